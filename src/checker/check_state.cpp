@@ -1,0 +1,1 @@
+#include "checker/check_state.h"

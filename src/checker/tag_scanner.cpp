@@ -1,0 +1,1 @@
+#include "checker/tag_scanner.h"

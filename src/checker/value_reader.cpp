@@ -1,0 +1,1 @@
+#include "checker/value_reader.h"

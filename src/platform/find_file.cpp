@@ -1,0 +1,1 @@
+#include "platform/find_file.h"
