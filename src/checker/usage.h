@@ -18,4 +18,7 @@ int32_t MarkUsed(CheckState& state, std::string_view path);
 /// full the page is not stored and the user is told once per run, in the report.
 void QueuePage(CheckContext& ctx, std::string_view path);
 
+/// Starts the queue of a check run with the root page alone.
+void RestartPageQueue(CheckState& state, const std::string& rootPage);
+
 }  // namespace vestrel

@@ -1,0 +1,1 @@
+#include "bench/site_generator.h"

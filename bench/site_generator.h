@@ -1,0 +1,2 @@
+// Deterministic synthetic sites.
+#pragma once

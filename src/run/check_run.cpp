@@ -1,0 +1,1 @@
+#include "run/check_run.h"

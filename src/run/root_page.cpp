@@ -1,0 +1,1 @@
+#include "run/root_page.h"
