@@ -1,1 +1,61 @@
 #include "platform/find_file.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace vestrel {
+namespace {
+
+/// Every name in the directory, or false when it cannot be opened.
+bool ListNames(const std::string& dir, std::vector<std::string>& names) {
+  DIR* handle = opendir(dir.c_str());
+  if (handle == nullptr) return false;
+  names.clear();
+  while (const dirent* entry = readdir(handle)) names.emplace_back(entry->d_name);
+  closedir(handle);
+  std::sort(names.begin(), names.end());
+  return true;
+}
+
+/// Fills the entry fields of `rec` for `name`. Links are followed, so a link to
+/// a directory is a directory; a dangling link is a file.
+void DescribeEntry(TSearchRec& rec, const std::string& name) {
+  rec.Name = name;
+  rec.Attr = 0;
+  rec.Device = 0;
+  rec.Inode = 0;
+  if (name.front() == '.') rec.Attr |= faHidden;
+  struct stat info {};
+  if (stat((rec.Dir + name).c_str(), &info) != 0) return;
+  if (S_ISDIR(info.st_mode)) rec.Attr |= faDirectory;
+  rec.Device = static_cast<uint64_t>(info.st_dev);
+  rec.Inode = static_cast<uint64_t>(info.st_ino);
+}
+
+}  // namespace
+
+int FindFirst(const std::string& dir, int /*attr*/, TSearchRec& rec) {
+  FindClose(rec);
+  if (!ListNames(dir, rec.Names)) return errno != 0 ? errno : -1;
+  rec.Dir = dir;
+  rec.Next = 0;
+  rec.Open = true;
+  return FindNext(rec);
+}
+
+int FindNext(TSearchRec& rec) {
+  if (!rec.Open || rec.Next >= rec.Names.size()) return 1;
+  DescribeEntry(rec, rec.Names[rec.Next++]);
+  return 0;
+}
+
+void FindClose(TSearchRec& rec) {
+  rec.Open = false;
+  rec.Names.clear();
+  rec.Next = 0;
+}
+
+}  // namespace vestrel

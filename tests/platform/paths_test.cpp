@@ -1,1 +1,40 @@
+#include "platform/paths.h"
+
 #include <gtest/gtest.h>
+
+namespace vestrel {
+namespace {
+
+struct PathCase {
+  const char* path;
+  const char* filePath;
+  const char* fileDir;
+  const char* fileExt;
+};
+
+// Each row: a path and what the three utilities give for it.
+const PathCase kPathCases[] = {
+    {"/site/sub/x.html", "/site/sub/", "/site/sub", ".html"},
+    {"/site/sub/", "/site/sub/", "/site/sub", ""},  // a directory path
+    {"/x.html", "/", "/", ".html"},                 // the root keeps its "/"
+    {"/", "/", "/", ""},
+    {"x.html", "", "x.html", ".html"},  // no "/" at all
+    {"", "", "", ""},
+    {"/site/a.b/file", "/site/a.b/", "/site/a.b", ""},   // a dot before the last "/"
+    {"/site/archive.tar.gz", "/site/", "/site", ".gz"},  // the last dot counts
+    {"/site/.htaccess", "/site/", "/site", ".htaccess"},
+    {"/site/X.HTML", "/site/", "/site", ".HTML"},  // case kept
+    {"/a:b/c:d.txt", "/a:b/", "/a:b", ".txt"},     // ":" is an ordinary byte
+    {"/site/\xE8\xA1\xA8.html", "/site/", "/site", ".html"},
+};
+
+TEST(Paths, ExtractFilePathDirAndExt) {
+  for (const PathCase& c : kPathCases) {
+    EXPECT_EQ(ExtractFilePath(c.path), c.filePath) << c.path;
+    EXPECT_EQ(ExtractFileDir(c.path), c.fileDir) << c.path;
+    EXPECT_EQ(ExtractFileExt(c.path), c.fileExt) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace vestrel
