@@ -22,6 +22,13 @@ class ReportArea {
   virtual std::string Line(int index) const = 0;
 };
 
+/// Appends one line in red and sets black again for the lines that follow.
+inline void AddRedLine(ReportArea& memo, std::string_view line) {
+  memo.SetColor(TColor::clRed);
+  memo.Add(line);
+  memo.SetColor(TColor::clBlack);
+}
+
 /// An in-memory report area: the lines with the colour each was written in.
 class MemoryReportArea : public ReportArea {
  public:
