@@ -1,7 +1,9 @@
 #include "platform/find_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +22,18 @@ bool ListNames(const std::string& dir, std::vector<std::string>& names) {
   return true;
 }
 
+/// Status of `dir` + `name`, links followed. A full path beyond the system's
+/// limit is reached relative to the directory instead.
+int StatEntry(const std::string& dir, const std::string& name, struct stat& info) {
+  int rc = stat((dir + name).c_str(), &info);
+  if (rc == 0 || errno != ENAMETOOLONG) return rc;
+  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return -1;
+  rc = fstatat(dirFd, name.c_str(), &info, 0);
+  close(dirFd);
+  return rc;
+}
+
 /// Fills the entry fields of `rec` for `name`. Links are followed, so a link to
 /// a directory is a directory; a dangling link is a file.
 void DescribeEntry(TSearchRec& rec, const std::string& name) {
@@ -29,7 +43,7 @@ void DescribeEntry(TSearchRec& rec, const std::string& name) {
   rec.Inode = 0;
   if (name.front() == '.') rec.Attr |= faHidden;
   struct stat info {};
-  if (stat((rec.Dir + name).c_str(), &info) != 0) return;
+  if (StatEntry(rec.Dir, name, info) != 0) return;
   if (S_ISDIR(info.st_mode)) rec.Attr |= faDirectory;
   rec.Device = static_cast<uint64_t>(info.st_dev);
   rec.Inode = static_cast<uint64_t>(info.st_ino);
@@ -50,6 +64,14 @@ int FindNext(TSearchRec& rec) {
   if (!rec.Open || rec.Next >= rec.Names.size()) return 1;
   DescribeEntry(rec, rec.Names[rec.Next++]);
   return 0;
+}
+
+bool DirectoryIdentity(const std::string& dir, TSearchRec& rec) {
+  struct stat info {};
+  if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  rec.Device = static_cast<uint64_t>(info.st_dev);
+  rec.Inode = static_cast<uint64_t>(info.st_ino);
+  return true;
 }
 
 void FindClose(TSearchRec& rec) {

@@ -19,8 +19,8 @@ inline constexpr int faAnyFile = 63;
 
 /// One directory entry and the enumeration it belongs to.
 struct TSearchRec {
-  std::string Name;  ///< the entry's name without any path
-  int Attr = 0;      ///< faDirectory set for directories and links to directories
+  std::string Name;     ///< the entry's name without any path
+  int Attr = 0;         ///< faDirectory set for directories and links to directories
   uint64_t Device = 0;  ///< identity of the real directory (after following links)
   uint64_t Inode = 0;
 
@@ -42,5 +42,9 @@ int FindNext(TSearchRec& rec);
 
 /// Ends the enumeration; closing a closed one does nothing.
 void FindClose(TSearchRec& rec);
+
+/// Sets `rec`'s Device and Inode to those of the real directory at `dir`
+/// (links followed). Returns false when `dir` names no directory.
+bool DirectoryIdentity(const std::string& dir, TSearchRec& rec);
 
 }  // namespace vestrel
