@@ -23,6 +23,8 @@ void EnableCheckButtons(Window& window);
 void DisableCheckButtons(Window& window);
 
 /// The "ファイル" button: select the root page, show it, set the buttons.
-void Button2Click(CheckState& state, Window& window);
+/// Returns the selection's result; the window ignores it, the command line
+/// turns -1 into its "could not run" exit status.
+int32_t Button2Click(CheckState& state, Window& window);
 
 }  // namespace vestrel

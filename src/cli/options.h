@@ -1,0 +1,42 @@
+// The command line of vestrel-check: its options, their parsing, the usage and
+// version texts, and the exit statuses.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vestrel::cli {
+
+/// The check ran and found no broken local link.
+inline constexpr int kExitNoBrokenLinks = 0;
+/// The check ran and found at least one broken local link.
+inline constexpr int kExitBrokenLinks = 1;
+/// The check could not run as asked: usage error, no such root page, not an
+/// HTML page, the file or directory limit reached.
+inline constexpr int kExitCannotRun = 2;
+
+enum class ColorWhen { kAuto, kAlways, kNever };
+
+struct CliOptions {
+  std::string rootPage;                ///< as given, possibly relative
+  std::optional<std::string> rootDir;  ///< base of root-relative links, as given
+  bool listUnused = true;              ///< the window's CheckBox1
+  bool listExternal = false;           ///< the window's CheckBox2
+  ColorWhen color = ColorWhen::kAuto;
+  bool showHelp = false;
+  bool showVersion = false;
+};
+
+struct ParseResult {
+  CliOptions options;
+  std::string error;  ///< empty when the command line is valid
+};
+
+/// Parses the arguments that follow the program name.
+ParseResult ParseOptions(const std::vector<std::string>& args);
+
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace vestrel::cli

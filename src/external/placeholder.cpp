@@ -1,1 +1,0 @@
-// replaced by the HTTP client and verification sources

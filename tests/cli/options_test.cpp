@@ -1,0 +1,88 @@
+// The command-line parser: each option in both of its forms, and the usage
+// errors.
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vestrel::cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(OptionsTest, DefaultsAreThoseOfTheWindow) {
+  const ParseResult r = ParseOptions({"site/index.html"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.rootPage, "site/index.html");
+  EXPECT_TRUE(r.options.listUnused);
+  EXPECT_FALSE(r.options.listExternal);
+  EXPECT_EQ(r.options.color, ColorWhen::kAuto);
+  EXPECT_FALSE(r.options.rootDir.has_value());
+}
+
+TEST(OptionsTest, ParsesEveryOptionInEitherForm) {
+  const ParseResult r = ParseOptions(
+      {"--no-unused", "--external", "--root-dir", "www", "--color=never", "index.html"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_FALSE(r.options.listUnused);
+  EXPECT_TRUE(r.options.listExternal);
+  EXPECT_EQ(r.options.rootDir, "www");
+  EXPECT_EQ(r.options.color, ColorWhen::kNever);
+  EXPECT_EQ(r.options.rootPage, "index.html");
+
+  const ParseResult joined =
+      ParseOptions({"index.html", "--root-dir=/srv/www", "--color", "always"});
+  ASSERT_EQ(joined.error, "");
+  EXPECT_EQ(joined.options.rootDir, "/srv/www");
+  EXPECT_EQ(joined.options.color, ColorWhen::kAlways);
+}
+
+TEST(OptionsTest, DoubleDashEndsTheOptions) {
+  const ParseResult r = ParseOptions({"--", "--odd-name.html"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.rootPage, "--odd-name.html");
+}
+
+TEST(OptionsTest, HelpAndVersionNeedNoRootPage) {
+  for (const Args& args : {Args{"-h"}, Args{"--help"}, Args{"index.html", "--help", "--bogus"}}) {
+    const ParseResult r = ParseOptions(args);
+    EXPECT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.showHelp);
+  }
+  const ParseResult v = ParseOptions({"--version"});
+  EXPECT_EQ(v.error, "");
+  EXPECT_TRUE(v.options.showVersion);
+}
+
+TEST(OptionsTest, ReportsUsageErrors) {
+  struct Case {
+    Args args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, "missing ROOT_PAGE"},
+      {{"--external"}, "missing ROOT_PAGE"},
+      {{"a.html", "b.html"}, "more than one ROOT_PAGE: b.html"},
+      {{""}, "empty ROOT_PAGE"},
+      {{"--bogus", "a.html"}, "unknown option --bogus"},
+      {{"-x", "a.html"}, "unknown option -x"},
+      {{"a.html", "--root-dir"}, "--root-dir needs a value"},
+      {{"a.html", "--root-dir="}, "--root-dir needs a directory"},
+      {{"a.html", "--color"}, "--color needs a value"},
+      {{"a.html", "--color=sometimes"}, "--color must be auto, always or never, not 'sometimes'"},
+      {{"a.html", "--external=yes"}, "unknown option --external=yes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(ParseOptions(c.args).error, c.error);
+  }
+}
+
+TEST(OptionsTest, VersionComesFromTheProject) {
+  EXPECT_EQ(VersionText(), std::string("vestrel-check ") + VESTREL_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace vestrel::cli

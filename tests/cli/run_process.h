@@ -1,0 +1,28 @@
+// Runs a program as a child process and collects its exit status, stdout and
+// stderr; optionally with stderr, or both streams, on a pseudo-terminal.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vestrel::testing {
+
+struct ProcessResult {
+  int exitCode = -1;  ///< -1 when the child did not exit normally
+  std::string out;    ///< with Terminal::kBoth, everything the terminal received
+  std::string err;
+};
+
+/// Which output streams go to a pseudo-terminal instead of a file.
+enum class Terminal { kNone, kStderr, kBoth };
+
+struct ProcessOptions {
+  std::string cwd;                  ///< working directory; empty keeps the test's
+  std::vector<std::string> setEnv;  ///< "NAME=value" entries added to the environment
+  Terminal terminal = Terminal::kNone;
+};
+
+/// Runs `args[0]` with `args` and waits for it.
+ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessOptions& options = {});
+
+}  // namespace vestrel::testing

@@ -1,0 +1,232 @@
+// vestrel-check run as a child process over fixture sites: exit statuses, the
+// report alone on stdout, messages on stderr, the options, colour and the
+// progress line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checker/resolver.h"
+#include "run_process.h"
+#include "support/temp_dir.h"
+
+namespace vestrel {
+namespace {
+
+using testing::ProcessOptions;
+using testing::ProcessResult;
+using testing::RunProcess;
+using testing::TempDir;
+using testing::Terminal;
+using Lines = std::vector<std::string>;
+
+constexpr char kDone[] = "報告: 終了しました\n";
+constexpr char kHeading[] = "リンク不明のフアイルのチェック";
+constexpr char kBrokenCount[] = "　　リンク不明のフアイルは　：　";
+constexpr char kEnd[] = "Ｃｈｅｃｋ終了";
+
+ProcessResult Check(std::vector<std::string> args, ProcessOptions options = {}) {
+  args.insert(args.begin(), VESTREL_CHECK_PATH);
+  return RunProcess(args, options);
+}
+
+Lines SplitLines(const std::string& text) {
+  Lines lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "output does not end with a line end";
+  return lines;
+}
+
+/// The unused-files section with nothing unused.
+Lines NothingUnused() {
+  return {"",
+          "未使用のフアイルのチェック",
+          "",
+          "",
+          "　　未使用の可能性のあるフアイルは　：　0",
+          "",
+          "未使用の可能性のあるデイレクトリ－のチェック",
+          "",
+          "　　未使用の可能性のあるはデイレクトリ－　：　0",
+          ""};
+}
+
+TEST(VestrelCheckTest, HelpAndVersion) {
+  const ProcessResult help = Check({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: vestrel-check [options] ROOT_PAGE\n", 0), 0u);
+  for (const char* option : {"--no-unused", "--external", "--root-dir DIR", "--color WHEN"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  EXPECT_EQ(help.err, "");
+
+  const ProcessResult version = Check({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, std::string("vestrel-check ") + VESTREL_VERSION + "\n");
+}
+
+TEST(VestrelCheckTest, UsageErrorsExitWithTwoAndWriteNothingToStdout) {
+  for (const Lines& args :
+       {Lines{}, Lines{"--bogus", "x.html"}, Lines{"--color", "red", "x.html"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const ProcessResult r = Check(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Try 'vestrel-check --help'."), std::string::npos);
+  }
+}
+
+TEST(VestrelCheckTest, RootPageThatCannotBeCheckedExitsWithTwo) {
+  TempDir site;
+  site.Write("notes.txt", "");
+  site.MakeDir("pages.html");
+  struct Case {
+    std::string given;
+    std::string err;
+  };
+  const Case cases[] = {
+      {site.dir() + "none.html", "vestrel-check: " + site.dir() + "none.html: no such file\n"},
+      {site.dir() + "pages.html",
+       "vestrel-check: " + site.dir() + "pages.html: not a regular file\n"},
+      {site.dir() + "notes.txt", "警告: ＨＴＭＬフアイル　ではないようです\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    const ProcessResult r = Check({c.given});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST(VestrelCheckTest, PartialInventoryAtTheDirectoryLimitIsNotChecked) {
+  TempDir site;
+  const std::string index = site.Write("index.html", "<a href=\"d0/x.html\">x</a>\n");
+  for (int i = 0; i < 1000; ++i) site.MakeDir("d" + std::to_string(i));
+  const ProcessResult r = Check({index});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "エラ－: デイレクトリ－が1000以上はチェック出来ません\n");
+}
+
+TEST(VestrelCheckTest, CleanSiteExitsWithZero) {
+  TempDir site;
+  const std::string index = site.Write("index.html", "<a href=\"a.html\">a</a>\n");
+  site.Write("a.html", "<a href=\"index.html\">back</a>\n");
+  const ProcessResult r = Check({index});
+  EXPECT_EQ(r.exitCode, 0);
+  Lines expected{kHeading, std::string(kBrokenCount) + "0"};
+  for (const std::string& line : NothingUnused()) expected.push_back(line);
+  expected.push_back(kEnd);
+  EXPECT_EQ(SplitLines(r.out), expected);
+  EXPECT_EQ(r.err, kDone);
+}
+
+TEST(VestrelCheckTest, BrokenLinksExitWithOneAndShowFullPathsFromARelativeRootPage) {
+  TempDir site;
+  site.Write("index.html", "<p>\n<img src=\"missing.gif\">\n");
+  ProcessOptions inSite;
+  inSite.cwd = site.dir();
+  const ProcessResult r = Check({"--no-unused", "./sub/../index.html"}, inSite);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(
+      SplitLines(r.out),
+      (Lines{kHeading, BrokenLinkLine(site.dir() + "index.html", 1, site.dir() + "missing.gif"),
+             std::string(kBrokenCount) + "1", kEnd}));
+  EXPECT_EQ(r.err, kDone);
+}
+
+TEST(VestrelCheckTest, PathBytesAreWrittenAsTheyAre) {
+  TempDir site;
+  const std::string sjisName = "\x95\x5C.html";  // 表.html in Shift-JIS
+  const std::string index = site.Write("index.html", "<a href=\"" + sjisName + "\">x</a>\n");
+  const ProcessResult r = Check({"--no-unused", index});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find(BrokenLinkLine(index, 0, site.dir() + sjisName)), std::string::npos);
+}
+
+TEST(VestrelCheckTest, ExternalListsTheExternalLinks) {
+  TempDir site;
+  const std::string index = site.Write(
+      "index.html",
+      "<a href=\"http://example.com/a\">a</a>\n<a href=\"https://example.org/\">b</a>\n");
+  const ProcessResult r = Check({"--no-unused", "--external", index});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(SplitLines(r.out),
+            (Lines{kHeading, std::string(kBrokenCount) + "0", "", "外部リンク", "",
+                   index + "\t : http://example.com/a", index + "\t : https://example.org/", "",
+                   "外部リンクは　：　2", "", kEnd}));
+}
+
+TEST(VestrelCheckTest, RootDirSetsTheBaseOfRootRelativeLinks) {
+  TempDir site;
+  site.Write("img/a.gif", "");
+  const std::string page = site.Write("sub/index.html", "<img src=\"/img/a.gif\">\n");
+  // By default the site root is the root page's directory, where img/ is not.
+  EXPECT_EQ(Check({"--no-unused", page}).exitCode, 1);
+  for (const std::string& dir : {site.dir(), site.dir() + "sub/.."}) {
+    const ProcessResult r = Check({"--no-unused", "--root-dir", dir, page});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+  }
+  const ProcessResult missing = Check({"--root-dir", site.dir() + "nowhere", page});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "vestrel-check: " + site.dir() + "nowhere: no such directory\n");
+}
+
+TEST(VestrelCheckTest, RedLinesAreColouredOnlyWhenAsked) {
+  TempDir site;
+  site.Write("a.html", "");
+  const std::string index =
+      site.Write("index.html", "<a href=\"file://" + site.dir() + "a.html\">x</a>\n");
+  const std::string warning = index + "\tLine=0\t   :   file://" + site.dir() + "a.html";
+  struct Case {
+    std::vector<std::string> colorArgs;
+    bool coloured;
+  };
+  const Case cases[] = {
+      {{}, false},  // auto: stdout is a file here
+      {{"--color=never"}, false},
+      {{"--color=always"}, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.colorArgs;
+    args.insert(args.end(), {"--no-unused", index});
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const ProcessResult r = Check(args);
+    const Lines lines = SplitLines(r.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], c.coloured ? "\x1b[31m" + warning + "\x1b[0m" : warning);
+    EXPECT_EQ(r.out.find('\x1b') == std::string::npos, !c.coloured);
+  }
+}
+
+TEST(VestrelCheckTest, ColourByDefaultOnATerminalUnlessNoColorIsSet) {
+  TempDir site;
+  site.Write("a.html", "");
+  const std::string index =
+      site.Write("index.html", "<a href=\"file://" + site.dir() + "a.html\">x</a>\n");
+  ProcessOptions terminal;
+  terminal.terminal = Terminal::kBoth;
+  EXPECT_NE(Check({"--no-unused", index}, terminal).out.find("\x1b[31m"), std::string::npos);
+  terminal.setEnv = {"NO_COLOR=1"};
+  EXPECT_EQ(Check({"--no-unused", index}, terminal).out.find("\x1b[31m"), std::string::npos);
+}
+
+TEST(VestrelCheckTest, ProgressLineOnlyOnATerminalAndErasedAtTheEnd) {
+  TempDir site;
+  const std::string index = site.Write("index.html", "<a href=\"gone.html\">x</a>\n");
+  ProcessOptions terminal;
+  terminal.terminal = Terminal::kStderr;
+  const ProcessResult r = Check({"--no-unused", index}, terminal);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("checking: 1/2 pages, 1 broken links"), std::string::npos) << r.err;
+  const std::string erasedThenDone = std::string("\r\x1b[K") + kDone;
+  ASSERT_GE(r.err.size(), erasedThenDone.size());
+  EXPECT_EQ(r.err.substr(r.err.size() - erasedThenDone.size()), erasedThenDone);
+  EXPECT_EQ(r.out.find("checking"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vestrel
