@@ -1,0 +1,281 @@
+#include "external/curl_transfer.h"
+
+#include <arpa/inet.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace vestrel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Longest pause between two checks of the caller's event loop and flags.
+constexpr std::chrono::milliseconds kSlice{20};
+
+/// Initialises libcurl once, before the first handle exists.
+void EnsureCurlInitialised() {
+  static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+  (void)init;
+}
+
+/// True when the link names its host by name rather than by address, so that
+/// a name lookup takes place.
+bool HostIsName(const std::string& url) {
+  std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
+  char* host = nullptr;
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME) ||
+      curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0))
+    return false;
+  in_addr address{};
+  const bool name = host[0] != '[' && inet_pton(AF_INET, host, &address) != 1;
+  curl_free(host);
+  return name;
+}
+
+/// The value of a Content-Length header line, if the line is one and its value
+/// a plain non-negative number.
+std::optional<int64_t> ContentLength(std::string_view line) {
+  constexpr std::string_view kName = "content-length:";
+  if (line.size() < kName.size() || strncasecmp(line.data(), kName.data(), kName.size()) != 0)
+    return std::nullopt;
+  line.remove_prefix(kName.size());
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  int64_t length = 0;
+  const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), length);
+  if (error != std::errc() || length < 0) return std::nullopt;
+  return length;
+}
+
+void SetText(CURL* easy, CURLoption option, const std::string& text) {
+  if (!text.empty()) curl_easy_setopt(easy, option, text.c_str());
+}
+
+}  // namespace
+
+CurlTransfer::CurlTransfer(std::string& body, std::string& header, TransferCounters& counters)
+    : body_(body),
+      header_(header),
+      counters_(counters),
+      multi_((EnsureCurlInitialised(), curl_multi_init()), curl_multi_cleanup),
+      easy_(curl_easy_init(), curl_easy_cleanup),
+      headers_(nullptr, curl_slist_free_all) {
+  if (!multi_ || !easy_) throw std::bad_alloc();
+}
+
+CurlTransfer::~CurlTransfer() = default;
+
+void CurlTransfer::Configure(const TransferRequest& request) {
+  CURL* easy = easy_.get();
+  curl_easy_reset(easy);
+  headers_.reset();
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // Each request opens and closes its own connection, so that the disconnect
+  // event marks the end of every transaction.
+  curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+  // A cancelled name lookup is left to finish on its own, not waited for.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, WriteHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, SocketOpened);
+  curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, this);
+  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, Connected);
+  curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+  // The traffic callback counts the bytes sent; libcurl only calls it in
+  // verbose mode, and then writes nothing elsewhere.
+  curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+  curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, Traffic);
+  curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+
+  curl_easy_setopt(easy, CURLOPT_PORT, request.port);
+  // An empty proxy text switches proxies off, the environment's included.
+  curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROXYPORT, request.proxyPort);
+  SetText(easy, CURLOPT_COOKIE, request.cookie);
+  SetText(easy, CURLOPT_USERAGENT, request.userAgent);
+  SetText(easy, CURLOPT_REFERER, request.referer);
+  if (!request.from.empty()) {
+    headers_.reset(curl_slist_append(nullptr, ("From: " + request.from).c_str()));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_.get());
+  }
+  if (!request.userId.empty() || !request.password.empty()) {
+    curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(easy, CURLOPT_USERNAME, request.userId.c_str());
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, request.password.c_str());
+  }
+}
+
+void CurlTransfer::ResetForRun(const std::string& url) {
+  steps_.clear();
+  body_.clear();
+  header_.clear();
+  counters_.received = 0;
+  counters_.announced = 0;
+  errorText_[0] = '\0';
+  hostIsName_ = HostIsName(url);
+  resolved_ = connected_ = bodyCut_ = headerTooLarge_ = false;
+  Touch();
+}
+
+TransferOutcome CurlTransfer::Run(const TransferRequest& request, const TransferLimits& limits,
+                                  const std::function<void(TransferStep)>& onStep,
+                                  const std::function<bool()>& keepGoing) {
+  Configure(request);
+  ResetForRun(request.url);
+  // Detaching ends the transfer and closes its connection, on every way out.
+  struct Attachment {
+    CURLM* multi;
+    CURL* easy;
+    ~Attachment() { curl_multi_remove_handle(multi, easy); }
+  } attachment{multi_.get(), easy_.get()};
+  curl_multi_add_handle(attachment.multi, attachment.easy);
+
+  for (;;) {
+    int running = 0;
+    curl_multi_perform(multi_.get(), &running);
+    FlushSteps(onStep);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+      if (message->msg == CURLMSG_DONE) {
+        return Finish(Classify(message->data.result));
+      }
+    }
+    if (!keepGoing()) return Finish(TransferEnd::Cancelled);
+    if (TimedOut(limits)) return Finish(TransferEnd::TimedOut);
+    curl_multi_poll(multi_.get(), nullptr, 0, SliceMs(limits), nullptr);
+  }
+}
+
+void CurlTransfer::FlushSteps(const std::function<void(TransferStep)>& onStep) {
+  // Taken out first: a step's handler may run the caller's event loop.
+  std::vector<TransferStep> steps;
+  steps.swap(steps_);
+  for (TransferStep step : steps) onStep(step);
+}
+
+void CurlTransfer::Note(TransferStep step) {
+  // Consecutive byte-count steps are one event: the handler shows the latest count.
+  const bool repeat = !steps_.empty() && steps_.back() == step;
+  if (!(repeat && (step == TransferStep::Sent || step == TransferStep::Received)))
+    steps_.push_back(step);
+}
+
+bool CurlTransfer::TimedOut(const TransferLimits& limits) const {
+  const auto now = Clock::now();
+  return now - lastActivity_ >= limits.idle || now >= limits.deadline;
+}
+
+int CurlTransfer::SliceMs(const TransferLimits& limits) const {
+  const auto next = std::min(lastActivity_ + limits.idle, limits.deadline);
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+  return static_cast<int>(
+      std::clamp<std::chrono::milliseconds::rep>(wait.count(), 1, kSlice.count()));
+}
+
+TransferOutcome CurlTransfer::Finish(TransferEnd end) {
+  TransferOutcome outcome;
+  outcome.end = end;
+  outcome.connected = connected_;
+  curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &outcome.status);
+  char* scheme = nullptr;
+  curl_easy_getinfo(easy_.get(), CURLINFO_SCHEME, &scheme);
+  outcome.ftp = scheme && strcasecmp(scheme, "ftp") == 0;
+  if (end == TransferEnd::Completed || end == TransferEnd::BodyCut) {
+    char* target = nullptr;
+    curl_easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &target);
+    if (target) outcome.redirectUrl = target;
+  }
+  if (end == TransferEnd::Cancelled)
+    outcome.error = "the request was cancelled";
+  else if (end == TransferEnd::TimedOut)
+    outcome.error = "the server did not answer in time";
+  else
+    outcome.error = errorText_;
+  return outcome;
+}
+
+TransferEnd CurlTransfer::Classify(CURLcode code) const {
+  if (code == CURLE_OK) return TransferEnd::Completed;
+  if (code == CURLE_WRITE_ERROR && bodyCut_) return TransferEnd::BodyCut;
+  if (connected_) return TransferEnd::Broken;
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return TransferEnd::HostNotFound;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return TransferEnd::LinkRejected;
+    default:
+      return TransferEnd::NotConnected;
+  }
+}
+
+size_t CurlTransfer::WriteBody(char* data, size_t size, size_t count, void* self) {
+  auto& transfer = *static_cast<CurlTransfer*>(self);
+  const size_t length = size * count;
+  const size_t kept = std::min(length, kBodyLimit - transfer.body_.size());
+  transfer.body_.append(data, kept);
+  transfer.counters_.received += static_cast<int64_t>(kept);
+  transfer.Touch();
+  transfer.Note(TransferStep::Received);
+  // A short count ends the transfer; the answer's status still decides.
+  if (kept < length) transfer.bodyCut_ = true;
+  return kept;
+}
+
+size_t CurlTransfer::WriteHeader(char* data, size_t size, size_t count, void* self) {
+  auto& transfer = *static_cast<CurlTransfer*>(self);
+  const std::string_view line(data, size * count);
+  transfer.Touch();
+  if (line.starts_with("HTTP/")) {  // a new response, interim or final
+    transfer.header_.clear();
+    transfer.counters_.announced = 0;
+    transfer.counters_.received = 0;
+  }
+  if (transfer.header_.size() + line.size() > kHeaderLimit) {
+    transfer.headerTooLarge_ = true;
+    return 0;
+  }
+  transfer.header_.append(line);
+  if (const auto length = ContentLength(line)) transfer.counters_.announced = *length;
+  return line.size();
+}
+
+int CurlTransfer::SocketOpened(void* self, curl_socket_t, curlsocktype) {
+  auto& transfer = *static_cast<CurlTransfer*>(self);
+  transfer.Touch();  // the wait for the connection starts now
+  if (transfer.hostIsName_ && !transfer.resolved_) transfer.Note(TransferStep::HostResolved);
+  transfer.resolved_ = true;
+  return CURL_SOCKOPT_OK;
+}
+
+int CurlTransfer::Connected(void* self, char*, char*, int, int) {
+  auto& transfer = *static_cast<CurlTransfer*>(self);
+  transfer.Touch();
+  transfer.connected_ = true;
+  transfer.Note(TransferStep::Connected);
+  return CURL_PREREQFUNC_OK;
+}
+
+int CurlTransfer::Traffic(CURL*, curl_infotype type, char*, size_t size, void* self) {
+  auto& transfer = *static_cast<CurlTransfer*>(self);
+  if (type == CURLINFO_TEXT) return 0;
+  transfer.Touch();
+  if (type == CURLINFO_HEADER_OUT || type == CURLINFO_DATA_OUT) {
+    transfer.counters_.sent += static_cast<int64_t>(size);
+    transfer.Note(TransferStep::Sent);
+  }
+  return 0;
+}
+
+}  // namespace vestrel
