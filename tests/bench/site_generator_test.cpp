@@ -1,5 +1,6 @@
 // The synthetic site generator: same seed, same bytes; the tree it writes has
-// the counts it was asked for; it never goes beyond the checker's limits.
+// the counts it was asked for; it never goes beyond the checker's limits; and
+// a check of the site finds exactly what its manifest says.
 #include "bench/site_generator.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,17 @@
 #include <sstream>
 #include <string>
 
+#include "checker/check_state.h"
+#include "run/check_run.h"
+#include "run/root_page.h"
+#include "support/fake_window.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FakeWindow;
 using testing::TempDir;
 
 /// Every directory (key ending with "/", empty value) and every file with its
@@ -257,6 +263,69 @@ TEST(SiteGenerator, RefusesADirectoryThatHoldsFiles) {
   EXPECT_FALSE(GenerateSite(SmallSite(), dir.dir() + "site", &m, &error));
   EXPECT_EQ(ReadAll(dir.dir() + "site/old.html"), "x");
   EXPECT_EQ(CountTree(dir.dir() + "site").files, 1);
+}
+
+/// The page and target of every broken-link line ("page  Line=  n  :  target").
+std::vector<std::pair<std::string, std::string>> BrokenLines(const MemoryReportArea& memo) {
+  std::vector<std::pair<std::string, std::string>> links;
+  for (const auto& entry : memo.entries()) {
+    const size_t line = entry.text.find("  Line=");
+    if (line == std::string::npos) continue;
+    const std::string page = entry.text.substr(0, entry.text.find(' '));
+    links.emplace_back(page, entry.text.substr(entry.text.find("  :  ", line) + 5));
+  }
+  std::sort(links.begin(), links.end());
+  return links;
+}
+
+int32_t Unmarked(const std::vector<int32_t>& marks, int32_t count) {
+  return static_cast<int32_t>(std::count(marks.begin(), marks.begin() + count, 0));
+}
+
+TEST(SiteGenerator, ACheckOfTheSiteFindsWhatTheManifestSays) {
+  struct Case {
+    const char* name;
+    void (*change)(SiteOptions&);
+  };
+  const Case cases[] = {
+      {"nested, mixed line ends", [](SiteOptions&) {}},
+      {"every page on one line", [](SiteOptions& o) { o.minifiedFraction = 1; }},
+      {"all in the root directory", [](SiteOptions& o) { o.dirs = o.orphanDirs = o.depth = 0; }},
+      {"many broken and external links",
+       [](SiteOptions& o) { o.seed = 99, o.brokenFraction = 0.4, o.externalFraction = 0.4; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    SiteOptions options = SmallSite();
+    c.change(options);
+    const SiteManifest m = Generate(options, dir);
+    ASSERT_GT(m.brokenLinks, 0);
+    ASSERT_GT(m.externalLinks, 0);
+    ASSERT_GT(m.queuedPages, m.pages);  // some broken links lead to missing pages
+    CheckState state;
+    InitCheckTables(state);
+    FakeWindow window;
+    window.dialogAnswer = m.rootPage;
+    window.checkBox2 = true;
+    Button2Click(state, window);
+    Button3Click(state, window);
+
+    EXPECT_EQ(state.FileCount, m.files);
+    EXPECT_EQ(state.DirCount, m.dirs);
+    EXPECT_EQ(state.PageCount, m.queuedPages);
+    EXPECT_EQ(state.BrokenCount, m.brokenLinks);
+    EXPECT_EQ(state.ExternalCount, m.externalLinks);
+    // Unused: the orphans, and the root page aside from them.
+    EXPECT_EQ(Unmarked(state.FileUsed, state.FileCount), m.orphanFiles);
+    EXPECT_EQ(Unmarked(state.DirUsed, state.DirCount), m.orphanDirs);
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const BrokenLink& link : m.broken) expected.emplace_back(link.page, link.target);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(BrokenLines(window.memo), expected);
+    ASSERT_EQ(window.boxes.messages().size(), 1u);
+    EXPECT_EQ(window.boxes.messages()[0].text, "終了しました");
+  }
 }
 
 }  // namespace
