@@ -22,18 +22,40 @@ void EnsureCurlInitialised() {
   (void)init;
 }
 
+using UrlHandle = std::unique_ptr<CURLU, void (*)(CURLU*)>;
+
+/// The link parsed as an absolute URL of a scheme that libcurl knows; null
+/// when it is not one (no scheme is guessed for it).
+UrlHandle ParseLink(const std::string& url) {
+  UrlHandle parsed(curl_url(), curl_url_cleanup);
+  if (parsed && curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+    parsed.reset();
+  return parsed;
+}
+
 /// True when the link names its host by name rather than by address, so that
 /// a name lookup takes place.
-bool HostIsName(const std::string& url) {
-  std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
+bool HostIsName(CURLU* link) {
   char* host = nullptr;
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME) ||
-      curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0))
-    return false;
+  if (curl_url_get(link, CURLUPART_HOST, &host, 0) != CURLUE_OK) return false;
   in_addr address{};
   const bool name = host[0] != '[' && inet_pton(AF_INET, host, &address) != 1;
   curl_free(host);
   return name;
+}
+
+/// The redirect target without user name and password: libcurl puts the
+/// request's own credentials into it, and they must not travel elsewhere.
+std::string WithoutCredentials(const char* target) {
+  UrlHandle parsed = ParseLink(target);
+  char* url = nullptr;
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_USER, nullptr, 0) != CURLUE_OK ||
+      curl_url_set(parsed.get(), CURLUPART_PASSWORD, nullptr, 0) != CURLUE_OK ||
+      curl_url_get(parsed.get(), CURLUPART_URL, &url, 0) != CURLUE_OK)
+    return target;
+  std::string stripped = url;
+  curl_free(url);
+  return stripped;
 }
 
 /// The value of a Content-Length header line, if the line is one and its value
@@ -115,14 +137,14 @@ void CurlTransfer::Configure(const TransferRequest& request) {
   }
 }
 
-void CurlTransfer::ResetForRun(const std::string& url) {
+void CurlTransfer::ResetForRun(CURLU* link) {
   steps_.clear();
   body_.clear();
   header_.clear();
   counters_.received = 0;
   counters_.announced = 0;
   errorText_[0] = '\0';
-  hostIsName_ = HostIsName(url);
+  hostIsName_ = HostIsName(link);
   resolved_ = connected_ = bodyCut_ = headerTooLarge_ = false;
   Touch();
 }
@@ -130,8 +152,10 @@ void CurlTransfer::ResetForRun(const std::string& url) {
 TransferOutcome CurlTransfer::Run(const TransferRequest& request, const TransferLimits& limits,
                                   const std::function<void(TransferStep)>& onStep,
                                   const std::function<bool()>& keepGoing) {
+  const UrlHandle link = ParseLink(request.url);
+  if (!link) return Rejected();
   Configure(request);
-  ResetForRun(request.url);
+  ResetForRun(link.get());
   // Detaching ends the transfer and closes its connection, on every way out.
   struct Attachment {
     CURLM* multi;
@@ -193,7 +217,7 @@ TransferOutcome CurlTransfer::Finish(TransferEnd end) {
   if (end == TransferEnd::Completed || end == TransferEnd::BodyCut) {
     char* target = nullptr;
     curl_easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &target);
-    if (target) outcome.redirectUrl = target;
+    if (target) outcome.redirectUrl = WithoutCredentials(target);
   }
   if (end == TransferEnd::Cancelled)
     outcome.error = "the request was cancelled";
@@ -201,6 +225,13 @@ TransferOutcome CurlTransfer::Finish(TransferEnd end) {
     outcome.error = "the server did not answer in time";
   else
     outcome.error = errorText_;
+  return outcome;
+}
+
+TransferOutcome CurlTransfer::Rejected() {
+  TransferOutcome outcome;
+  outcome.end = TransferEnd::LinkRejected;
+  outcome.error = "not an http, https or ftp link";
   return outcome;
 }
 

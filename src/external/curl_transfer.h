@@ -86,13 +86,14 @@ class CurlTransfer {
 
  private:
   void Configure(const TransferRequest& request);
-  void ResetForRun(const std::string& url);
+  void ResetForRun(CURLU* link);
   void FlushSteps(const std::function<void(TransferStep)>& onStep);
   void Note(TransferStep step);
   void Touch() { lastActivity_ = std::chrono::steady_clock::now(); }
   bool TimedOut(const TransferLimits& limits) const;
   int SliceMs(const TransferLimits& limits) const;
   TransferOutcome Finish(TransferEnd end);
+  static TransferOutcome Rejected();
   TransferEnd Classify(CURLcode code) const;
 
   static size_t WriteBody(char* data, size_t size, size_t count, void* self);
