@@ -1,1 +1,232 @@
+#include "checker/inventory.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "checker/usage.h"
+#include "engine_context.h"
+#include "support/temp_dir.h"
+
+namespace vestrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::EngineContext;
+using testing::TempDir;
+using Strings = std::vector<std::string>;
+
+/// A fixture tree and a walk of it.
+class InventoryTest : public ::testing::Test {
+ protected:
+  std::string root() const { return tmp_.dir(); }
+
+  int32_t Walk() { return BuildSiteInventory(engine_.ctx, root()); }
+
+  /// Valid DirTable entries, relative to the root ("" is the root itself).
+  Strings Dirs() const { return Relative(engine_.state.DirTable, engine_.state.DirCount); }
+  Strings Files() const { return Relative(engine_.state.FileTable, engine_.state.FileCount); }
+
+  Strings Relative(const std::vector<std::string>& table, int32_t count) const {
+    Strings relative;
+    for (int32_t i = 0; i < count; ++i) {
+      EXPECT_TRUE(table[i].starts_with(root())) << table[i];
+      relative.push_back(table[i].substr(root().size()));
+    }
+    return relative;
+  }
+
+  const std::vector<RecordingMessageBox::Message>& Messages() const {
+    return engine_.boxes.messages();
+  }
+
+  TempDir tmp_;
+  EngineContext engine_;
+};
+
+TEST_F(InventoryTest, ARootWithOnlyTheRootPage) {
+  tmp_.Write("index.html", "x");
+  EXPECT_EQ(Walk(), 1);
+  EXPECT_EQ(Dirs(), Strings{""});
+  EXPECT_EQ(Files(), Strings{"index.html"});
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(InventoryTest, WalksBreadthFirstInByteOrder) {
+  for (const char* file :
+       {"index.html", "Z.html", ".dotfile", "a/x.gif", "a/c/deep.gif", "b/y.gif", ".hidden/h.gif"})
+    tmp_.Write(file, "x");
+  tmp_.MakeDir("empty");
+  EXPECT_EQ(Walk(), 1);
+  EXPECT_EQ(Dirs(), (Strings{"", ".hidden/", "a/", "b/", "empty/", "a/c/"}));
+  EXPECT_EQ(Files(), (Strings{".dotfile", "Z.html", "index.html", ".hidden/h.gif", "a/x.gif",
+                              "b/y.gif", "a/c/deep.gif"}));
+}
+
+TEST_F(InventoryTest, ANewWalkReplacesTheInventoryWithMarksCleared) {
+  tmp_.Write("index.html", "x");
+  tmp_.Write("old/gone.gif", "x");
+  ASSERT_EQ(Walk(), 1);
+  ASSERT_EQ(MarkUsed(engine_.state, root() + "old/gone.gif"), 1);
+  fs::remove_all(root() + "old");
+  tmp_.Write("new/kept.gif", "x");
+
+  ASSERT_EQ(Walk(), 1);
+  EXPECT_EQ(Dirs(), (Strings{"", "new/"}));
+  EXPECT_EQ(Files(), (Strings{"index.html", "new/kept.gif"}));
+  const CheckState& state = engine_.state;
+  for (int32_t i = 0; i < state.FileCount; ++i) EXPECT_EQ(state.FileUsed[i], 0);
+  for (int32_t i = 0; i < state.DirCount; ++i) EXPECT_EQ(state.DirUsed[i], 0);
+  // The indexes hold the new entries only.
+  EXPECT_EQ(state.FileIndex.size(), 2u);
+  EXPECT_EQ(state.DirIndex.size(), 2u);
+  EXPECT_EQ(MarkUsed(engine_.state, root() + "old/gone.gif"), -1);
+  EXPECT_EQ(MarkUsed(engine_.state, root() + "new/kept.gif"), 1);
+}
+
+TEST_F(InventoryTest, StoresEachRealDirectoryOnce) {
+  TempDir outside;
+  outside.Write("shared.gif", "x");
+  tmp_.Write("index.html", "x");
+  tmp_.Write("sub/page.html", "x");
+  fs::create_directory_symlink(root(), root() + "sub/loop");  // a cycle back to the root
+  fs::create_directory_symlink(root(), root() + "!up");       // listed before "."
+  fs::create_directory_symlink(root() + "sub", root() + "sub2");
+  fs::create_directory_symlink(outside.dir(), root() + "alias");
+  fs::create_symlink(root() + "nowhere", root() + "dangling");
+
+  EXPECT_EQ(Walk(), 1);
+  EXPECT_EQ(Dirs(), (Strings{"", "alias/", "sub/"}));
+  EXPECT_EQ(Files(), (Strings{"dangling", "index.html", "alias/shared.gif", "sub/page.html"}));
+}
+
+/// While it lives, file access is checked as an unprivileged user, so that a
+/// directory without permissions cannot be listed even when the tests run as root.
+class WithoutFilePrivileges {
+ public:
+  static constexpr uid_t kNobody = 65534;
+  WithoutFilePrivileges() {
+    if (geteuid() == 0) setfsuid(kNobody);
+  }
+  ~WithoutFilePrivileges() {
+    if (geteuid() == 0) setfsuid(0);
+  }
+  bool InEffect() const { return geteuid() != 0 || setfsuid(static_cast<uid_t>(-1)) == kNobody; }
+};
+
+TEST_F(InventoryTest, SkipsADirectoryThatCannotBeListed) {
+  tmp_.Write("index.html", "x");
+  tmp_.Write("a/hidden.gif", "x");
+  tmp_.Write("a/deeper/more.gif", "x");
+  tmp_.Write("b/y.gif", "x");
+  fs::permissions(root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(root() + "a", fs::perms::none);
+  {
+    WithoutFilePrivileges unprivileged;
+    if (!unprivileged.InEffect()) GTEST_SKIP() << "cannot drop file access privileges";
+    EXPECT_EQ(Walk(), 1);
+  }
+  EXPECT_EQ(Dirs(), (Strings{"", "a/", "b/"}));
+  EXPECT_EQ(Files(), (Strings{"index.html", "b/y.gif"}));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(InventoryTest, ARootThatCannotBeListedHoldsNoFile) {
+  tmp_.Write("index.html", "x");
+  fs::permissions(root(), fs::perms::none);
+  {
+    WithoutFilePrivileges unprivileged;
+    if (!unprivileged.InEffect()) GTEST_SKIP() << "cannot drop file access privileges";
+    EXPECT_EQ(Walk(), 1);
+  }
+  EXPECT_EQ(Dirs(), Strings{""});
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(InventoryTest, StopsAtTheThousandAndFirstDirectory) {
+  tmp_.Write("index.html", "x");
+  for (int i = 1; i < kDirCapacity; ++i) tmp_.MakeDir("d" + std::to_string(1000 + i));
+  EXPECT_EQ(Walk(), 1);  // the root and 999 below it: exactly the limit
+  EXPECT_EQ(engine_.state.DirCount, kDirCapacity);
+  EXPECT_TRUE(Messages().empty());
+
+  tmp_.MakeDir("d1999/one-more");
+  tmp_.Write("d1999/one-more/late.gif", "x");
+  EXPECT_EQ(Walk(), -1);
+  EXPECT_EQ(engine_.state.DirCount, kDirCapacity);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, "デイレクトリ－が1000以上はチェック出来ません");
+  EXPECT_EQ(Messages()[0].caption, "エラ－");
+  EXPECT_EQ(Files(), Strings{"index.html"});
+}
+
+TEST_F(InventoryTest, StopsAtTheTenThousandAndFirstFile) {
+  char name[16];
+  for (int i = 0; i < kFileCapacity; ++i) {
+    std::snprintf(name, sizeof name, "f%05d", i);
+    tmp_.Write(name, "");
+  }
+  tmp_.MakeDir("zz");  // found after the 10000th file
+  EXPECT_EQ(Walk(), 1);
+  EXPECT_EQ(engine_.state.FileCount, kFileCapacity);
+  EXPECT_TRUE(Messages().empty());
+
+  tmp_.Write("zz/one.gif", "x");
+  tmp_.Write("zz/two.gif", "x");
+  EXPECT_EQ(Walk(), -1);
+  EXPECT_EQ(engine_.state.FileCount, kFileCapacity);
+  EXPECT_EQ(engine_.state.FileTable[kFileCapacity - 1], root() + "f09999");
+  EXPECT_EQ(Dirs(), (Strings{"", "zz/"}));  // the limit counts files only
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, "フアイルが10000以上はチェック出来ません");
+  EXPECT_EQ(Messages()[0].caption, "エラ－");
+}
+
+/// Creates `name` in the directory `dir` through a descriptor, so that the
+/// full path may exceed the system's path limit.
+void CreateFileIn(const std::string& dir, const std::string& name) {
+  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dirFd, 0);
+  int fd = openat(dirFd, name.c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  close(dirFd);
+}
+
+void RemoveFileIn(const std::string& dir, const std::string& name) {
+  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dirFd < 0) return;
+  unlinkat(dirFd, name.c_str(), 0);
+  close(dirFd);
+}
+
+TEST_F(InventoryTest, KeepsDirectoryPathsWithinTheSlotLimit) {
+  // A parent deep enough that its children's paths reach the limit.
+  std::string parent = root();
+  while (parent.size() < kDirPathMax - 255) parent += std::string(200, 'p') + "/";
+  const std::string fits(kDirPathMax - parent.size() - 1, 'd');  // "/" included: 4095 bytes
+  const std::string tooLong = fits + "e";
+  fs::create_directories(parent + fits);
+  fs::create_directories(parent + tooLong);
+  CreateFileIn(parent + fits, "in.gif");
+  CreateFileIn(parent + tooLong, "lost.gif");
+  tmp_.Write("index.html", "x");
+
+  EXPECT_EQ(Walk(), 1);
+  const CheckState& state = engine_.state;
+  ASSERT_GE(state.DirCount, 2);
+  EXPECT_EQ(state.DirTable[state.DirCount - 1], parent + fits + "/");
+  EXPECT_EQ(state.DirTable[state.DirCount - 1].size(), kDirPathMax);
+  EXPECT_EQ(Files(), (Strings{"index.html", (parent + fits + "/in.gif").substr(root().size())}));
+  EXPECT_TRUE(Messages().empty());
+
+  RemoveFileIn(parent + fits, "in.gif");
+  RemoveFileIn(parent + tooLong, "lost.gif");
+}
+
+}  // namespace
+}  // namespace vestrel
