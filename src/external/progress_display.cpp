@@ -90,6 +90,7 @@ void ConnectProgressDisplay(HttpClient& NMHTTP1, CheckState& state, Window& wind
   Window* w = &window;
   CheckState* s = &state;
   const HttpClient* client = &NMHTTP1;
+  NMHTTP1.ProcessMessages = [w] { w->ProcessMessages(); };
   NMHTTP1.OnHostResolved = [w] { NMHTTP1HostResolved(*w); };
   NMHTTP1.OnInvalidHost = [w](bool& Handled) { NMHTTP1InvalidHost(*w, Handled); };
   NMHTTP1.OnConnect = [w] { NMHTTP1Connect(*w); };

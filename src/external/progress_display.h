@@ -28,7 +28,8 @@ void NMHTTP1Status(Window& window, const std::string& Status);
 /// Shows the disconnect text while the window still has its status bar.
 void NMHTTP1Disconnect(Window& window);
 
-/// Wires the handlers above onto the client's events.
+/// Wires the handlers above onto the client's events, and the client's waits
+/// onto the window's pending events.
 void ConnectProgressDisplay(HttpClient& NMHTTP1, CheckState& state, Window& window);
 
 }  // namespace vestrel
