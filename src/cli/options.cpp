@@ -91,17 +91,25 @@ class Parser {
     if (ApplyFlag(arg, options)) return true;
     std::string value;
     if (TakeValue(arg, "--root-dir", value)) {
-      if (value.empty())
-        result_.error = "--root-dir needs a directory";
-      else
-        options.rootDir = value;
+      if (result_.error.empty()) SetRootDir(value);
     } else if (TakeValue(arg, "--color", value)) {
-      if (!ParseColor(value, options.color))
-        result_.error = "--color must be auto, always or never, not '" + value + "'";
+      if (result_.error.empty()) SetColor(value);
     } else {
       result_.error = "unknown option " + arg;
     }
     return true;
+  }
+
+  void SetRootDir(const std::string& value) {
+    if (value.empty())
+      result_.error = "--root-dir needs a directory";
+    else
+      result_.options.rootDir = value;
+  }
+
+  void SetColor(const std::string& value) {
+    if (!ParseColor(value, result_.options.color))
+      result_.error = "--color must be auto, always or never, not '" + value + "'";
   }
 
   /// True when `arg` is the option `name`; its value is then in `value`

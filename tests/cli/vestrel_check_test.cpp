@@ -3,6 +3,7 @@
 // progress line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -161,15 +162,22 @@ TEST(VestrelCheckTest, ExternalListsTheExternalLinks) {
 
 TEST(VestrelCheckTest, RootDirSetsTheBaseOfRootRelativeLinks) {
   TempDir site;
-  site.Write("img/a.gif", "");
-  const std::string page = site.Write("sub/index.html", "<img src=\"/img/a.gif\">\n");
-  // By default the site root is the root page's directory, where img/ is not.
-  EXPECT_EQ(Check({"--no-unused", page}).exitCode, 1);
-  for (const std::string& dir : {site.dir(), site.dir() + "sub/.."}) {
-    const ProcessResult r = Check({"--no-unused", "--root-dir", dir, page});
+  site.Write("public/logo.gif", "");
+  site.Write("sub/x.html", "<img src=\"/logo.gif\">\n");
+  const std::string index = site.Write("index.html", "<a href=\"sub/x.html\">x</a>\n");
+  // By default the site root is the root page's directory, where logo.gif is not.
+  EXPECT_EQ(Check({"--no-unused", index}).exitCode, 1);
+  for (const std::string& dir : {site.dir() + "public", site.dir() + "sub/../public/"}) {
+    const ProcessResult r = Check({"--no-unused", "--root-dir", dir, index});
     EXPECT_EQ(r.exitCode, 0) << r.out;
   }
-  const ProcessResult missing = Check({"--root-dir", site.dir() + "nowhere", page});
+  // The inventory is still taken under the root page's directory only.
+  const ProcessResult above = Check({"--no-unused", "--root-dir=" + site.dir() + "..", index});
+  EXPECT_EQ(above.exitCode, 1);
+  const std::string parent = std::filesystem::path(site.dir()).parent_path().parent_path().string();
+  EXPECT_NE(above.out.find("  :  " + parent + "/logo.gif\n"), std::string::npos) << above.out;
+
+  const ProcessResult missing = Check({"--root-dir", site.dir() + "nowhere", index});
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "vestrel-check: " + site.dir() + "nowhere: no such directory\n");

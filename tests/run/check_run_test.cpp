@@ -261,14 +261,30 @@ TEST_F(CheckRunTest, SecondRunAppendsAndKeepsTheFirstRunsMarks) {
   site.Write("index.html", "<img src=\"gone.gif\">\n<a href=\"http://example.com/\">x</a>\n");
   const Lines second = Run();
   EXPECT_EQ(window.memo.Count(), static_cast<int>(first.size() + second.size()));
-  EXPECT_EQ(second[0], kHeading);
-  EXPECT_EQ(second[1], Broken("index.html", 0, "gone.gif"));
-  EXPECT_EQ(second[5], kUnusedHeading);
-  EXPECT_EQ(second[7], Path("b.gif"));
-  EXPECT_EQ(second[9], std::string(kUnusedFileCount) + "1");
-  // Counters start again: one broken link and one external link in this run.
-  EXPECT_EQ(second[2], std::string(kBrokenCount) + "1");
-  EXPECT_EQ(state.ExternalCount, 1);
+  // Counters start again; a.gif stays marked, only b.gif is unused.
+  const Lines expected{kHeading,
+                       Broken("index.html", 0, "gone.gif"),
+                       std::string(kBrokenCount) + "1",
+                       "",
+                       kUnusedHeading,
+                       "",
+                       Path("b.gif"),
+                       "",
+                       std::string(kUnusedFileCount) + "1",
+                       "",
+                       kUnusedDirHeading,
+                       "",
+                       std::string(kUnusedDirCount) + "0",
+                       "",
+                       "",
+                       kExternalHeading,
+                       "",
+                       Path("index.html") + "\t : http://example.com/",
+                       "",
+                       std::string(kExternalCount) + "1",
+                       "",
+                       kEnd};
+  EXPECT_EQ(second, expected);
   EXPECT_EQ(state.PageCount, 1);
 }
 
