@@ -77,6 +77,19 @@ TEST(FindFile, FailsOnADirectoryThatCannotBeOpened) {
   EXPECT_NE(FindFirst(tmp.Write("file", "x") + "/", faAnyFile, rec), 0);
 }
 
+TEST(FindFile, DirectoryIdentityFollowsLinks) {
+  TempDir tmp;
+  std::string real = tmp.MakeDir("real");
+  std::filesystem::create_directory_symlink(real, tmp.dir() + "link");
+  TSearchRec viaReal, viaLink, file;
+  ASSERT_TRUE(DirectoryIdentity(real, viaReal));
+  ASSERT_TRUE(DirectoryIdentity(tmp.dir() + "link/", viaLink));
+  EXPECT_EQ(viaReal.Inode, viaLink.Inode);
+  EXPECT_EQ(viaReal.Device, viaLink.Device);
+  EXPECT_FALSE(DirectoryIdentity(tmp.Write("file", "x"), file));
+  EXPECT_FALSE(DirectoryIdentity(tmp.dir() + "missing/", file));
+}
+
 TEST(FindFile, EndsAndClosesCleanly) {
   TempDir tmp;
   TSearchRec rec;
