@@ -71,7 +71,6 @@ struct Dir {
 struct File {
   int32_t dir;
   FileClass cls;
-  bool orphan;
   std::string name;
   std::vector<Link> links;  ///< pages only
 };
@@ -83,11 +82,10 @@ struct Missing {
 };
 
 /// The whole site before anything is written: directories 0 (the root) to
-/// `linkedDirs` hold linked files, the rest are orphans; files are the linked
+/// options.dirs hold linked files, the rest are orphans; files are the linked
 /// pages (0 is index.html), then the linked assets, then the orphan files.
 struct SitePlan {
   std::vector<Dir> dirs;
-  int32_t linkedDirs = 0;
   std::vector<File> files;
   std::vector<Missing> missing;
   int32_t externals = 0;
@@ -157,7 +155,6 @@ class Planner {
       AddDir(i <= o_.depth ? i - 1 : RandomParent(), Numbered("d", i));
       if (plan_.dirs.back().depth < o_.depth) parents_.push_back(i);
     }
-    plan_.linkedDirs = o_.dirs;
     for (int32_t i = 1; i <= o_.orphanDirs; ++i) AddDir(RandomParent(), Numbered("old", i));
   }
 
@@ -180,14 +177,14 @@ class Planner {
   }
 
   void PlanFiles() {
-    plan_.files.push_back({0, FileClass::kPage, false, "index.html", {}});
+    plan_.files.push_back({0, FileClass::kPage, "index.html", {}});
     // Each linked directory receives one linked file first, so that a link leads into it.
     for (int32_t i = 1; i < AssetEnd(); ++i) {
       const int32_t dir = i <= o_.dirs ? i : rng_.Below(o_.dirs + 1);
       const bool page = i < PageCount();
       const std::string stem = Numbered(page ? "p" : "a", i);
       const FileClass cls = page ? FileClass::kPage : AssetClass();
-      plan_.files.push_back({dir, cls, false, page ? PageName(stem) : AssetName(stem, cls), {}});
+      plan_.files.push_back({dir, cls, page ? PageName(stem) : AssetName(stem, cls), {}});
     }
     const int32_t allDirs = static_cast<int32_t>(plan_.dirs.size());
     for (int32_t i = 0; i < o_.orphanFiles; ++i) {
@@ -195,7 +192,7 @@ class Planner {
       const std::string stem = Numbered("o", AssetEnd() + i);
       const FileClass cls = rng_.Chance(0.3) ? FileClass::kPage : AssetClass();
       const std::string name = cls == FileClass::kPage ? stem + ".html" : AssetName(stem, cls);
-      plan_.files.push_back({dir, cls, true, name, {}});
+      plan_.files.push_back({dir, cls, name, {}});
     }
   }
 
@@ -250,15 +247,17 @@ class Planner {
 
   bool QueueHasRoom() const { return PageCount() + plan_.missingPages < kPageCapacity; }
 
-  void LinkMissing(int32_t from) {
+  /// A missing page that a scanned page links to is queued, so the queue's
+  /// capacity bounds how many there may be.
+  void LinkMissing(int32_t from, bool scanned) {
     const int32_t r = rng_.Below(4);
-    FileClass cls = r == 0 && QueueHasRoom() ? FileClass::kPage : AssetClass();
+    const FileClass cls = r == 0 && QueueHasRoom() ? FileClass::kPage : AssetClass();
     const int32_t n = static_cast<int32_t>(plan_.missing.size());
     const int32_t dir = rng_.Chance(0.1) ? -1 : rng_.Below(o_.dirs + 1);
     std::string name = cls == FileClass::kPage ? Numbered("lost", n) + ".html"
                                                : AssetName(Numbered("missing", n), cls);
     plan_.missing.push_back({dir, std::move(name)});
-    if (cls == FileClass::kPage) ++plan_.missingPages;
+    if (cls == FileClass::kPage && scanned) ++plan_.missingPages;
     File& page = plan_.files[from];
     page.links.push_back({KindFor(cls, page), Target::kMissing, RandomForm(), n});
   }
@@ -269,14 +268,14 @@ class Planner {
         {kind, Target::kExternal, PathForm::kRelative, plan_.externals++});
   }
 
-  void AddRandomLink(int32_t from, bool counted) {
+  void AddRandomLink(int32_t from, bool scanned) {
     const double r = static_cast<double>(rng_.Next() >> 11) * 0x1.0p-53;
     if (r < o_.brokenFraction) {
-      LinkMissing(from);
+      LinkMissing(from, scanned);
     } else if (r < o_.brokenFraction + o_.externalFraction &&
-               (!counted || externals_ < kExternalCapacity)) {
+               (!scanned || externals_ < kExternalCapacity)) {
       LinkExternal(from);
-      if (counted) ++externals_;
+      if (scanned) ++externals_;
     } else {
       LinkFile(from, rng_.Below(AssetEnd()));
     }
@@ -286,18 +285,16 @@ class Planner {
   void AddRandomLinks() {
     for (int32_t page = 0; page < PageCount(); ++page)
       for (int32_t i = 0; i < o_.linksPerPage; ++i) AddRandomLink(page, true);
-    const int32_t missingPagesOfLinkedPages = plan_.missingPages;
     for (int32_t f = AssetEnd(); f < o_.files; ++f)
       if (plan_.files[f].cls == FileClass::kPage)
         for (int32_t i = 0; i < 3; ++i) AddRandomLink(f, false);
-    plan_.missingPages = missingPagesOfLinkedPages;
   }
 
   const SiteOptions& o_;
   SplitMix64& rng_;
   SitePlan plan_;
   std::vector<int32_t> parents_;
-  int32_t externals_ = 0;  ///< external links on linked pages, bounded by the checker's table
+  int32_t externals_ = 0;  ///< external links on scanned pages, bounded by the checker's table
 };
 
 /// The relative path from directory `from` to directory `to`: "../" steps up
@@ -414,7 +411,9 @@ class SiteWriter {
     return "";
   }
 
-  /// Text that carries nothing the checker may count: no W, no tag with a space.
+  /// Filler text with no tag the checker looks into and no "w" or "W": at
+  /// each W the checker reads the rest of the line for a window.open call and
+  /// passes over every tag on the way, which would hide links on one-line pages.
   std::string Paragraph() {
     static constexpr std::array<const char*, 24> kWords = {
         "lorem",  "ipsum",  "dolor",   "sit",    "amet",       "consectetur", "adipiscing", "elit",
