@@ -236,5 +236,54 @@ TEST(VestrelCheckTest, ProgressLineOnlyOnATerminalAndErasedAtTheEnd) {
   EXPECT_EQ(r.out.find("checking"), std::string::npos);
 }
 
+// The bundled sample shows every kind of finding; its report is the README's
+// demonstration, so a change in it is a change in what the checker finds.
+TEST(VestrelCheckTest, SampleSiteReport) {
+  const std::string site = VESTREL_SAMPLE_SITE;
+  const auto broken = [&](const std::string& page, int line, const std::string& target) {
+    return BrokenLinkLine(site + page, line, site + target);
+  };
+  const ProcessResult r = Check({"--external", site + "index.html"});
+  EXPECT_EQ(r.exitCode, 1);
+  const Lines expected{
+      kHeading,
+      broken("index.html", 18, "contact.html"),
+      broken("index.html", 23, "images/missing.gif"),
+      broken("about.html", 5, "images/staff.jpg"),  // CRLF line ends
+      broken("products/index.html", 6, "products/item3.html"),
+      broken("sjis/index.html", 8, "sjis/order.html"),  // its 0x5C names resolve
+      std::string(kBrokenCount) + "5",
+      "",
+      "未使用のフアイルのチェック",
+      "",
+      site + "old-index.html",
+      site + "attic/draft.html",
+      site + "attic/old-logo.gif",
+      site + "images/unused-banner.gif",
+      site + "products/item2.html",
+      "",
+      "　　未使用の可能性のあるフアイルは　：　5",
+      "",
+      "未使用の可能性のあるデイレクトリ－のチェック",
+      site + "attic/",
+      "",
+      "　　未使用の可能性のあるはデイレクトリ－　：　1",
+      "",
+      "",
+      "外部リンク",
+      "",
+      site + "index.html\t : http://example.com/",
+      site + "index.html\t : https://www.example.org/docs/",
+      site + "index.html\t : ftp://ftp.example.net/pub/readme.txt",
+      site + "about.html\t : http://example.com/contact",
+      "",
+      "外部リンクは　：　4",
+      "",
+      kEnd,
+  };
+  EXPECT_EQ(SplitLines(r.out), expected);
+  EXPECT_EQ(r.err, kDone);
+}
+
 }  // namespace
 }  // namespace vestrel
