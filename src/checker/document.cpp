@@ -17,6 +17,12 @@ void LoadDocument(CheckContext& ctx, const std::string& path) {
     doc.DocSize = 0;
     return;
   }
+  // Size 0 is an empty file, a missing one, or no regular file at all; none
+  // is opened, since opening a FIFO would wait for a writer for ever.
+  if (size == 0) {
+    doc.DocSize = 0;
+    return;
+  }
   const int64_t read = ReadFileBytes(path, size, doc.DocText);
   // A file that shrank after its size was taken is held as far as it was read,
   // so no byte beyond what the file gave is ever taken for text.

@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "checker/scan_fixture.h"
 #include "support/temp_dir.h"
 
@@ -33,7 +37,9 @@ TEST(LoadDocument, HoldsTheBytesExactlyAsStored) {
     LoadDocument(f.ctx, tmp.Write("page.html", page));
     EXPECT_EQ(f.state.Doc.DocSize, static_cast<int32_t>(page.size()));
     EXPECT_EQ(TextOf(f.state.Doc), page);
-    EXPECT_GE(f.state.Doc.DocText.size(), page.size() + 1);  // a spare byte after the text
+    if (!page.empty()) {
+      EXPECT_GE(f.state.Doc.DocText.size(), page.size() + 1);  // a spare byte after the text
+    }
     EXPECT_TRUE(f.boxes.messages().empty());
   }
 }
@@ -60,6 +66,33 @@ TEST(LoadDocument, UnreadableFileIsEmptyWithoutAMessage) {
   LoadDocument(f.ctx, path);
   EXPECT_EQ(f.state.Doc.DocSize, 0);
   EXPECT_TRUE(f.boxes.messages().empty());
+}
+
+TEST(LoadDocument, NeverOpensAFifo) {
+  TempDir tmp;
+  const std::string path = tmp.dir() + "pipe.html";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  // Stands in as a writer if the load opens the pipe, so a fault shows as a
+  // failure instead of a test that waits for ever.
+  std::atomic<bool> loaded = false;
+  std::atomic<int> writerOpens = 0;
+  std::thread writer([&] {
+    while (!loaded) {
+      const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ++writerOpens;
+        close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  ScanFixture f;
+  f.SetPage("<a href=x.html>");
+  LoadDocument(f.ctx, path);
+  loaded = true;
+  writer.join();
+  EXPECT_EQ(writerOpens, 0);
+  EXPECT_EQ(f.state.Doc.DocSize, 0);
 }
 
 TEST(LoadDocument, RefusesAPageOf2GiBOrMore) {
