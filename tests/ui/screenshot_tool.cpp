@@ -1,0 +1,64 @@
+// Renders the real main window after a check of a site and saves it as a PNG:
+// vestrel_screenshot ROOT_PAGE OUTPUT.png. The open dialog answers with
+// ROOT_PAGE and message boxes are passed over, so that it runs unattended.
+#include <QCheckBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <cstdio>
+
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/main_window.h"
+
+namespace {
+
+class UnattendedDialogs : public vestrel::Dialogs {
+ public:
+  explicit UnattendedDialogs(QString rootPage) : rootPage_(std::move(rootPage)) {}
+  bool Execute(QDialog& dialog) override {
+    auto* open = qobject_cast<QFileDialog*>(&dialog);
+    if (open) open->selectFile(rootPage_);
+    return open != nullptr;
+  }
+  void Message(QWidget*, const QString&, const QString&, QMessageBox::Icon) override {}
+
+ private:
+  QString rootPage_;
+};
+
+void Click(QPushButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton);
+  QTest::qWait(100);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: vestrel_screenshot ROOT_PAGE OUTPUT.png\n");
+    return 2;
+  }
+  vestrel::CheckState state;
+  vestrel::InitCheckTables(state);
+  vestrel::VestrelApplication app(argc, argv);
+  UnattendedDialogs dialogs(QString::fromLocal8Bit(argv[1]));
+  vestrel::SetActiveDialogs(&dialogs);
+
+  vestrel::TForm1 form(state);
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) return 1;
+  form.CheckBox2->setChecked(true);
+  Click(form.Button2);
+  Click(form.Button3);
+  form.Memo1().verticalScrollBar()->setValue(0);
+  QTest::qWait(300);
+
+  const QPixmap shot = form.screen()->grabWindow(form.winId());
+  vestrel::SetActiveDialogs(nullptr);
+  return shot.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+}
