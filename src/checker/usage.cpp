@@ -6,15 +6,20 @@ namespace vestrel {
 namespace {
 
 /// Marks every inventoried directory that is `dir` itself or one of its
-/// ancestors. Only the leading parts of `dir` that end at a "/" can be such
-/// entries, and none is longer than a DirTable slot holds.
+/// ancestors. Every entry begins with the root directory (entry 0), and the
+/// walk stores a directory only after the one that holds it, so those entries
+/// are the leading parts of `dir` from the root down, without a gap: the first
+/// leading part that is not inventoried ends the search.
 void MarkDirectories(CheckState& state, const std::string& dir) {
-  std::string prefix;
-  for (size_t slash = dir.find('/'); slash != std::string::npos && slash < kDirPathMax;
-       slash = dir.find('/', slash + 1)) {
-    prefix.append(dir, prefix.size(), slash + 1 - prefix.size());
+  if (state.DirCount == 0 || !dir.starts_with(state.DirTable[0])) return;
+  std::string prefix = state.DirTable[0];
+  while (true) {
     auto it = state.DirIndex.find(prefix);
-    if (it != state.DirIndex.end()) state.DirUsed[it->second] = kFlagSet;
+    if (it == state.DirIndex.end()) return;
+    state.DirUsed[it->second] = kFlagSet;
+    size_t slash = dir.find('/', prefix.size());
+    if (slash == std::string::npos) return;
+    prefix.append(dir, prefix.size(), slash + 1 - prefix.size());
   }
 }
 

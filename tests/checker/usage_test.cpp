@@ -55,6 +55,7 @@ TEST_F(MarkUsedTest, MarksTheTargetsDirectoryAndItsAncestorsOnly) {
       {"directory case differs too", r + "IMG/a.gif", -1, {""}},
       {"a link to a directory", r + "img/sub/", -1, {"", "img/", "img/sub/"}},
       {"a missing file still marks", r + "img/missing.gif", -1, {"", "img/"}},
+      {"below a missing directory", r + "img/none/sub/x.gif", -1, {"", "img/"}},
       {"the root page", r + "index.html", 1, {""}},
       {"outside the site", "/elsewhere/img/a.gif", -1, {}},
       // The root's path inside an unrelated path names none of its directories.
