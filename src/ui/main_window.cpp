@@ -194,7 +194,7 @@ void TForm1::BuildReportArea() {
   memo1_ = new RichEdit(this);
   memo1_->setObjectName(QStringLiteral("Memo1"));
   memo1_->setFrameStyle(QFrame::NoFrame);
-  memo1_->setLineWrapMode(QTextEdit::NoWrap);
+  memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   QFont font(kReportFace);
@@ -309,7 +309,6 @@ void TForm1::SetCursor(TCursor cursor) {
 }
 
 void TForm1::ProcessMessages() {
-  memo1_->Flush();
   QCoreApplication::processEvents();
 }
 

@@ -3,7 +3,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
+#include <algorithm>
 
 #include "ui/report_text.h"
 
@@ -11,22 +11,29 @@ namespace vestrel {
 
 namespace {
 
+// Lines written per turn of the event loop: a few milliseconds' work.
+constexpr size_t kChunkLines = 2000;
+
 QColor ColorOf(TColor color) {
   return color == TColor::clRed ? QColor(255, 0, 0) : Qt::black;
 }
 
 }  // namespace
 
-RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {}
+RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  chunkTimer_.setInterval(0);
+  connect(&chunkTimer_, &QTimer::timeout, this, &RichEdit::WriteChunk);
+}
 
 void RichEdit::Clear() {
-  pending_.clear();
+  waiting_.clear();
+  chunkTimer_.stop();
   clear();
 }
 
 void RichEdit::Add(std::string_view line) {
-  if (pending_.empty()) QTimer::singleShot(0, this, &RichEdit::Flush);
-  pending_.push_back({DecodeReportText(line), color_});
+  waiting_.push_back({DecodeReportText(line), color_});
+  if (!chunkTimer_.isActive()) chunkTimer_.start();
 }
 
 void RichEdit::SetColor(TColor color) {
@@ -34,7 +41,7 @@ void RichEdit::SetColor(TColor color) {
 }
 
 int RichEdit::Count() const {
-  return ViewLineCount() + static_cast<int>(pending_.size());
+  return ViewLineCount() + static_cast<int>(waiting_.size());
 }
 
 std::string RichEdit::Line(int index) const {
@@ -43,15 +50,17 @@ std::string RichEdit::Line(int index) const {
 
 QString RichEdit::LineText(int index) const {
   const int inView = ViewLineCount();
-  if (index >= inView) {
-    const size_t waiting = static_cast<size_t>(index - inView);
-    return waiting < pending_.size() ? pending_[waiting].text : QString();
-  }
-  return document()->findBlockByNumber(index).text();
+  if (index < inView) return document()->findBlockByNumber(index).text();
+  const size_t waiting = static_cast<size_t>(index - inView);
+  return waiting < waiting_.size() ? waiting_[waiting].text : QString();
 }
 
-void RichEdit::Flush() {
-  if (pending_.empty()) return;
+void RichEdit::WriteChunk() {
+  WriteWaiting(std::min(kChunkLines, waiting_.size()));
+}
+
+void RichEdit::WriteWaiting(size_t count) {
+  if (count == 0) return;
   // Appends are not the user's edits: keep them out of the undo history,
   // which would otherwise hold a copy of the whole report.
   document()->setUndoRedoEnabled(false);
@@ -60,14 +69,16 @@ void RichEdit::Flush() {
   cursor.beginEditBlock();
   if (!cursor.block().text().isEmpty()) cursor.insertBlock();  // typed text without a line end
   QTextCharFormat format;
-  for (const PendingLine& line : pending_) {
+  for (size_t i = 0; i < count; ++i) {
+    const WaitingLine& line = waiting_[i];
     format.setForeground(ColorOf(line.color));
     cursor.insertText(line.text, format);
     cursor.insertBlock(QTextBlockFormat(), format);
   }
   cursor.endEditBlock();
   document()->setUndoRedoEnabled(true);
-  pending_.clear();
+  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
+  if (waiting_.empty()) chunkTimer_.stop();
 }
 
 int RichEdit::ViewLineCount() const {

@@ -1,20 +1,22 @@
-// The report area as a rich-text view: the engine appends lines in black or
-// red, the user may edit, select and copy them. Appends are gathered and
-// written into the view when control returns to the event loop, so that a
-// report of many thousands of lines goes in as one edit.
+// The report area: a text view whose lines the engine appends in black or red
+// and the user may edit, select and copy. Appends are cheap: they wait in a
+// queue from which the view takes them in chunks whenever the event loop
+// runs, so that a report of many thousands of lines neither slows the check
+// that writes it nor freezes the window that shows it.
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QString>
-#include <QTextEdit>
+#include <QTimer>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/report_area.h"
 
 namespace vestrel {
 
-class RichEdit : public QTextEdit, public ReportArea {
+class RichEdit : public QPlainTextEdit, public ReportArea {
  public:
   explicit RichEdit(QWidget* parent = nullptr);
 
@@ -28,18 +30,21 @@ class RichEdit : public QTextEdit, public ReportArea {
 
   /// Line `index` as shown.
   QString LineText(int index) const;
-  /// Writes the waiting lines into the view.
-  void Flush();
+  /// Writes every waiting line into the view at once.
+  void Flush() { WriteWaiting(waiting_.size()); }
 
  private:
-  struct PendingLine {
+  struct WaitingLine {
     QString text;
     TColor color;
   };
 
+  void WriteChunk();
+  void WriteWaiting(size_t count);
   int ViewLineCount() const;
 
-  std::vector<PendingLine> pending_;
+  std::deque<WaitingLine> waiting_;
+  QTimer chunkTimer_;
   TColor color_ = TColor::clBlack;
 };
 

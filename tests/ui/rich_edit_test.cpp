@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTextCursor>
 
 #include "ui/window_test_support.h"
@@ -24,6 +25,21 @@ TEST(RichEditTest, CountsLinesLikeALineListWhetherWrittenOrWaiting) {
   memo.Add("b");
   EXPECT_EQ(memo.Line(2), "b");
   EXPECT_EQ(memo.Line(3), "");
+}
+
+TEST(RichEditTest, LargeReportReachesTheViewInChunksAndReadsTheSameThroughout) {
+  RichEdit memo;
+  constexpr int kLines = 5001;
+  for (int i = 0; i < kLines; ++i) memo.Add(std::to_string(i));
+  QCoreApplication::processEvents();
+  const int inView = memo.document()->blockCount() - 1;
+  EXPECT_GT(inView, 0);
+  EXPECT_LT(inView, kLines) << "one turn of the event loop writes one chunk";
+  EXPECT_EQ(memo.Count(), kLines);
+  for (int i : {0, inView - 1, inView, kLines - 1}) EXPECT_EQ(memo.Line(i), std::to_string(i));
+  for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+  EXPECT_EQ(memo.document()->blockCount() - 1, kLines);
+  EXPECT_EQ(memo.Line(kLines - 1), std::to_string(kLines - 1));
 }
 
 TEST(RichEditTest, ColourAppliesToTheLinesAddedAfterIt) {
