@@ -60,13 +60,13 @@ int32_t ReadValueAfter(CheckContext& ctx, int32_t match, SearchText attribute) {
 }
 
 // Where `text` first occurs in the rest of the line from `offset` (what
-// ReadToLineEnd would give), or -1. The searched texts hold no LF, so an
-// occurrence that starts before the line end lies wholly within the line.
+// ReadToLineEnd would give), or -1.
 int32_t FindOnLine(CheckContext& ctx, SearchText text, int32_t offset) {
   Document& doc = ctx.state.Doc;
   const std::string_view page = PageOf(doc);
-  const int32_t match = NextOccurrence(doc.Cache, page, text, offset);
-  const int32_t lineEnd = NextOccurrence(doc.Cache, page, SearchText::kLineEnd, offset);
+  const int32_t lineEnd =
+      NextOccurrence(doc.Cache, page, SearchText::kLineEnd, offset, doc.DocSize);
+  const int32_t match = NextOccurrence(doc.Cache, page, text, offset, lineEnd);
   return match < lineEnd ? match : -1;
 }
 
@@ -131,12 +131,11 @@ int32_t LocateAreaHref(CheckContext& ctx, int32_t offset) {
   Document& doc = ctx.state.Doc;
   const std::string_view page = PageOf(doc);
   const size_t close = page.find('>', static_cast<size_t>(offset));
-  const int64_t tagEnd =
-      close == std::string_view::npos ? doc.DocSize : static_cast<int64_t>(close);
-  // "HREF=" holds no ">", so an occurrence that starts before the ">" ends before it.
-  const int32_t match = NextOccurrence(doc.Cache, page, SearchText::kHref, offset);
+  const int32_t tagEnd =
+      close == std::string_view::npos ? doc.DocSize : static_cast<int32_t>(close);
+  const int32_t match = NextOccurrence(doc.Cache, page, SearchText::kHref, offset, tagEnd);
   if (match < tagEnd) ReadValueAfter(ctx, match, SearchText::kHref);
-  return ClampOffset(tagEnd + 1);
+  return ClampOffset(int64_t{tagEnd} + 1);
 }
 
 int32_t LocateBackground(CheckContext& ctx, int32_t offset) {

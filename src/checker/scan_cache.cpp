@@ -8,86 +8,71 @@ namespace {
 constexpr char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
-constexpr char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-constexpr size_t ByteIndex(char c) {
-  return static_cast<unsigned char>(c);
-}
 
-// An upper-case ASCII text found in page bytes of any letter case by Horspool's
-// search: the shift table is built over both cases of each letter, so a
-// mismatch skips as far as in a case-sensitive search.
+// An upper-case ASCII text found in page bytes of any letter case. Its last
+// byte that is no letter, the anchor, is looked for with memchr, and only
+// where it stands are the other bytes compared.
 class CaselessText {
  public:
-  constexpr explicit CaselessText(std::string_view upper) : upper_(upper), shift_{} {
-    const size_t n = upper.size();
-    shift_.fill(static_cast<uint8_t>(n));
-    for (size_t i = 0; i + 1 < n; ++i) {
-      shift_[ByteIndex(upper[i])] = static_cast<uint8_t>(n - 1 - i);
-      shift_[ByteIndex(LowerAscii(upper[i]))] = static_cast<uint8_t>(n - 1 - i);
-    }
-  }
+  constexpr explicit CaselessText(std::string_view upper)
+      : upper_(upper), anchor_(AnchorOf(upper)) {}
 
   std::string_view text() const { return upper_; }
 
   size_t Find(std::string_view page, size_t from) const {
     const size_t n = upper_.size();
-    for (size_t at = from; at <= page.size() && page.size() - at >= n;
-         at += shift_[ByteIndex(page[at + n - 1])]) {
+    if (from > page.size() || page.size() - from < n) return std::string_view::npos;
+    // The anchor of an occurrence that starts in [from, size - n].
+    const char* const data = page.data();
+    const char* const end = data + (page.size() - n + anchor_ + 1);
+    for (const char* p = data + from + anchor_; p < end; ++p) {
+      p = static_cast<const char*>(std::memchr(p, upper_[anchor_], static_cast<size_t>(end - p)));
+      if (p == nullptr) break;
+      const auto at = static_cast<size_t>(p - data) - anchor_;
       if (MatchesAt(page, at)) return at;
     }
     return std::string_view::npos;
   }
 
  private:
+  static constexpr size_t AnchorOf(std::string_view upper) {
+    for (size_t k = upper.size(); k-- > 0;) {
+      if (upper[k] < 'A' || upper[k] > 'Z') return k;
+    }
+    throw "a searched text needs a byte that is no letter";
+  }
+
   bool MatchesAt(std::string_view page, size_t at) const {
-    for (size_t i = upper_.size(); i-- > 0;) {
+    for (size_t i = 0; i < upper_.size(); ++i) {
       if (UpperAscii(page[at + i]) != upper_[i]) return false;
     }
     return true;
   }
 
   std::string_view upper_;
-  std::array<uint8_t, 256> shift_;
+  size_t anchor_;
 };
 
-// Indexed by SearchText; the LF byte is searched with memchr instead.
-constexpr std::array<CaselessText, kSearchTextCount - 1> kTexts = {
+// Indexed by SearchText.
+constexpr std::array<CaselessText, kSearchTextCount> kTexts = {
     CaselessText("ACTION="),     CaselessText("SRC="),  CaselessText("TYPE=\"IMAGE\""),
     CaselessText("BACKGROUND="), CaselessText("URL="),  CaselessText("WINDOW.OPEN("),
-    CaselessText("HREF="),       CaselessText("</XMP"),
+    CaselessText("HREF="),       CaselessText("</XMP"), CaselessText("\n"),
 };
-
-size_t FindLineEnd(std::string_view page, size_t from) {
-  if (from >= page.size()) return std::string_view::npos;
-  const void* lf = std::memchr(page.data() + from, '\n', page.size() - from);
-  return lf == nullptr ? std::string_view::npos
-                       : static_cast<size_t>(static_cast<const char*>(lf) - page.data());
-}
-
-int32_t Search(std::string_view page, SearchText which, int32_t offset) {
-  const size_t from = static_cast<size_t>(offset);
-  const size_t at = which == SearchText::kLineEnd
-                        ? FindLineEnd(page, from)
-                        : kTexts[static_cast<size_t>(which)].Find(page, from);
-  return static_cast<int32_t>(at == std::string_view::npos ? page.size() : at);
-}
 
 }  // namespace
 
 std::string_view TextOf(SearchText which) {
-  return which == SearchText::kLineEnd ? std::string_view("\n")
-                                       : kTexts[static_cast<size_t>(which)].text();
+  return kTexts[static_cast<size_t>(which)].text();
 }
 
-int32_t NextOccurrence(ScanCache& cache, std::string_view page, SearchText which, int32_t offset) {
-  ScanCache::Next& next = cache.next[static_cast<size_t>(which)];
-  if (next.at < 0 || offset < next.from || offset > next.at) {
-    next.from = offset;
-    next.at = Search(page, which, offset);
-  }
-  return next.at;
+void SearchOn(ScanCache::Next& next, std::string_view page, SearchText which, int32_t limit) {
+  // No occurrence spans the byte at which an earlier search was cut off, so
+  // the search goes on from there.
+  const size_t at = kTexts[static_cast<size_t>(which)].Find(
+      page.substr(0, static_cast<size_t>(limit)), static_cast<size_t>(next.at));
+  next.found = at != std::string_view::npos;
+  next.at = next.found ? static_cast<int32_t>(at) : limit;
 }
 
 }  // namespace vestrel

@@ -26,11 +26,12 @@ enum class SearchText : uint8_t {
 inline constexpr size_t kSearchTextCount = 9;
 
 struct ScanCache {
-  /// No occurrence starts in [from, at); one starts at `at`, or `at` is the
-  /// page size when none does. `at` is negative until the first search.
+  /// What the searches of one text have found: no occurrence starts in
+  /// [from, at), and when `found` one starts at `at`. Empty while from == at.
   struct Next {
     int32_t from = 0;
-    int32_t at = -1;
+    int32_t at = 0;
+    bool found = false;
   };
   std::array<Next, kSearchTextCount> next;
 };
@@ -38,10 +39,23 @@ struct ScanCache {
 /// The bytes of a searched text.
 std::string_view TextOf(SearchText which);
 
-/// Offset of the first occurrence of `which` in `page` that starts at or after
-/// `offset`, or page.size() when there is none. Searches only when `offset`
-/// has moved past the remembered occurrence (or back before the last search),
-/// so a scan that moves forward pays for each page byte about once per text.
-int32_t NextOccurrence(ScanCache& cache, std::string_view page, SearchText which, int32_t offset);
+/// Searches on for `which` from where the searches recorded in `next` stopped,
+/// up to `limit`, and records what it found.
+void SearchOn(ScanCache::Next& next, std::string_view page, SearchText which, int32_t limit);
+
+/// Offset of the first occurrence of `which` in `page` that starts in
+/// [offset, limit), or `limit` when there is none. `limit` is a byte that no
+/// occurrence of the text spans: the LF that ends the line (the texts hold no
+/// LF), the ">" that ends an AREA tag ("HREF=" holds none), or the page size.
+/// What earlier searches covered is not searched again, so a scan that moves
+/// forward reads each page byte about once per text, and only on the lines
+/// where the text is asked for. Inline: the scanner asks at every W.
+inline int32_t NextOccurrence(ScanCache& cache, std::string_view page, SearchText which,
+                              int32_t offset, int32_t limit) {
+  ScanCache::Next& next = cache.next[static_cast<size_t>(which)];
+  if (offset < next.from || offset > next.at) next = {offset, offset, false};
+  if (!next.found && next.at < limit) SearchOn(next, page, which, limit);
+  return next.found && next.at < limit ? next.at : limit;
+}
 
 }  // namespace vestrel

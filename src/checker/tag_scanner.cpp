@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 #include "checker/locators.h"
@@ -24,12 +26,60 @@ class TagName {
   void Clear() { length_ = 0; }
   bool Empty() const { return length_ == 0; }
   std::string Upper() const { return AnsiUpperCase(std::string_view(bytes_.data(), length_)); }
+  /// True when the name, uppercased, is `upper`.
+  bool Is(std::string_view upper) const { return length_ == upper.size() && Upper() == upper; }
 
  private:
   static constexpr size_t kKept = 15;  // the longest entry, "<!--#EXEC", has 9
   std::array<char, kKept> bytes_{};
   size_t length_ = 0;
 };
+
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet SetOf(std::string_view bytes) {
+  ByteSet set{};
+  for (char b : bytes) set[static_cast<unsigned char>(b)] = true;
+  return set;
+}
+
+bool ActsOn(const ByteSet& set, char b) {
+  return set[static_cast<unsigned char>(b)];
+}
+
+// While a name is collected, every byte but these joins it.
+constexpr ByteSet kActsInName = SetOf("\n\r <>Ww");
+// With no name, CR, space and ">" would only end a name that is not there.
+constexpr ByteSet kActsOutsideName = SetOf("\n<Ww");
+
+// Eight page bytes at a time, for the skip over text between tags.
+uint64_t LoadWord(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+constexpr uint64_t Repeated(char b) {
+  return 0x0101010101010101ULL * static_cast<unsigned char>(b);
+}
+
+// The high bit of each zero byte of `word`; a bit above the lowest zero byte
+// may be set wrongly, the lowest never is.
+constexpr uint64_t ZeroBytesOf(uint64_t word) {
+  return (word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL;
+}
+
+// The bytes of `word` that are LF, "<", "W" or "w" (kActsOutsideName).
+constexpr uint64_t ActingBytesOf(uint64_t word) {
+  return ZeroBytesOf(word ^ Repeated('\n')) | ZeroBytesOf(word ^ Repeated('<')) |
+         ZeroBytesOf(word ^ Repeated('W')) | ZeroBytesOf(word ^ Repeated('w'));
+}
+
+// Index of the first page byte marked in `found`: on a little-endian machine
+// the lowest marked byte, the one that is never marked wrongly.
+int64_t FirstByteOf(uint64_t found) {
+  return std::countr_zero(found) / 8;
+}
 
 // The scan of one page: the offset of the byte being examined and the name.
 class PageScan {
@@ -40,10 +90,35 @@ class PageScan {
     doc_.LineNo = 0;
     doc_.Cache = ScanCache{};
     const char* text = doc_.DocText.data();
-    for (int64_t at = 0; at < doc_.DocSize; ++at) at = Examine(text[at], at);
+    const int64_t size = doc_.DocSize;  // no callee changes the page
+    for (int64_t at = 0; at < size; ++at) {
+      if (name_.Empty()) {
+        at = SkipInertBytes(text, at, size);
+        if (at == size) break;
+      }
+      const char b = text[at];
+      if (ActsOn(kActsInName, b)) {
+        at = Examine(b, at);
+      } else {
+        name_.Append(b);
+      }
+    }
   }
 
  private:
+  // The offset of the next byte from `at` that acts when no name is collected,
+  // or `size`.
+  static int64_t SkipInertBytes(const char* text, int64_t at, int64_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; size - at >= 8; at += 8) {
+        const uint64_t found = ActingBytesOf(LoadWord(text + at));
+        if (found != 0) return at + FirstByteOf(found);
+      }
+    }
+    while (at < size && !ActsOn(kActsOutsideName, text[at])) ++at;
+    return at;
+  }
+
   // Acts on the byte at `at`; returns the offset after which the scan goes on.
   int64_t Examine(char b, int64_t at) {
     const auto offset = static_cast<int32_t>(at);
@@ -66,7 +141,6 @@ class PageScan {
       case 'w':
         return LocateWindowOpen(ctx_, offset);
       default:
-        if (!name_.Empty()) name_.Append(b);
         return at;
     }
   }
@@ -80,7 +154,7 @@ class PageScan {
 
   int64_t EndNameAtTagEnd(int32_t offset) {
     int32_t next = offset;
-    if (!name_.Empty() && name_.Upper() == "<XMP") next = SkipXmpBlock(ctx_, offset);
+    if (name_.Is("<XMP")) next = SkipXmpBlock(ctx_, offset);
     name_.Clear();
     return next;
   }
@@ -99,7 +173,7 @@ void ScanDocument(CheckContext& ctx) {
 int32_t SkipXmpBlock(CheckContext& ctx, int32_t offset) {
   Document& doc = ctx.state.Doc;
   const std::string_view page(doc.DocText.data(), static_cast<size_t>(doc.DocSize));
-  const int32_t close = NextOccurrence(doc.Cache, page, SearchText::kXmpClose, offset);
+  const int32_t close = NextOccurrence(doc.Cache, page, SearchText::kXmpClose, offset, doc.DocSize);
   if (close >= doc.DocSize) return offset;
   // Inside the block lines are counted at CR bytes.
   doc.LineNo += static_cast<int32_t>(std::count(page.begin() + offset, page.begin() + close, '\r'));

@@ -60,6 +60,7 @@ std::string ShiftJisPathOf(std::string_view raw) {
 }  // namespace
 
 std::string LinkPathOf(std::string_view raw) {
+  if (raw.find('\\') == std::string_view::npos) return std::string(raw);
   if (!IsValidUtf8(raw)) return ShiftJisPathOf(raw);
   std::string path(raw);
   for (char& c : path) {
