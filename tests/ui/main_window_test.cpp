@@ -124,6 +124,11 @@ TEST_F(MainWindowTest, FontsColoursAndFocusOrder) {
   EXPECT_EQ(form.StatusBar1->focusPolicy(), Qt::NoFocus);
 }
 
+TEST(JapaneseTest, QtsOwnButtonsSpeakJapanese) {
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+  EXPECT_EQ(QFontInfo(QFont(QStringLiteral("ＭＳ明朝"))).family(), QStringLiteral("IPAMincho"));
+}
+
 TEST_F(MainWindowTest, PositionsScaleWithTheTextHeight) {
   TForm1 form(state, 12);  // 96 pixels per inch
   EXPECT_EQ(form.Button1->geometry(), QRect(6, 13, 60, 20));
