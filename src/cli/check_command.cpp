@@ -8,6 +8,7 @@
 #include <string>
 
 #include "checker/check_state.h"
+#include "cli/external_commands.h"
 #include "cli/terminal_window.h"
 #include "run/check_run.h"
 #include "run/root_page.h"
@@ -100,12 +101,15 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
   if (siteRoot) state.SiteRoot = *siteRoot;
   Button3Click(state, window);
+  const ExternalResult external = RunExternalCommands(options, state, window);
 
   if (!window.Finish()) {
     Complain(err, "could not write the report");
     return kExitCannotRun;
   }
-  return state.BrokenCount > 0 ? kExitBrokenLinks : kExitNoBrokenLinks;
+  if (external == ExternalResult::kInterrupted) return kExitInterrupted;
+  const bool failed = state.BrokenCount > 0 || external == ExternalResult::kUnconfirmed;
+  return failed ? kExitBrokenLinks : kExitNoBrokenLinks;
 }
 
 }  // namespace vestrel::cli

@@ -17,6 +17,9 @@ struct FlagOption {
 constexpr std::array kFlagOptions{
     FlagOption{"--no-unused", &CliOptions::listUnused, false},
     FlagOption{"--external", &CliOptions::listExternal, true},
+    FlagOption{"--verify", &CliOptions::verify, true},
+    FlagOption{"--list-external", &CliOptions::listAllExternal, true},
+    FlagOption{"--list-unconfirmed", &CliOptions::listUnconfirmed, true},
 };
 
 bool ParseColor(std::string_view text, ColorWhen& color) {
@@ -153,6 +156,12 @@ directories that no link uses.
 Options:
   --no-unused        do not list unused files and directories
   --external         list the external (http, https, ftp) links found
+  --verify           after the check, request every external link (up to five
+                     times each) and report it as 確認 (confirmed) or, in red,
+                     不明 (unconfirmed)
+  --list-external    after the check (and --verify), list every external link
+  --list-unconfirmed after the check (and --verify), list the external links
+                     that no verification confirmed
   --root-dir DIR     the site root that root-relative links such as /img/a.gif
                      resolve against (default: the root page's directory)
   --color WHEN       colour the report's red lines: auto (the default: when
@@ -162,13 +171,17 @@ Options:
 
 The report goes to stdout, one line per report line. Messages, the closing
 "終了しました" included, go to stderr as "caption: text". When stderr is a
-terminal, a progress line is shown there during the check.
+terminal, a progress line is shown there during the check and the
+verification. Ctrl-C during the verification stops it after cancelling the
+request under way.
 
 Exit status:
   0  the check ran and found no broken local link
-  1  the check ran and found at least one broken local link
+  1  the check ran and found at least one broken local link, or --verify left
+     at least one external link unconfirmed
   2  the check could not run as asked: usage error, no such file, not an HTML
      page, or the inventory's file (10000) or directory (1000) limit reached
+  130  Ctrl-C stopped the verification
 )";
 }
 

@@ -10,11 +10,14 @@ namespace vestrel::cli {
 
 /// The check ran and found no broken local link.
 inline constexpr int kExitNoBrokenLinks = 0;
-/// The check ran and found at least one broken local link.
+/// The check ran and found at least one broken local link, or the
+/// verification left at least one external link unconfirmed.
 inline constexpr int kExitBrokenLinks = 1;
 /// The check could not run as asked: usage error, no such root page, not an
 /// HTML page, the file or directory limit reached.
 inline constexpr int kExitCannotRun = 2;
+/// Ctrl-C stopped the verification of the external links.
+inline constexpr int kExitInterrupted = 130;
 
 enum class ColorWhen { kAuto, kAlways, kNever };
 
@@ -23,6 +26,9 @@ struct CliOptions {
   std::optional<std::string> rootDir;  ///< base of root-relative links, as given
   bool listUnused = true;              ///< the window's CheckBox1
   bool listExternal = false;           ///< the window's CheckBox2
+  bool verify = false;                 ///< verify the external links over the network
+  bool listAllExternal = false;        ///< list every external link after the check
+  bool listUnconfirmed = false;        ///< list the external links not confirmed
   ColorWhen color = ColorWhen::kAuto;
   bool showHelp = false;
   bool showVersion = false;

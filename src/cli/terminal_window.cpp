@@ -1,8 +1,31 @@
 #include "cli/terminal_window.h"
 
 #include <string>
+#include <utility>
 
 namespace vestrel::cli {
+
+namespace {
+
+/// Columns that a progress line may take, so that it never wraps on a
+/// standard terminal: a wrapped line could not be erased.
+constexpr int kProgressColumns = 79;
+
+/// The longest start of `text` that fits in `columns`, counting a UTF-8
+/// character of three or more bytes (the Japanese texts) as two columns.
+std::string FitColumns(std::string_view text, int columns) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[end]);
+    const size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    columns -= length >= 3 ? 2 : 1;
+    if (columns < 0 || end + length > text.size()) break;
+    end += length;
+  }
+  return std::string(text.substr(0, end));
+}
+
+}  // namespace
 
 void StderrMessageBox::Show(std::string_view text, std::string_view caption) {
   std::fflush(out_);
@@ -35,8 +58,25 @@ bool TerminalWindow::OpenDialogExecute(std::string& fileName) {
   return true;
 }
 
+void TerminalWindow::ProcessMessages() {
+  if (interrupts_ && interrupts_->Take() && interruptHandler_) interruptHandler_();
+}
+
+void TerminalWindow::SetInterruptHandler(std::function<void()> handler) {
+  interruptHandler_ = std::move(handler);
+  if (interruptHandler_)
+    interrupts_.emplace();
+  else
+    interrupts_.reset();
+}
+
 void TerminalWindow::SetStatusPanel(int panel, std::string_view text) {
-  if (panel >= 0 && panel < static_cast<int>(panels_.size())) panels_[panel] = text;
+  if (panel < 0 || panel >= static_cast<int>(panels_.size())) return;
+  panels_[panel] = text;
+  // The status bar is shown during a verification only: the link being
+  // requested and the HTTP client's latest progress text.
+  if (settings_.progress)
+    progress_.Show(FitColumns("verifying: " + panels_[1] + "  " + panels_[0], kProgressColumns));
 }
 
 void TerminalWindow::CheckProgress(int scanned, int queued, int broken) {

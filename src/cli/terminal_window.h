@@ -1,14 +1,18 @@
 // The main window as the command line plays it: the report on stdout, message
 // boxes on stderr, the open dialog answering the root page given, the check
 // boxes set from the options, and a progress line on stderr when it is a
-// terminal. Buttons, label and cursor are kept but not shown.
+// terminal. Buttons, label and cursor are kept but not shown. While a handler
+// is set, Ctrl-C is one of the window's events.
 #pragma once
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "cli/interrupt.h"
 #include "cli/progress_line.h"
 #include "cli/terminal_report.h"
 #include "platform/window.h"
@@ -57,7 +61,8 @@ class TerminalWindow : public Window {
   bool OpenDialogExecute(std::string& fileName) override;
 
   void SetCursor(TCursor /*cursor*/) override {}
-  void ProcessMessages() override {}
+  /// Hands a Ctrl-C received meanwhile to the interrupt handler.
+  void ProcessMessages() override;
 
   void SetStatusPanel(int panel, std::string_view text) override;
   bool HasStatusBar() const override { return true; }
@@ -68,6 +73,10 @@ class TerminalWindow : public Window {
   /// Erases the progress line and flushes the report. False when the report
   /// could not be written whole.
   bool Finish();
+
+  /// While `handler` is set, Ctrl-C calls it from ProcessMessages instead of
+  /// ending the program; nullptr gives Ctrl-C back its usual effect.
+  void SetInterruptHandler(std::function<void()> handler);
 
   bool closed() const { return closed_; }
   ProgressLine& progress() { return progress_; }
@@ -83,6 +92,8 @@ class TerminalWindow : public Window {
   std::string label2_;
   std::array<std::string, 2> panels_;
   bool closed_ = false;
+  std::function<void()> interruptHandler_;
+  std::optional<InterruptCatcher> interrupts_;
 };
 
 }  // namespace vestrel::cli

@@ -84,6 +84,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessOpti
   }
   const pid_t pid = fork();
   if (pid == 0) ExecChild(args, options, outFd, errFd);
+  if (options.onStarted) options.onStarted(pid);
   close(outFd);
   close(errFd);
 

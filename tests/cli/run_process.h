@@ -2,6 +2,7 @@
 // stderr; optionally with stderr, or both streams, on a pseudo-terminal.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct ProcessOptions {
   std::string cwd;                  ///< working directory; empty keeps the test's
   std::vector<std::string> setEnv;  ///< "NAME=value" entries added to the environment
   Terminal terminal = Terminal::kNone;
+  std::function<void(int pid)> onStarted;  ///< called with the child's id once it runs
 };
 
 /// Runs `args[0]` with `args` and waits for it.

@@ -1,0 +1,141 @@
+// vestrel-check's external-link steps, run as a child process over a fixture
+// page whose external links point at a scripted server on 127.0.0.1:
+// --verify, --list-external, --list-unconfirmed, Ctrl-C and the progress line.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "external/scripted_server.h"
+#include "run_process.h"
+#include "support/temp_dir.h"
+
+namespace vestrel {
+namespace {
+
+using testing::Answer;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing::ProcessOptions;
+using testing::ProcessResult;
+using testing::ReceivedRequest;
+using testing::Reply;
+using testing::Response;
+using testing::ScriptedServer;
+using testing::TempDir;
+
+constexpr char kStopMessage[] = "報告: 閉じるボッタんが押されたので、プログラムを終了します\n";
+
+class VerifyCommandTest : public ::testing::Test {
+ protected:
+  /// A site whose root page links, one link a line, to `paths` on the server.
+  std::string Site(const std::vector<std::string>& paths) {
+    std::string page;
+    for (const std::string& path : paths) page += "<a href=\"" + server.Url(path) + "\">x</a>\n";
+    return site.Write("index.html", page);
+  }
+
+  ProcessResult Check(std::vector<std::string> args, const ProcessOptions& options = {}) {
+    args.insert(args.begin(), {VESTREL_CHECK_PATH, "--no-unused"});
+    return testing::RunProcess(args, options);
+  }
+
+  /// The report from the line `first` on.
+  static std::string From(const std::string& out, const std::string& first) {
+    const size_t start = out.find(first);
+    return start == std::string::npos ? "" : out.substr(start);
+  }
+
+  ScriptedServer server;
+  TempDir site;
+};
+
+TEST_F(VerifyCommandTest, HelpNamesTheExternalLinkOptions) {
+  const ProcessResult help = testing::RunProcess({VESTREL_CHECK_PATH, "--help"});
+  for (const char* option : {"--verify", "--list-external", "--list-unconfirmed", "130"})
+    EXPECT_THAT(help.out, HasSubstr(option));
+}
+
+TEST_F(VerifyCommandTest, VerifyReportsEachLinkAndFailsWhenOneStaysUnconfirmed) {
+  server.Handle("/ok", Answer(Response(200, "")));
+  const std::string index = Site({"/ok", "/gone"});
+  const ProcessResult r = Check({"--verify", index});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(From(r.out, index + "\n"), index + "\n0\t確認\t\t" + server.Url("/ok") +
+                                           "\n1\t不明\t\t" + server.Url("/gone") +
+                                           "\n終了しました\n");
+  EXPECT_EQ(server.Requests("/gone"), 5);
+  EXPECT_THAT(r.err, HasSubstr("報告: 終了しました\n報告: 終了しました\n"));
+}
+
+TEST_F(VerifyCommandTest, VerifyExitsWithZeroWhenEveryLinkIsConfirmed) {
+  server.Handle("/ok", Answer(Response(200, "")));
+  const ProcessResult r = Check({"--verify", Site({"/ok", "/ok"})});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(server.Requests("/ok"), 2);
+}
+
+TEST_F(VerifyCommandTest, ListingsFollowTheVerification) {
+  server.Handle("/ok", Answer(Response(200, "")));
+  const std::string index = Site({"/ok", "/gone"});
+  const ProcessResult r = Check({"--verify", "--list-external", "--list-unconfirmed", index});
+  EXPECT_EQ(r.exitCode, 1);
+  const std::string ok = server.Url("/ok");
+  const std::string gone = server.Url("/gone");
+  EXPECT_EQ(From(r.out, "終了しました\n"), "終了しました\n" + index + "\n\t0\t" + ok + "\n\t1\t" +
+                                               gone + "\n\n2のリンクがありました\n" + index +
+                                               "\n\t1\t" + gone +
+                                               "\n\n 1　ヶ所の不明リンクがありました\n");
+}
+
+TEST_F(VerifyCommandTest, ListingsWithoutVerifyTouchNoNetworkAndKeepTheExitStatus) {
+  const std::string index = Site({"/a"});
+  const ProcessResult r = Check({"--list-unconfirmed", index});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_THAT(r.out, HasSubstr("\n 1　ヶ所の不明リンクがありました\n"));
+  EXPECT_TRUE(server.Received().empty());
+}
+
+TEST_F(VerifyCommandTest, CtrlCStopsTheVerificationAndCancelsTheRequest) {
+  std::atomic<int> child{0};
+  server.Handle("/silent", [&child](const ReceivedRequest&, Reply& reply) {
+    while (child == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(child, SIGINT);
+    reply.WaitForClientClose();
+  });
+  server.Handle("/ok", Answer(Response(200, "")));
+  const std::string index = Site({"/silent", "/ok"});
+  ProcessOptions options;
+  options.onStarted = [&child](int pid) { child = pid; };
+  const auto start = std::chrono::steady_clock::now();
+  const ProcessResult r = Check({"--verify", "--list-external", index}, options);
+  // Far sooner than the 10-second time-out of the request under way.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+  EXPECT_EQ(r.exitCode, 130);
+  EXPECT_THAT(r.err, HasSubstr(kStopMessage));
+  EXPECT_EQ(From(r.out, "Ｃｈｅｃｋ終了\n"), "Ｃｈｅｃｋ終了\n" + index + "\n");
+  EXPECT_EQ(server.Requests("/silent"), 1);
+  EXPECT_EQ(server.Requests("/ok"), 0);
+}
+
+TEST_F(VerifyCommandTest, ProgressLineShowsTheLinkAndTheClientsLatestText) {
+  server.Handle("/slow", [](const ReceivedRequest&, Reply& reply) {
+    reply.Pause(std::chrono::milliseconds(150));  // past the progress line's redraw interval
+    reply.Send(Response(200, "hello"));
+  });
+  ProcessOptions terminal;
+  terminal.terminal = testing::Terminal::kStderr;
+  const ProcessResult r = Check({"--verify", Site({"/slow"})}, terminal);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_THAT(r.err,
+              HasSubstr("verifying: 5 バイト中 5 バイトを受信しました．  " + server.Url("/slow")));
+  EXPECT_THAT(r.out, Not(HasSubstr("verifying")));
+}
+
+}  // namespace
+}  // namespace vestrel
