@@ -1,7 +1,8 @@
-// Remembers, while the scanner moves forward through a page, where each text
-// that the line locators search for occurs next and where the current line
-// ends, so that every search over the rest of a line costs amortised constant
-// time instead of a pass over the line.
+// The searches ahead of the scanner: where each text that the locators look
+// for occurs next (in any letter case) and where the current line ends. What
+// a search has covered is remembered while the scanner moves forward, so
+// every search over the rest of a line costs amortised constant time instead
+// of a pass over the line.
 #pragma once
 
 #include <array>
@@ -23,7 +24,7 @@ enum class SearchText : uint8_t {
   kXmpClose,    ///< </XMP
   kLineEnd,     ///< the LF byte
 };
-inline constexpr size_t kSearchTextCount = 9;
+inline constexpr size_t kSearchTextCount = static_cast<size_t>(SearchText::kLineEnd) + 1;
 
 struct ScanCache {
   /// What the searches of one text have found: no occurrence starts in

@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"every < joins the name", "<A<B href=x.html>", {}, 0},
         ScanCase{"closing tag dropped at >", "</A> <a href=x.html>", {"0:x.html"}, 0},
         ScanCase{"W is never part of a name", "<aw href=x.html>", {"0:x.html"}, 0},
+        ScanCase{"a long name matches no entry", "<!--#EXECUTABLE_AND_MORE cgi=x.cgi>", {}, 0},
+        ScanCase{"a long name is no XMP", "<xmpxmpxmpxmpxmpxmp><a href=x.html>", {"0:x.html"}, 0},
         ScanCase{"tags inside comments count", "<!-- <a href=c.html> -->", {"0:c.html"}, 0},
         // Line counting.
         ScanCase{"LF lines", "\n\n<a href=\"a.html\">\n", {"2:a.html"}, 3},
