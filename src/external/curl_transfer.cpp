@@ -150,7 +150,7 @@ void CurlTransfer::ResetForRun(CURLU* link) {
 }
 
 TransferOutcome CurlTransfer::Run(const TransferRequest& request, const TransferLimits& limits,
-                                  const std::function<void(TransferStep)>& onStep,
+                                  const StepHandler& onStep,
                                   const std::function<bool()>& keepGoing) {
   const UrlHandle link = ParseLink(request.url);
   if (!link) return Rejected();
@@ -180,18 +180,20 @@ TransferOutcome CurlTransfer::Run(const TransferRequest& request, const Transfer
   }
 }
 
-void CurlTransfer::FlushSteps(const std::function<void(TransferStep)>& onStep) {
+void CurlTransfer::FlushSteps(const StepHandler& onStep) {
   // Taken out first: a step's handler may run the caller's event loop.
-  std::vector<TransferStep> steps;
+  std::vector<NotedStep> steps;
   steps.swap(steps_);
-  for (TransferStep step : steps) onStep(step);
+  for (const NotedStep& noted : steps) onStep(noted.step, noted.counters);
 }
 
 void CurlTransfer::Note(TransferStep step) {
-  // Consecutive byte-count steps are one event: the handler shows the latest count.
-  const bool repeat = !steps_.empty() && steps_.back() == step;
-  if (!(repeat && (step == TransferStep::Sent || step == TransferStep::Received)))
-    steps_.push_back(step);
+  // Consecutive byte-count steps are one event, with the latest counts.
+  const bool countStep = step == TransferStep::Sent || step == TransferStep::Received;
+  if (countStep && !steps_.empty() && steps_.back().step == step)
+    steps_.back().counters = counters_;
+  else
+    steps_.push_back({step, counters_});
 }
 
 bool CurlTransfer::TimedOut(const TransferLimits& limits) const {

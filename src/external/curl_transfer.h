@@ -44,6 +44,9 @@ struct TransferCounters {
 /// The moments of a transfer that the caller reports as events.
 enum class TransferStep { HostResolved, Connected, Sent, Received };
 
+/// Called for each step with the byte counts as they stood at that moment.
+using StepHandler = std::function<void(TransferStep, const TransferCounters&)>;
+
 /// How a transfer ended.
 enum class TransferEnd {
   Completed,     ///< the whole answer arrived
@@ -81,13 +84,12 @@ class CurlTransfer {
   /// and `keepGoing` once per slice; the transfer is cancelled when
   /// `keepGoing` returns false.
   TransferOutcome Run(const TransferRequest& request, const TransferLimits& limits,
-                      const std::function<void(TransferStep)>& onStep,
-                      const std::function<bool()>& keepGoing);
+                      const StepHandler& onStep, const std::function<bool()>& keepGoing);
 
  private:
   void Configure(const TransferRequest& request);
   void ResetForRun(CURLU* link);
-  void FlushSteps(const std::function<void(TransferStep)>& onStep);
+  void FlushSteps(const StepHandler& onStep);
   void Note(TransferStep step);
   void Touch() { lastActivity_ = std::chrono::steady_clock::now(); }
   bool TimedOut(const TransferLimits& limits) const;
@@ -112,7 +114,11 @@ class CurlTransfer {
   char errorText_[CURL_ERROR_SIZE] = {};
 
   // State of the run under way.
-  std::vector<TransferStep> steps_;
+  struct NotedStep {
+    TransferStep step;
+    TransferCounters counters;
+  };
+  std::vector<NotedStep> steps_;
   std::chrono::steady_clock::time_point lastActivity_;
   bool hostIsName_ = false;
   bool resolved_ = false;

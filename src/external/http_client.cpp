@@ -37,7 +37,7 @@ void HttpClient::Get(const std::string& url) {
     ~Release() { busy = false; }
   } release{busy_};
   cancelRequested_ = false;
-  counters_ = {};
+  counters_ = reported_ = {};
   const auto deadline = Clock::now() + std::chrono::milliseconds(AttemptTimeOut);
   std::string target = url;
   for (int redirects = 0;; ++redirects) {
@@ -62,7 +62,9 @@ TransferOutcome HttpClient::Fetch(const std::string& url, bool firstHop,
                                   Clock::time_point deadline) {
   const TransferOutcome hop = transfer_->Run(
       RequestFor(url, firstHop), {std::chrono::milliseconds(TimeOut), deadline},
-      [this](TransferStep step) { RaiseStep(step); }, [this] { return KeepGoing(); });
+      [this](TransferStep step, const TransferCounters& at) { RaiseStep(step, at); },
+      [this] { return KeepGoing(); });
+  reported_ = counters_;
   switch (hop.end) {
     case TransferEnd::Completed:
     case TransferEnd::BodyCut:
@@ -92,7 +94,8 @@ TransferRequest HttpClient::RequestFor(const std::string& url, bool firstHop) co
   return request;
 }
 
-void HttpClient::RaiseStep(TransferStep step) {
+void HttpClient::RaiseStep(TransferStep step, const TransferCounters& counters) {
+  reported_ = counters;
   switch (step) {
     case TransferStep::HostResolved:
       return Raise(OnHostResolved);

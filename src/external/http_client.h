@@ -82,8 +82,9 @@ class HttpClient {
   int Port = 0;                ///< 0: the port that the link names or implies
   int AttemptTimeOut = 30000;  ///< ms that one Get may last in all, redirects included
 
-  /// The byte counts that the progress events show; `sent` counts this Get.
-  const TransferCounters& Counters() const { return counters_; }
+  /// The byte counts as they stood when the event being raised happened, and
+  /// after each request its final counts; `sent` counts this Get.
+  const TransferCounters& Counters() const { return reported_; }
 
   /// Serves the front end's pending events; called throughout every wait.
   std::function<void()> ProcessMessages;
@@ -106,7 +107,7 @@ class HttpClient {
   TransferOutcome Fetch(const std::string& url, bool firstHop,
                         std::chrono::steady_clock::time_point deadline);
   TransferRequest RequestFor(const std::string& url, bool firstHop) const;
-  void RaiseStep(TransferStep step);
+  void RaiseStep(TransferStep step, const TransferCounters& counters);
   bool KeepGoing();
   [[noreturn]] void Fail(const TransferOutcome& hop);
   bool FollowsRedirect(const TransferOutcome& hop, int redirects);
@@ -114,7 +115,8 @@ class HttpClient {
   void Disconnected(const TransferOutcome& hop);
   void Report(int level, const std::string& status);
 
-  TransferCounters counters_;
+  TransferCounters counters_;  ///< written by the transfer as data comes
+  TransferCounters reported_;
   std::unique_ptr<CurlTransfer> transfer_;
   bool busy_ = false;
   bool cancelRequested_ = false;
