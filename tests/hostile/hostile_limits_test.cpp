@@ -1,0 +1,127 @@
+// The table limits and the path limit, each at and one past its boundary: the
+// file and directory limits through vestrel-check (exit status, report and
+// message), the directory path limit through a whole check.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "checker/check_state.h"
+#include "deep_tree.h"
+#include "hostile_site.h"
+#include "run_process.h"
+
+namespace vestrel::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const std::string kStart = "リンク不明のフアイルのチェック";
+const std::string kEnd = "Ｃｈｅｃｋ終了";
+
+/// Files and directories beside the root page.
+struct Tree {
+  int files;
+  int dirs;
+};
+
+struct LimitCase {
+  const char* what;
+  Tree tree;
+  int exitCode;
+  std::string out;  ///< stdout of vestrel-check --no-unused
+  std::string err;
+};
+
+void MakeTree(const TempDir& tmp, const Tree& tree) {
+  char name[32];
+  for (int i = 0; i < tree.files; ++i) {
+    std::snprintf(name, sizeof name, "f%05d.gif", i);
+    tmp.Write(name, "");
+  }
+  for (int i = 0; i < tree.dirs; ++i) {
+    std::snprintf(name, sizeof name, "d%04d", i);
+    tmp.MakeDir(name);
+  }
+}
+
+TEST(HostileLimits, FileAndDirectoryLimitsThroughTheCommandLine) {
+  const std::string clean = kStart + "\n" + BrokenCountLine(0) + "\n" + kEnd + "\n";
+  const std::string done = "報告: 終了しました\n";
+  // The root page is a file and the root directory a directory of the inventory.
+  const LimitCase cases[] = {
+      {"10000 files", {kFileCapacity - 1, 0}, 0, clean, done},
+      {"10001 files",
+       {kFileCapacity, 0},
+       2,
+       "",
+       "エラ－: フアイルが10000以上はチェック出来ません\n"},
+      {"1000 directories", {0, kDirCapacity - 1}, 0, clean, done},
+      {"1001 directories",
+       {0, kDirCapacity},
+       2,
+       "",
+       "エラ－: デイレクトリ－が1000以上はチェック出来ません\n"},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    const std::string index = tmp.Write("index.html", "<p>no links</p>\n");
+    MakeTree(tmp, c.tree);
+    const ProcessResult result = RunProcess({VESTREL_CHECK_PATH, "--no-unused", index});
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+TEST(HostileLimits, EveryFileUpToTheLimitIsListed) {
+  TempDir tmp;
+  const std::string index = tmp.Write("index.html", "");
+  MakeTree(tmp, {kFileCapacity - 1, 0});
+  const ProcessResult result = RunProcess({VESTREL_CHECK_PATH, index});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_NE(result.out.find("\n" + tmp.dir() + "f00000.gif\n"), std::string::npos);
+  EXPECT_NE(result.out.find("\n" + tmp.dir() + "f09998.gif\n"), std::string::npos);
+  EXPECT_NE(result.out.find("\n　　未使用の可能性のあるフアイルは　：　9999\n"), std::string::npos);
+}
+
+class HostilePathLimit : public HostileSite {
+ protected:
+  // The deep chains outgrow what a removal by full paths can reach.
+  void TearDown() override { EmptyDirectory(root()); }
+};
+
+// A directory whose path with its "/" has 4095 bytes is stored; a longer one
+// is not, nor anything below it, and the walk goes on with the rest.
+TEST_F(HostilePathLimit, DirectoryPathsAtAndOverTheLimit) {
+  const std::string fits = MakeDirectoryChain(root(), kDirPathMax, 'd');
+  const std::string over = MakeDirectoryChain(root(), kDirPathMax + 1, 'e');
+  const std::string farOver = MakeDirectoryChain(root(), kDirPathMax + 2000, 'f');
+  CreateFileIn(fits, "in.gif");
+  CreateFileIn(over, "lost.gif");
+  CreateFileIn(farOver, "lost.gif");
+  Write("z/after.gif", "x");  // listed after the chains
+  const std::string index =
+      Write("index.html", "<img src=\"" + fits.substr(root().size()) + "in.gif\">\n" +
+                              "<img src=\"" + over.substr(root().size()) + "lost.gif\">\n" +
+                              "<img src=\"z/after.gif\">\n");
+
+  ASSERT_EQ(check_.Select(index), 1);
+  EXPECT_TRUE(check_.Messages().empty());
+  const CheckState& state = check_.state;
+  const std::vector<std::string> dirs(state.DirTable.begin(),
+                                      state.DirTable.begin() + state.DirCount);
+  for (const std::string& dir : dirs) EXPECT_LE(dir.size(), kDirPathMax);
+  EXPECT_NE(std::find(dirs.begin(), dirs.end(), fits), dirs.end());
+  EXPECT_EQ(std::find(dirs.begin(), dirs.end(), over), dirs.end());
+  EXPECT_NE(std::find(dirs.begin(), dirs.end(), root() + "z/"), dirs.end());
+
+  // The file in the stored directory is found; the one in the directory that
+  // could not be stored is reported, with its whole path.
+  EXPECT_EQ(check_.Run(),
+            (Strings{kStart, BrokenLine(index, 1, over + "lost.gif"), BrokenCountLine(1), kEnd}));
+}
+
+}  // namespace
+}  // namespace vestrel::testing
