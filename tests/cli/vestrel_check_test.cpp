@@ -249,10 +249,12 @@ TEST(VestrelCheckTest, SampleSiteReport) {
       kHeading,
       broken("index.html", 18, "contact.html"),
       broken("index.html", 23, "images/missing.gif"),
+      site + "news.html\tLine=4\t   :   file:///C:/site/archive.html",  // written in red
+      broken("news.html", 4, "C:/site/archive.html"),
       broken("about.html", 5, "images/staff.jpg"),  // CRLF line ends
       broken("products/index.html", 6, "products/item3.html"),
       broken("sjis/index.html", 8, "sjis/order.html"),  // its 0x5C names resolve
-      std::string(kBrokenCount) + "5",
+      std::string(kBrokenCount) + "6",
       "",
       "未使用のフアイルのチェック",
       "",
