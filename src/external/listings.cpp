@@ -19,7 +19,9 @@ int WriteListing(const CheckState& state, ReportArea& memo, bool unconfirmedOnly
     if (unconfirmedOnly && link.Verified != 0) continue;
     ++listed;
     AppendPageLineIfNew(memo, link.SourcePage, previousPage);
-    memo.Add("\t" + std::to_string(link.Line) + "\t" + link.Url);
+    std::string line = "\t";
+    line.append(std::to_string(link.Line)).append("\t").append(link.Url);
+    memo.Add(line);
   }
   return listed;
 }
@@ -42,7 +44,9 @@ void Button9Click(const CheckState& state, Window& window) {
 void Button10Click(const CheckState& state, Window& window) {
   if (VerificationRunning(window)) return;
   const int listed = WriteListing(state, window.Memo1(), true);
-  EndListing(window, " " + std::to_string(listed) + "　ヶ所の不明リンクがありました");
+  std::string countLine = " ";
+  countLine.append(std::to_string(listed)).append("　ヶ所の不明リンクがありました");
+  EndListing(window, countLine);
 }
 
 }  // namespace vestrel

@@ -149,7 +149,8 @@ TEST_F(InventoryTest, ARootThatCannotBeListedHoldsNoFile) {
 
 TEST_F(InventoryTest, StopsAtTheThousandAndFirstDirectory) {
   tmp_.Write("index.html", "x");
-  for (int i = 1; i < kDirCapacity; ++i) tmp_.MakeDir("d" + std::to_string(1000 + i));
+  for (int i = 1; i < kDirCapacity; ++i)
+    tmp_.MakeDir(std::string("d").append(std::to_string(1000 + i)));
   EXPECT_EQ(Walk(), 1);  // the root and 999 below it: exactly the limit
   EXPECT_EQ(engine_.state.DirCount, kDirCapacity);
   EXPECT_TRUE(Messages().empty());

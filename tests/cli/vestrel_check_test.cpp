@@ -104,7 +104,7 @@ TEST(VestrelCheckTest, RootPageThatCannotBeCheckedExitsWithTwo) {
 TEST(VestrelCheckTest, PartialInventoryAtTheDirectoryLimitIsNotChecked) {
   TempDir site;
   const std::string index = site.Write("index.html", "<a href=\"d0/x.html\">x</a>\n");
-  for (int i = 0; i < 1000; ++i) site.MakeDir("d" + std::to_string(i));
+  for (int i = 0; i < 1000; ++i) site.MakeDir(std::string("d").append(std::to_string(i)));
   const ProcessResult r = Check({index});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "");

@@ -142,7 +142,8 @@ TEST_F(RootPageTest, InventoriesTheWholeTreeUnderThePage) {
 }
 
 TEST_F(RootPageTest, FileLimitFailsTheSelectionAfterClearingTheReport) {
-  for (int i = 0; i <= kFileCapacity; ++i) site.Write("f" + std::to_string(i), "");
+  for (int i = 0; i <= kFileCapacity; ++i)
+    site.Write(std::string("f").append(std::to_string(i)), "");
   const std::string index = site.Write("index.html", "");
   window.memo.Add("earlier report");
 
