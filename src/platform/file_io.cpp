@@ -1,7 +1,10 @@
 #include "platform/file_io.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -19,6 +22,41 @@ int64_t ReadFileBytes(const std::string& path, uint64_t size, std::vector<char>&
   buffer.resize(size + 1);
   size_t read = std::fread(buffer.data(), 1, size, file.get());
   return static_cast<int64_t>(read);
+}
+
+namespace {
+
+/// Reads up to `size` bytes from `fd`, retrying short reads; stops at the end
+/// of the file or an error and returns the bytes read.
+int64_t ReadUpTo(int fd, char* data, uint64_t size) {
+  uint64_t done = 0;
+  while (done < size) {
+    ssize_t got = read(fd, data + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<uint64_t>(got);
+  }
+  return static_cast<int64_t>(done);
+}
+
+}  // namespace
+
+FileRead ReadRegularFile(const std::string& path, uint64_t limit, std::vector<char>& buffer) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // A file that cannot be opened still has a size to report.
+  if (fd < 0) return {FileSizeOf(path), -1};
+  FileRead result{0, -1};
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    result.size = static_cast<uint64_t>(info.st_size);
+    if (result.size > 0 && result.size <= limit) {
+      buffer.resize(result.size + 1);
+      result.read = ReadUpTo(fd, buffer.data(), result.size);
+    }
+  }
+  close(fd);
+  return result;
 }
 
 }  // namespace vestrel
