@@ -12,13 +12,14 @@ namespace vestrel {
 namespace {
 
 /// Every name in the directory, or false when it cannot be opened.
-bool ListNames(const std::string& dir, std::vector<std::string>& names) {
+bool ListNames(const std::string& dir, std::vector<TSearchRec::Listed>& names) {
   DIR* handle = opendir(dir.c_str());
   if (handle == nullptr) return false;
   names.clear();
-  while (const dirent* entry = readdir(handle)) names.emplace_back(entry->d_name);
+  while (const dirent* entry = readdir(handle)) names.push_back({entry->d_name, entry->d_type});
   closedir(handle);
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(),
+            [](const auto& a, const auto& b) { return a.name < b.name; });
   return true;
 }
 
@@ -34,14 +35,18 @@ int StatEntry(const std::string& dir, const std::string& name, struct stat& info
   return rc;
 }
 
-/// Fills the entry fields of `rec` for `name`. Links are followed, so a link to
-/// a directory is a directory; a dangling link is a file.
-void DescribeEntry(TSearchRec& rec, const std::string& name) {
+/// Fills the entry fields of `rec` for `listed`. Links are followed, so a link
+/// to a directory is a directory; a dangling link is a file. An entry the
+/// directory lists as a regular file needs no status: it is a file, and only
+/// directories need their identity.
+void DescribeEntry(TSearchRec& rec, const TSearchRec::Listed& listed) {
+  const std::string& name = listed.name;
   rec.Name = name;
   rec.Attr = 0;
   rec.Device = 0;
   rec.Inode = 0;
   if (name.front() == '.') rec.Attr |= faHidden;
+  if (listed.type == DT_REG) return;
   struct stat info {};
   if (StatEntry(rec.Dir, name, info) != 0) return;
   if (S_ISDIR(info.st_mode)) rec.Attr |= faDirectory;

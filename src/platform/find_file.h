@@ -21,12 +21,20 @@ inline constexpr int faAnyFile = 63;
 struct TSearchRec {
   std::string Name;     ///< the entry's name without any path
   int Attr = 0;         ///< faDirectory set for directories and links to directories
-  uint64_t Device = 0;  ///< identity of the real directory (after following links)
+  uint64_t Device = 0;  ///< identity of the real directory (after following links);
+                        ///< 0 for an entry listed as a regular file
   uint64_t Inode = 0;
+
+  /// A name as listed, with the kind of entry the directory reported for it
+  /// (a DT_ value of dirent.h; DT_UNKNOWN when the file system gives none).
+  struct Listed {
+    std::string name;
+    unsigned char type = 0;
+  };
 
   // The enumeration under way: the directory's names, sorted, and the next one.
   std::string Dir;
-  std::vector<std::string> Names;
+  std::vector<Listed> Names;
   size_t Next = 0;
   bool Open = false;
 };
