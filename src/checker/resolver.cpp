@@ -156,28 +156,44 @@ void CheckLocalTarget(CheckContext& ctx, const LocalTarget& target) {
   }
 }
 
+/// Handles a link value with a ":" in it: external links are recorded, other
+/// schemes ignored. Returns true when the link is done with; otherwise sets
+/// `fileUrl` to where a file URL marker stands in `path`, or npos.
+bool HandleScheme(CheckContext& ctx, std::string_view raw, std::string_view path, size_t& fileUrl) {
+  const std::string upper = AnsiUpperCase(path);
+  if (IsExternal(upper)) {
+    RecordExternalLink(ctx, raw);
+    return true;
+  }
+  if (HasOtherScheme(upper)) return true;
+  fileUrl = upper.find(kFileUrlMarker);
+  return false;
+}
+
 }  // namespace
 
 void ResolveLink(CheckContext& ctx, std::string_view raw, std::string_view path) {
-  const std::string upper = AnsiUpperCase(path);
-  if (Pos("#", upper) != 0) return;
-  if (IsExternal(upper)) {
-    RecordExternalLink(ctx, raw);
-    return;
-  }
-  if (HasOtherScheme(upper)) return;
+  if (path.find('#') != std::string_view::npos) return;
+  // Every scheme, external address and file URL has a ":"; plain paths skip that work.
+  size_t fileUrl = std::string_view::npos;
+  if (path.find(':') != std::string_view::npos && HandleScheme(ctx, raw, path, fileUrl)) return;
 
-  size_t fileUrl = upper.find(kFileUrlMarker);
   if (path.size() > 2 && path.starts_with("./")) {
     path.remove_prefix(2);
     if (fileUrl != std::string::npos) fileUrl -= 2;
   }
-  std::string local(path);
   if (fileUrl != std::string::npos) {
-    local = FileUrlPath(path, fileUrl, ctx.state.CurrentDir);
+    const std::string local = FileUrlPath(path, fileUrl, ctx.state.CurrentDir);
     WarnFileUrl(ctx, path);
+    CheckLocalTarget(ctx, ResolveLocal(ctx.state, PercentDecode(local)));
+    return;
   }
-  CheckLocalTarget(ctx, ResolveLocal(ctx.state, PercentDecode(local)));
+  // Without a "%" there is nothing to decode.
+  if (path.find('%') == std::string_view::npos) {
+    CheckLocalTarget(ctx, ResolveLocal(ctx.state, path));
+  } else {
+    CheckLocalTarget(ctx, ResolveLocal(ctx.state, PercentDecode(path)));
+  }
 }
 
 std::string BrokenLinkLine(std::string_view page, int32_t line, std::string_view target) {

@@ -10,24 +10,27 @@ namespace {
 /// walk stores a directory only after the one that holds it, so those entries
 /// are the leading parts of `dir` from the root down, without a gap: the first
 /// leading part that is not inventoried ends the search.
-void MarkDirectories(CheckState& state, const std::string& dir) {
+void MarkDirectories(CheckState& state, std::string_view dir) {
   if (state.DirCount == 0 || !dir.starts_with(state.DirTable[0])) return;
-  std::string prefix = state.DirTable[0];
+  size_t length = state.DirTable[0].size();
   while (true) {
-    auto it = state.DirIndex.find(prefix);
+    auto it = state.DirIndex.find(dir.substr(0, length));
     if (it == state.DirIndex.end()) return;
     state.DirUsed[it->second] = kFlagSet;
-    size_t slash = dir.find('/', prefix.size());
-    if (slash == std::string::npos) return;
-    prefix.append(dir, prefix.size(), slash + 1 - prefix.size());
+    size_t slash = dir.find('/', length);
+    if (slash == std::string_view::npos) return;
+    length = slash + 1;
   }
 }
 
 }  // namespace
 
 int32_t MarkUsed(CheckState& state, std::string_view path) {
-  MarkDirectories(state, ExtractFilePath(path));
-  auto it = state.FileIndex.find(std::string(path));
+  // The directory part: up to and including the last "/", empty without one.
+  size_t slash = path.rfind('/');
+  MarkDirectories(state,
+                  slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1));
+  auto it = state.FileIndex.find(path);
   if (it == state.FileIndex.end()) return -1;
   state.FileUsed[it->second] = kFlagSet;
   return 1;
@@ -35,8 +38,7 @@ int32_t MarkUsed(CheckState& state, std::string_view path) {
 
 void QueuePage(CheckContext& ctx, std::string_view path) {
   CheckState& state = ctx.state;
-  std::string page(path);
-  if (state.QueuedPages.count(page) != 0) return;
+  if (state.QueuedPages.contains(path)) return;
   if (state.PageCount >= kPageCapacity) {
     if (!state.PageQueueFullReported) {
       AddRedLine(ctx.Memo1,
@@ -45,8 +47,8 @@ void QueuePage(CheckContext& ctx, std::string_view path) {
     }
     return;
   }
-  state.PageQueue[state.PageCount++] = page;
-  state.QueuedPages.insert(std::move(page));
+  state.PageQueue[state.PageCount++] = path;
+  state.QueuedPages.emplace(path);
 }
 
 void RestartPageQueue(CheckState& state, const std::string& rootPage) {
