@@ -45,5 +45,34 @@ TEST(ReadFileBytes, FailsWhenTheFileCannotBeOpened) {
   EXPECT_EQ(ReadFileBytes(tmp.dir() + "missing.html", 5, buffer), -1);
 }
 
+TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheLimit) {
+  TempDir tmp;
+  struct Case {
+    std::string path;
+    uint64_t size;
+    int64_t read;
+  };
+  const Case cases[] = {
+      {tmp.Write("page.html", std::string("a\0b\r\nc\xff", 7)), 7, 7},
+      {tmp.Write("limit.html", "12345678"), 8, 8},    // exactly the limit
+      {tmp.Write("large.html", "123456789"), 9, -1},  // above it: size only
+      {tmp.Write("empty.html", ""), 0, -1},
+      {tmp.dir() + "missing.html", 0, -1},
+      {tmp.MakeDir("sub"), 0, -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> buffer(3, 'z');
+    const FileRead got = ReadRegularFile(c.path, 8, buffer);
+    EXPECT_EQ(got.size, c.size) << c.path;
+    EXPECT_EQ(got.read, c.read) << c.path;
+    // A file not read leaves the buffer alone; one read leaves a byte after it.
+    const size_t expected = c.read < 0 ? 3 : static_cast<size_t>(c.read) + 1;
+    EXPECT_EQ(buffer.size(), expected) << c.path;
+  }
+  std::vector<char> buffer;
+  ReadRegularFile(cases[0].path, 8, buffer);
+  EXPECT_EQ(std::string(buffer.data(), 7), std::string("a\0b\r\nc\xff", 7));
+}
+
 }  // namespace
 }  // namespace vestrel
