@@ -9,9 +9,13 @@ namespace {
 /// ancestors. Every entry begins with the root directory (entry 0), and the
 /// walk stores a directory only after the one that holds it, so those entries
 /// are the leading parts of `dir` from the root down, without a gap: the first
-/// leading part that is not inventoried ends the search.
+/// leading part that is not inventoried ends the search. Marks are only ever
+/// set this way, so a marked directory has every ancestor marked already.
 void MarkDirectories(CheckState& state, std::string_view dir) {
   if (state.DirCount == 0 || !dir.starts_with(state.DirTable[0])) return;
+  if (auto it = state.DirIndex.find(dir); it != state.DirIndex.end()) {
+    if (state.DirUsed[it->second] == kFlagSet) return;
+  }
   size_t length = state.DirTable[0].size();
   while (true) {
     auto it = state.DirIndex.find(dir.substr(0, length));
