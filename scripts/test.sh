@@ -5,3 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh -DVESTREL_WERROR=ON
 ctest --test-dir "${VESTREL_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+# The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer
+# and LeakSanitizer.
+bash scripts/test-sanitize.sh

@@ -1,0 +1,20 @@
+// The process's memory as the soak test watches it: bytes of heap in use and
+// resident pages.
+#pragma once
+
+#include <cstddef>
+
+namespace vestrel::testing {
+
+/// Bytes the program has asked for and not given back: the sanitizer's count
+/// under AddressSanitizer, this program's own count of operator new otherwise.
+size_t HeapInUse();
+
+/// Resident set size in bytes (from /proc/self/statm); 0 when unknown.
+size_t ResidentBytes();
+
+/// True when the heap is the sanitizer's, whose quarantine holds freed
+/// blocks for a while and so makes the resident size grow by design.
+bool HeapIsSanitized();
+
+}  // namespace vestrel::testing
