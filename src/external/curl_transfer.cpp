@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "external/curl_library.h"
+
 namespace vestrel {
 namespace {
 
@@ -16,19 +18,13 @@ using Clock = std::chrono::steady_clock;
 /// Longest pause between two checks of the caller's event loop and flags.
 constexpr std::chrono::milliseconds kSlice{20};
 
-/// Initialises libcurl once, before the first handle exists.
-void EnsureCurlInitialised() {
-  static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
-  (void)init;
-}
-
 using UrlHandle = std::unique_ptr<CURLU, void (*)(CURLU*)>;
 
 /// The link parsed as an absolute URL of a scheme that libcurl knows; null
 /// when it is not one (no scheme is guessed for it).
 UrlHandle ParseLink(const std::string& url) {
-  UrlHandle parsed(curl_url(), curl_url_cleanup);
-  if (parsed && curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+  UrlHandle parsed(Curl().url(), Curl().url_cleanup);
+  if (parsed && Curl().url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
     parsed.reset();
   return parsed;
 }
@@ -37,10 +33,10 @@ UrlHandle ParseLink(const std::string& url) {
 /// a name lookup takes place.
 bool HostIsName(CURLU* link) {
   char* host = nullptr;
-  if (curl_url_get(link, CURLUPART_HOST, &host, 0) != CURLUE_OK) return false;
+  if (Curl().url_get(link, CURLUPART_HOST, &host, 0) != CURLUE_OK) return false;
   in_addr address{};
   const bool name = host[0] != '[' && inet_pton(AF_INET, host, &address) != 1;
-  curl_free(host);
+  Curl().free(host);
   return name;
 }
 
@@ -49,12 +45,12 @@ bool HostIsName(CURLU* link) {
 std::string WithoutCredentials(const char* target) {
   UrlHandle parsed = ParseLink(target);
   char* url = nullptr;
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_USER, nullptr, 0) != CURLUE_OK ||
-      curl_url_set(parsed.get(), CURLUPART_PASSWORD, nullptr, 0) != CURLUE_OK ||
-      curl_url_get(parsed.get(), CURLUPART_URL, &url, 0) != CURLUE_OK)
+  if (!parsed || Curl().url_set(parsed.get(), CURLUPART_USER, nullptr, 0) != CURLUE_OK ||
+      Curl().url_set(parsed.get(), CURLUPART_PASSWORD, nullptr, 0) != CURLUE_OK ||
+      Curl().url_get(parsed.get(), CURLUPART_URL, &url, 0) != CURLUE_OK)
     return target;
   std::string stripped = url;
-  curl_free(url);
+  Curl().free(url);
   return stripped;
 }
 
@@ -73,7 +69,7 @@ std::optional<int64_t> ContentLength(std::string_view line) {
 }
 
 void SetText(CURL* easy, CURLoption option, const std::string& text) {
-  if (!text.empty()) curl_easy_setopt(easy, option, text.c_str());
+  if (!text.empty()) Curl().easy_setopt(easy, option, text.c_str());
 }
 
 }  // namespace
@@ -82,58 +78,59 @@ CurlTransfer::CurlTransfer(std::string& body, std::string& header, TransferCount
     : body_(body),
       header_(header),
       counters_(counters),
-      multi_((EnsureCurlInitialised(), curl_multi_init()), curl_multi_cleanup),
-      easy_(curl_easy_init(), curl_easy_cleanup),
-      headers_(nullptr, curl_slist_free_all) {
+      multi_(Curl().multi_init(), Curl().multi_cleanup),
+      easy_(Curl().easy_init(), Curl().easy_cleanup),
+      headers_(nullptr, Curl().slist_free_all) {
   if (!multi_ || !easy_) throw std::bad_alloc();
 }
 
 CurlTransfer::~CurlTransfer() = default;
 
 void CurlTransfer::Configure(const TransferRequest& request) {
+  const CurlLibrary& curl = Curl();
   CURL* easy = easy_.get();
-  curl_easy_reset(easy);
+  curl.easy_reset(easy);
   headers_.reset();
-  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+  curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   // Each request opens and closes its own connection, so that the disconnect
   // event marks the end of every transaction.
-  curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+  curl.easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
   // A cancelled name lookup is left to finish on its own, not waited for.
-  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, WriteHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, SocketOpened);
-  curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, this);
-  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, Connected);
-  curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+  curl.easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
+  curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+  curl.easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, WriteHeader);
+  curl.easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  curl.easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, SocketOpened);
+  curl.easy_setopt(easy, CURLOPT_SOCKOPTDATA, this);
+  curl.easy_setopt(easy, CURLOPT_PREREQFUNCTION, Connected);
+  curl.easy_setopt(easy, CURLOPT_PREREQDATA, this);
   // The traffic callback counts the bytes sent; libcurl only calls it in
   // verbose mode, and then writes nothing elsewhere.
-  curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
-  curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, Traffic);
-  curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+  curl.easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+  curl.easy_setopt(easy, CURLOPT_DEBUGFUNCTION, Traffic);
+  curl.easy_setopt(easy, CURLOPT_DEBUGDATA, this);
 
-  curl_easy_setopt(easy, CURLOPT_PORT, request.port);
+  curl.easy_setopt(easy, CURLOPT_PORT, request.port);
   // An empty proxy text switches proxies off, the environment's included.
-  curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROXYPORT, request.proxyPort);
+  curl.easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
+  curl.easy_setopt(easy, CURLOPT_PROXYPORT, request.proxyPort);
   SetText(easy, CURLOPT_COOKIE, request.cookie);
   SetText(easy, CURLOPT_USERAGENT, request.userAgent);
   SetText(easy, CURLOPT_REFERER, request.referer);
   if (!request.from.empty()) {
-    headers_.reset(curl_slist_append(nullptr, ("From: " + request.from).c_str()));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_.get());
+    headers_.reset(curl.slist_append(nullptr, ("From: " + request.from).c_str()));
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers_.get());
   }
   if (!request.userId.empty() || !request.password.empty()) {
-    curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl_easy_setopt(easy, CURLOPT_USERNAME, request.userId.c_str());
-    curl_easy_setopt(easy, CURLOPT_PASSWORD, request.password.c_str());
+    curl.easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl.easy_setopt(easy, CURLOPT_USERNAME, request.userId.c_str());
+    curl.easy_setopt(easy, CURLOPT_PASSWORD, request.password.c_str());
   }
 }
 
@@ -160,23 +157,23 @@ TransferOutcome CurlTransfer::Run(const TransferRequest& request, const Transfer
   struct Attachment {
     CURLM* multi;
     CURL* easy;
-    ~Attachment() { curl_multi_remove_handle(multi, easy); }
+    ~Attachment() { Curl().multi_remove_handle(multi, easy); }
   } attachment{multi_.get(), easy_.get()};
-  curl_multi_add_handle(attachment.multi, attachment.easy);
+  Curl().multi_add_handle(attachment.multi, attachment.easy);
 
   for (;;) {
     int running = 0;
-    curl_multi_perform(multi_.get(), &running);
+    Curl().multi_perform(multi_.get(), &running);
     FlushSteps(onStep);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+    while (CURLMsg* message = Curl().multi_info_read(multi_.get(), &queued)) {
       if (message->msg == CURLMSG_DONE) {
         return Finish(Classify(message->data.result));
       }
     }
     if (!keepGoing()) return Finish(TransferEnd::Cancelled);
     if (TimedOut(limits)) return Finish(TransferEnd::TimedOut);
-    curl_multi_poll(multi_.get(), nullptr, 0, SliceMs(limits), nullptr);
+    Curl().multi_poll(multi_.get(), nullptr, 0, SliceMs(limits), nullptr);
   }
 }
 
@@ -212,13 +209,13 @@ TransferOutcome CurlTransfer::Finish(TransferEnd end) {
   TransferOutcome outcome;
   outcome.end = end;
   outcome.connected = connected_;
-  curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &outcome.status);
+  Curl().easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &outcome.status);
   char* scheme = nullptr;
-  curl_easy_getinfo(easy_.get(), CURLINFO_SCHEME, &scheme);
+  Curl().easy_getinfo(easy_.get(), CURLINFO_SCHEME, &scheme);
   outcome.ftp = scheme && strcasecmp(scheme, "ftp") == 0;
   if (end == TransferEnd::Completed || end == TransferEnd::BodyCut) {
     char* target = nullptr;
-    curl_easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &target);
+    Curl().easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &target);
     if (target) outcome.redirectUrl = WithoutCredentials(target);
   }
   if (end == TransferEnd::Cancelled)

@@ -23,7 +23,7 @@ bool IsSuccess(const TransferOutcome& hop) {
 
 }  // namespace
 
-HttpClient::HttpClient() : transfer_(std::make_unique<CurlTransfer>(Body, Header, counters_)) {}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() = default;
 
@@ -60,7 +60,7 @@ void HttpClient::Cancel() {
 
 TransferOutcome HttpClient::Fetch(const std::string& url, bool firstHop,
                                   Clock::time_point deadline) {
-  const TransferOutcome hop = transfer_->Run(
+  const TransferOutcome hop = Transfer().Run(
       RequestFor(url, firstHop), {std::chrono::milliseconds(TimeOut), deadline},
       [this](TransferStep step, const TransferCounters& at) { RaiseStep(step, at); },
       [this] { return KeepGoing(); });
@@ -73,6 +73,18 @@ TransferOutcome HttpClient::Fetch(const std::string& url, bool firstHop,
     default:
       Fail(hop);
   }
+}
+
+CurlTransfer& HttpClient::Transfer() {
+  // Made for the first request, which is when libcurl is loaded.
+  if (!transfer_) {
+    try {
+      transfer_ = std::make_unique<CurlTransfer>(Body, Header, counters_);
+    } catch (const std::runtime_error& error) {  // libcurl cannot be loaded
+      throw HttpError(error.what());
+    }
+  }
+  return *transfer_;
 }
 
 TransferRequest HttpClient::RequestFor(const std::string& url, bool firstHop) const {

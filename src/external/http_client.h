@@ -106,6 +106,7 @@ class HttpClient {
  private:
   TransferOutcome Fetch(const std::string& url, bool firstHop,
                         std::chrono::steady_clock::time_point deadline);
+  CurlTransfer& Transfer();
   TransferRequest RequestFor(const std::string& url, bool firstHop) const;
   void RaiseStep(TransferStep step, const TransferCounters& counters);
   bool KeepGoing();
@@ -117,7 +118,7 @@ class HttpClient {
 
   TransferCounters counters_;  ///< written by the transfer as data comes
   TransferCounters reported_;
-  std::unique_ptr<CurlTransfer> transfer_;
+  std::unique_ptr<CurlTransfer> transfer_;  ///< made by the first request
   bool busy_ = false;
   bool cancelRequested_ = false;
 };
