@@ -4,13 +4,13 @@
 #   engine - bench_site BM_CheckSite: root selection and check through the operations
 #   cli    - vestrel-check --no-unused on the same site, as a whole process
 # and the two ratios with their targets: engine/read <= 3, cli/engine <= 1.10.
-# Every figure is the best of RUNS runs, which suits a shared, busy machine.
+# Every figure is the best of ROUNDS rounds, which suits a shared, busy machine.
 #
-# usage: bench/cli_vs_engine.sh [BUILD_DIR] [RUNS]   (a Release build; default build, 10)
+# usage: bench/cli_vs_engine.sh [BUILD_DIR] [ROUNDS]   (a Release build; default build, 10)
 set -euo pipefail
 
 build=${1:-build}
-runs=${2:-10}
+runs=${2:-10}  # rounds
 make_site=$build/bench/make_site
 bench_site=$build/bench/bench_site
 cli=$build/src/cli/vestrel-check
@@ -32,49 +32,41 @@ run_cli() {
   [ "$status" -le 1 ] || { echo "vestrel-check failed ($status)" >&2; exit 2; }
 }
 
-# Best wall time of the command line, in ms: hyperfine when installed, else a loop.
-cli_best_ms() {
-  if command -v hyperfine > /dev/null; then
-    hyperfine --style none --warmup 2 --runs "$runs" --ignore-failure \
-      --export-json "$work/cli.json" "$cli --no-unused $root_page" > /dev/null 2>&1
-    sed -n 's/.*"min": *\([0-9.e+-]*\).*/\1/p' "$work/cli.json" | head -1 |
-      awk '{ printf "%.1f", $1 * 1000 }'
-  else
-    run_cli
-    local best=""
-    for _ in $(seq "$runs"); do
-      local start end
-      start=$(date +%s%N)
-      run_cli
-      end=$(date +%s%N)
-      best=$(awk -v t=$(((end - start) / 1000)) -v b="$best" \
-        'BEGIN { t /= 1000; print (b == "" || t < b) ? t : b }')
-    done
-    printf '%.1f' "$best"
-  fi
+# Wall time of one run of the command line, in ms.
+cli_once_ms() {
+  local start end
+  start=$(date +%s%N)
+  run_cli
+  end=$(date +%s%N)
+  awk -v ns=$((end - start)) 'BEGIN { printf "%.1f", ns / 1e6 }'
 }
 
-# Best real time (ms) of each benchmark over the repetitions, and the peak RSS.
-"$bench_site" --benchmark_filter='^BM_(ReadPages|CheckSite)/' \
-  --benchmark_repetitions="$runs" --benchmark_format=json 2> /dev/null > "$work/bench.json"
-# The smallest (sign 1) or largest (sign -1) value of KEY among the
-# repetitions of benchmark NAME.
-bench_best() {
-  awk -v want="$1/real_time" -v key="\"$2\":" -v sign="$3" '
+# The value of KEY for benchmark NAME in a JSON report of bench_site.
+bench_value() {
+  awk -v want="$2/real_time" -v key="\"$3\":" '
     /"name":/ { split($0, q, "\""); name = q[4] }
-    name == want && $1 == key {
-      v = $2; sub(/,$/, "", v); v = sign * v
-      if (best == "" || v < best) best = v
-    }
-    END { printf "%.1f", sign * best }' "$work/bench.json"
+    name == want && $1 == key { v = $2; sub(/,$/, "", v); print v; exit }' "$1"
 }
-read_ms=$(bench_best BM_ReadPages real_time 1)
-engine_ms=$(bench_best BM_CheckSite real_time 1)
-peak_rss=$(bench_best BM_CheckSite peak_rss_MiB -1)
-cli_ms=$(cli_best_ms)
+
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+max() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b > a) ? b : a }'; }
+
+# The machine's load drifts, so the figures are taken in rounds that each run
+# the benchmarks once and the command line three times; each figure is the
+# best over all rounds.
+run_cli  # warm the page cache
+read_ms="" engine_ms="" cli_ms="" peak_rss=""
+for _ in $(seq "$runs"); do
+  "$bench_site" --benchmark_filter='^BM_(ReadPages|CheckSite)/' \
+    --benchmark_format=json 2> /dev/null > "$work/bench.json"
+  read_ms=$(min "$read_ms" "$(bench_value "$work/bench.json" BM_ReadPages real_time)")
+  engine_ms=$(min "$engine_ms" "$(bench_value "$work/bench.json" BM_CheckSite real_time)")
+  peak_rss=$(max "$peak_rss" "$(bench_value "$work/bench.json" BM_CheckSite peak_rss_MiB)")
+  for _ in 1 2 3; do cli_ms=$(min "$cli_ms" "$(cli_once_ms)"); done
+done
 
 echo "site: $(grep -E '^(pages|files|dirs|broken_links|linked_page_bytes)=' "$work/manifest" | tr '\n' ' ')"
-echo "best of $runs runs on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "best of $runs rounds on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v r="$read_ms" -v e="$engine_ms" -v c="$cli_ms" -v m="$peak_rss" 'BEGIN {
   printf "read pages (page cache)   %9.1f ms\n", r
   printf "check, engine             %9.1f ms   %.2fx reading (target <= 3)\n", e, e / r

@@ -169,12 +169,12 @@ void FillInventory(CheckState& state) {
   const std::string root = "/site/";
   const std::string dirs[] = {root, root + "img/", root + "cgi/", root + "cgi-bin/"};
   for (const std::string& dir : dirs) {
-    state.DirIndex[dir] = state.DirCount;
-    state.DirTable[state.DirCount++] = dir;
+    state.DirTable[state.DirCount] = dir;
+    state.DirIndex.Insert(state.DirTable, state.DirCount++);
   }
   auto addFile = [&state](const std::string& path) {
-    state.FileIndex[path] = state.FileCount;
-    state.FileTable[state.FileCount++] = path;
+    state.FileTable[state.FileCount] = path;
+    state.FileIndex.Insert(state.FileTable, state.FileCount++);
   };
   for (int n = 0; n < 40; ++n) addFile(root + Numbered("page", n, ".html"));
   for (int n = 0; n < 30; ++n) addFile(root + Numbered("img/pic", n, ".gif"));

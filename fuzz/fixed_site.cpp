@@ -25,14 +25,12 @@ constexpr std::string_view kFiles[] = {
 
 void StoreDir(CheckState& state, std::string_view path) {
   state.DirTable[state.DirCount] = path;
-  state.DirIndex.emplace(path, state.DirCount);
-  ++state.DirCount;
+  state.DirIndex.Insert(state.DirTable, state.DirCount++);
 }
 
 void StoreFile(CheckState& state, std::string_view path) {
   state.FileTable[state.FileCount] = path;
-  state.FileIndex.emplace(path, state.FileCount);
-  ++state.FileCount;
+  state.FileIndex.Insert(state.FileTable, state.FileCount++);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@ void InitCheckTables(CheckState& state) {
   state.DirUsed.resize(kDirCapacity, 0);
   state.PageQueue.resize(kPageCapacity);
   state.ExternalLinkTable.resize(kExternalCapacity);
+  state.FileIndex.Reserve(kFileCapacity);
+  state.DirIndex.Reserve(kDirCapacity);
+  state.PageQueueIndex.Reserve(kPageCapacity);
 }
 
 void ReleaseCheckTables(CheckState& state) {

@@ -6,14 +6,12 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "checker/scan_cache.h"
+#include "checker/table_index.h"
 
 namespace vestrel {
 
@@ -43,16 +41,6 @@ struct Document {
   int32_t LineNo = 0;
   ScanCache Cache;  ///< where the line locators' texts occur next in DocText
 };
-
-/// Hash of path texts that accepts a std::string_view, so that lookups need no
-/// temporary std::string.
-struct PathHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
-};
-
-using PathIndex = std::unordered_map<std::string, int32_t, PathHash, std::equal_to<>>;
-using PathSet = std::unordered_set<std::string, PathHash, std::equal_to<>>;
 
 struct CheckState {
   // Inventory (rebuilt by each walk) and usage marks.
@@ -89,9 +77,9 @@ struct CheckState {
 
   // Indexes over the tables' valid entries, so that lookups give the results
   // of linear scans in constant time. Rebuilt with the tables they index.
-  PathIndex FileIndex;  ///< path -> FileTable index
-  PathIndex DirIndex;   ///< path -> DirTable index
-  PathSet QueuedPages;  ///< valid PageQueue entries
+  TableIndex FileIndex;       ///< over FileTable
+  TableIndex DirIndex;        ///< over DirTable
+  TableIndex PageQueueIndex;  ///< over PageQueue
 
   // Set once the user has been told that a table is full in this run.
   bool PageQueueFullReported = false;

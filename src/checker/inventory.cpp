@@ -18,8 +18,8 @@ void ShowLimitMessage(CheckContext& ctx, std::string_view what, int limit) {
 
 void StoreDir(CheckState& state, std::string path) {
   state.DirUsed[state.DirCount] = 0;
-  state.DirIndex.emplace(path, state.DirCount);
-  state.DirTable[state.DirCount++] = std::move(path);
+  state.DirTable[state.DirCount] = std::move(path);
+  state.DirIndex.Insert(state.DirTable, state.DirCount++);
 }
 
 /// Stores a subdirectory unless it is "." or "..", already stored under
@@ -49,8 +49,8 @@ int32_t AddFile(CheckContext& ctx, const TSearchRec& entry, const std::string& d
   }
   std::string path = dir + entry.Name;
   state.FileUsed[state.FileCount] = 0;
-  state.FileIndex.emplace(path, state.FileCount);
-  state.FileTable[state.FileCount++] = std::move(path);
+  state.FileTable[state.FileCount] = std::move(path);
+  state.FileIndex.Insert(state.FileTable, state.FileCount++);
   return 1;
 }
 
@@ -75,8 +75,8 @@ int32_t ListDirectory(CheckContext& ctx, const std::string& dir, DirIdentities& 
 void ClearInventory(CheckState& state) {
   state.FileCount = 0;
   state.DirCount = 0;
-  state.FileIndex.clear();
-  state.DirIndex.clear();
+  state.FileIndex.Clear();
+  state.DirIndex.Clear();
 }
 
 }  // namespace

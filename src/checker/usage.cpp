@@ -13,14 +13,14 @@ namespace {
 /// set this way, so a marked directory has every ancestor marked already.
 void MarkDirectories(CheckState& state, std::string_view dir) {
   if (state.DirCount == 0 || !dir.starts_with(state.DirTable[0])) return;
-  if (auto it = state.DirIndex.find(dir); it != state.DirIndex.end()) {
-    if (state.DirUsed[it->second] == kFlagSet) return;
+  if (const int32_t entry = state.DirIndex.Find(state.DirTable, dir); entry >= 0) {
+    if (state.DirUsed[entry] == kFlagSet) return;
   }
   size_t length = state.DirTable[0].size();
   while (true) {
-    auto it = state.DirIndex.find(dir.substr(0, length));
-    if (it == state.DirIndex.end()) return;
-    state.DirUsed[it->second] = kFlagSet;
+    const int32_t entry = state.DirIndex.Find(state.DirTable, dir.substr(0, length));
+    if (entry < 0) return;
+    state.DirUsed[entry] = kFlagSet;
     size_t slash = dir.find('/', length);
     if (slash == std::string_view::npos) return;
     length = slash + 1;
@@ -34,15 +34,15 @@ int32_t MarkUsed(CheckState& state, std::string_view path) {
   size_t slash = path.rfind('/');
   MarkDirectories(state,
                   slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1));
-  auto it = state.FileIndex.find(path);
-  if (it == state.FileIndex.end()) return -1;
-  state.FileUsed[it->second] = kFlagSet;
+  const int32_t entry = state.FileIndex.Find(state.FileTable, path);
+  if (entry < 0) return -1;
+  state.FileUsed[entry] = kFlagSet;
   return 1;
 }
 
 void QueuePage(CheckContext& ctx, std::string_view path) {
   CheckState& state = ctx.state;
-  if (state.QueuedPages.contains(path)) return;
+  if (state.PageQueueIndex.Find(state.PageQueue, path) >= 0) return;
   if (state.PageCount >= kPageCapacity) {
     if (!state.PageQueueFullReported) {
       AddRedLine(ctx.Memo1,
@@ -51,14 +51,15 @@ void QueuePage(CheckContext& ctx, std::string_view path) {
     }
     return;
   }
-  state.PageQueue[state.PageCount++] = path;
-  state.QueuedPages.emplace(path);
+  state.PageQueue[state.PageCount] = path;
+  state.PageQueueIndex.Insert(state.PageQueue, state.PageCount++);
 }
 
 void RestartPageQueue(CheckState& state, const std::string& rootPage) {
   state.PageQueue[0] = rootPage;
   state.PageCount = 1;
-  state.QueuedPages = {rootPage};
+  state.PageQueueIndex.Clear();
+  state.PageQueueIndex.Insert(state.PageQueue, 0);
   state.PageQueueFullReported = false;
 }
 

@@ -22,8 +22,8 @@ void ResetRunCounters(CheckState& state) {
 /// The root page counts as referenced: it is where the check starts. Only its
 /// own inventory entry is marked, and no directory by it.
 void MarkRootPageUsed(CheckState& state) {
-  const auto found = state.FileIndex.find(state.RootPage);
-  if (found != state.FileIndex.end()) state.FileUsed[found->second] = kFlagSet;
+  const int32_t entry = state.FileIndex.Find(state.FileTable, state.RootPage);
+  if (entry >= 0) state.FileUsed[entry] = kFlagSet;
 }
 
 /// Scans every queued page, those queued during the loop included, in order.

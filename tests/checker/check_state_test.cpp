@@ -36,15 +36,16 @@ TEST(CheckTables, InitForgetsEverythingEarlier) {
   state.FileTable[0] = "/site/index.html";
   state.FileUsed[0] = kFlagSet;
   state.FileCount = 1;
-  state.FileIndex["/site/index.html"] = 0;
-  state.QueuedPages.insert("/site/index.html");
+  state.FileIndex.Insert(state.FileTable, 0);
+  state.PageQueue[0] = "/site/index.html";
+  state.PageQueueIndex.Insert(state.PageQueue, 0);
   state.PageQueueFullReported = true;
   InitCheckTables(state);
   EXPECT_EQ(state.FileCount, 0);
   EXPECT_TRUE(state.FileTable[0].empty());
   EXPECT_EQ(state.FileUsed[0], 0);
-  EXPECT_TRUE(state.FileIndex.empty());
-  EXPECT_TRUE(state.QueuedPages.empty());
+  EXPECT_TRUE(state.FileIndex.Empty());
+  EXPECT_TRUE(state.PageQueueIndex.Empty());
   EXPECT_FALSE(state.PageQueueFullReported);
 }
 

@@ -81,8 +81,8 @@ TEST_F(InventoryTest, ANewWalkReplacesTheInventoryWithMarksCleared) {
   for (int32_t i = 0; i < state.FileCount; ++i) EXPECT_EQ(state.FileUsed[i], 0);
   for (int32_t i = 0; i < state.DirCount; ++i) EXPECT_EQ(state.DirUsed[i], 0);
   // The indexes hold the new entries only.
-  EXPECT_EQ(state.FileIndex.size(), 2u);
-  EXPECT_EQ(state.DirIndex.size(), 2u);
+  EXPECT_EQ(state.FileIndex.Size(), 2u);
+  EXPECT_EQ(state.DirIndex.Size(), 2u);
   EXPECT_EQ(MarkUsed(engine_.state, root() + "old/gone.gif"), -1);
   EXPECT_EQ(MarkUsed(engine_.state, root() + "new/kept.gif"), 1);
 }
