@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_window.h"
 #include "bench/site_generator.h"
 #include "checker/check_state.h"
 #include "run/check_run.h"
@@ -63,55 +64,6 @@ const SiteManifest& Site() {
   static const GeneratedSite site;
   return site.manifest();
 }
-
-/// A report area that only counts: the benchmark times the check, not a view.
-class CountingReport : public ReportArea {
- public:
-  void Clear() override { lines_ = 0; }
-  void Add(std::string_view) override { ++lines_; }
-  void SetColor(TColor) override {}
-  int Count() const override { return lines_; }
-  std::string Line(int) const override { return ""; }
-
- private:
-  int lines_ = 0;
-};
-
-class SilentMessages : public MessageBox {
- public:
-  void Show(std::string_view, std::string_view) override {}
-};
-
-/// The window as the command line sets it up with --no-unused: both check
-/// boxes cleared, the open dialog answering the root page.
-class BenchWindow : public Window {
- public:
-  explicit BenchWindow(std::string rootPage) : rootPage_(std::move(rootPage)) {}
-
-  ReportArea& Memo1() override { return report_; }
-  MessageBox& Messages() override { return messages_; }
-  void SetEnabled(Button, bool) override {}
-  bool Enabled(Button) const override { return true; }
-  void SetButton1Caption(std::string_view) override {}
-  std::string Button1Caption() const override { return ""; }
-  void SetLabel2Caption(std::string_view) override {}
-  bool CheckBox1Checked() const override { return false; }
-  bool CheckBox2Checked() const override { return false; }
-  bool OpenDialogExecute(std::string& fileName) override {
-    fileName = rootPage_;
-    return true;
-  }
-  void SetCursor(TCursor) override {}
-  void ProcessMessages() override {}
-  void SetStatusPanel(int, std::string_view) override {}
-  bool HasStatusBar() const override { return true; }
-  void Close() override {}
-
- private:
-  std::string rootPage_;
-  CountingReport report_;
-  SilentMessages messages_;
-};
 
 /// Reads each file whole, as a checker must at the least; returns the bytes read.
 int64_t ReadFiles(const std::vector<std::string>& paths, std::vector<char>& buffer) {
