@@ -10,6 +10,7 @@
 #include "checker/check_state.h"
 #include "cli/external_commands.h"
 #include "cli/terminal_window.h"
+#include "external/curl_library.h"
 #include "run/check_run.h"
 #include "run/root_page.h"
 
@@ -85,6 +86,11 @@ TerminalSettings SettingsFor(const CliOptions& options, const std::string& rootP
 int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   const std::optional<std::string> rootPage = ResolveRootPage(options.rootPage, err);
   if (!rootPage) return kExitCannotRun;
+  // Said before the check rather than as one failure per link afterwards.
+  if (std::string why; options.verify && !CurlUsable(why)) {
+    Complain(err, "--verify: " + why);
+    return kExitCannotRun;
+  }
   std::optional<std::string> siteRoot;
   if (options.rootDir) {
     siteRoot = ResolveSiteRoot(*options.rootDir, err);

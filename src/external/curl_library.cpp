@@ -56,12 +56,23 @@ LoadResult Load() {
   return {curl, ""};
 }
 
+const LoadResult& Loaded() {
+  static const LoadResult loaded = Load();
+  return loaded;
+}
+
 }  // namespace
 
 const CurlLibrary& Curl() {
-  static const LoadResult loaded = Load();
+  const LoadResult& loaded = Loaded();
   if (!loaded.library) throw std::runtime_error("libcurl cannot be used: " + loaded.error);
   return *loaded.library;
+}
+
+bool CurlUsable(std::string& why) {
+  const LoadResult& loaded = Loaded();
+  if (!loaded.library) why = "libcurl cannot be used: " + loaded.error;
+  return loaded.library.has_value();
 }
 
 }  // namespace vestrel

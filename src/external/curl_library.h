@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include <string>
+
 namespace vestrel {
 
 /// The libcurl functions that the transfers call, with libcurl's own types.
@@ -35,5 +37,9 @@ struct CurlLibrary {
 /// libcurl, loaded and initialised on the first call. Throws
 /// std::runtime_error, saying why, when it cannot be loaded.
 const CurlLibrary& Curl();
+
+/// True when libcurl can be loaded (loading it now if need be); else false,
+/// with the reason in `why`.
+bool CurlUsable(std::string& why);
 
 }  // namespace vestrel
