@@ -1,16 +1,14 @@
-// One check of a site through the same operations as bench_site's
-// BM_CheckSite, as a process of its own: root selection and check, nothing
-// printed. Timed against vestrel-check by bench/cli_vs_engine.sh, it shows
-// what the command line adds to the engine when both pay for a fresh process
-// (start-up, and the first touch of every page of memory).
+// One check of a site through the same calls as bench_site's BM_CheckSite, as a process of its own:
+// root selection and check, nothing printed. Timed against vestrel-check by bench/cli_vs_engine.sh,
+// it shows what the command line adds to the engine when both pay for a fresh process (start-up,
+// and the first touch of every page of memory).
 //
 // usage: check_once ROOT_PAGE    exit 0: no broken link, 1: some, 2: no check
 #include <cstdio>
 
-#include "bench/bench_window.h"
-#include "checker/check_state.h"
-#include "run/check_run.h"
-#include "run/root_page.h"
+#include "bench/bench_sinks.h"
+#include "engine/root_page.h"
+#include "engine/site_check.h"
 
 int main(int argc, char** argv) {
   using namespace vestrel;
@@ -18,10 +16,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: check_once ROOT_PAGE\n", stderr);
     return 2;
   }
-  BenchWindow window(argv[1]);
-  CheckState state;
-  InitCheckTables(state);
-  if (Button2Click(state, window) != 1) return 2;
-  Button3Click(state, window);
-  return state.BrokenCount > 0 ? 1 : 0;
+  BenchCheck check;
+  if (!check.Select(argv[1])) return 2;
+  return check.Run().brokenLinks > 0 ? 1 : 0;
 }

@@ -9,8 +9,8 @@
 //   BM_ScanOneLineWPage 50 MB on one line with a W every 100 bytes, each W
 //                       starting a window.open search over the rest of it.
 // Targets: 300 MB/s or more for the typical page, at least half of that for
-// the 50 MB line. The resolver runs against a small inventory; report lines
-// are counted and dropped.
+// the 50 MB line. Each page's links are extracted, then resolved against a
+// small inventory; report lines are formatted, counted and dropped.
 
 #include <benchmark/benchmark.h>
 
@@ -18,9 +18,11 @@
 #include <string>
 #include <string_view>
 
-#include "checker/check_context.h"
-#include "checker/locators.h"
-#include "checker/tag_scanner.h"
+#include "bench/bench_sinks.h"
+#include "engine/check_tables.h"
+#include "engine/classic_scanner.h"
+#include "engine/link_resolver.h"
+#include "engine/text_report.h"
 
 namespace vestrel {
 namespace {
@@ -147,34 +149,17 @@ std::string OneLineWPage(size_t size) {
   return page;
 }
 
-class DroppedReport : public ReportArea {
- public:
-  void Clear() override { lines_ = 0; }
-  void Add(std::string_view) override { ++lines_; }
-  void SetColor(TColor) override {}
-  int Count() const override { return lines_; }
-  std::string Line(int) const override { return {}; }
-
- private:
-  int lines_ = 0;
-};
-
-class SilentMessages : public MessageBox {
- public:
-  void Show(std::string_view, std::string_view) override {}
-};
-
 // A small site in /site/ that the generated links partly hit.
-void FillInventory(CheckState& state) {
+void FillInventory(Inventory& inventory) {
   const std::string root = "/site/";
   const std::string dirs[] = {root, root + "img/", root + "cgi/", root + "cgi-bin/"};
   for (const std::string& dir : dirs) {
-    state.DirTable[state.DirCount] = dir;
-    state.DirIndex.Insert(state.DirTable, state.DirCount++);
+    inventory.dirs[inventory.dirCount] = dir;
+    inventory.dirIndex.Insert(inventory.dirs, inventory.dirCount++);
   }
-  auto addFile = [&state](const std::string& path) {
-    state.FileTable[state.FileCount] = path;
-    state.FileIndex.Insert(state.FileTable, state.FileCount++);
+  auto addFile = [&inventory](const std::string& path) {
+    inventory.files[inventory.fileCount] = path;
+    inventory.fileIndex.Insert(inventory.files, inventory.fileCount++);
   };
   for (int n = 0; n < 40; ++n) addFile(root + Numbered("page", n, ".html"));
   for (int n = 0; n < 30; ++n) addFile(root + Numbered("img/pic", n, ".gif"));
@@ -185,28 +170,28 @@ void FillInventory(CheckState& state) {
 }
 
 void ScanPage(benchmark::State& run, const std::string& page) {
-  CheckState state;
-  InitCheckTables(state);
-  InitTagTable(state);
-  FillInventory(state);
-  state.CurrentPage = state.RootPage = "/site/index.html";
-  state.CurrentDir = state.SiteRoot = "/site/";
-  state.Doc.DocText.assign(page.begin(), page.end());
-  state.Doc.DocText.push_back('\0');
-  state.Doc.DocSize = static_cast<int32_t>(page.size());
-  DroppedReport report;
-  SilentMessages messages;
-  CheckContext ctx{state, report, messages};
+  CheckTables tables;
+  InitCheckTables(tables);
+  FillInventory(tables.inventory);
+  tables.rootPage = "/site/index.html";
+  tables.siteRoot = "/site/";
+  CountingReport report;
+  TextReport findings(report);
+  PageLinks links;
+  int32_t broken = 0;
 
   for (auto _ : run) {
-    state.ExternalCount = 0;
-    state.BrokenCount = 0;
-    ScanDocument(ctx);
-    benchmark::DoNotOptimize(state.BrokenCount);
+    tables.external.count = 0;
+    LinkResolver resolver(tables, findings);
+    resolver.StartPage(tables.rootPage);
+    ExtractLinks(page, links);
+    resolver.ResolveAll(links);
+    broken = resolver.brokenLinks();
+    benchmark::DoNotOptimize(broken);
   }
-  run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) * state.Doc.DocSize);
-  run.counters["broken"] = state.BrokenCount;
-  run.counters["external"] = state.ExternalCount;
+  run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) * static_cast<int64_t>(page.size()));
+  run.counters["broken"] = broken;
+  run.counters["external"] = tables.external.count;
   run.counters["MB"] = static_cast<double>(page.size()) / 1e6;
 }
 

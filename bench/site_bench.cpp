@@ -1,9 +1,8 @@
 // Whole-site benchmarks on the generated 9,000-page, 10,000-file site:
 //   BM_ReadPages  reads every linked page from the page cache, the floor that
 //                 any checker has to pay;
-//   BM_CheckSite  selects the root page and runs the check through the real
-//                 operations (Button2Click, Button3Click), as the command line
-//                 does with --no-unused;
+//   BM_CheckSite  selects the root page and runs the check (SelectRootPage,
+//                 CheckSite), as the command line does with --no-unused;
 //   BM_SelectRootPage  the root selection alone (the inventory walk), to tell
 //                 the walk's share of the check from the scan's.
 // The check should stay within 3x the reading, and the process's peak resident
@@ -21,11 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_window.h"
+#include "bench/bench_sinks.h"
 #include "bench/site_generator.h"
-#include "checker/check_state.h"
-#include "run/check_run.h"
-#include "run/root_page.h"
 
 namespace vestrel {
 namespace {
@@ -99,21 +95,13 @@ void BM_ReadPages(benchmark::State& state) {
   state.counters["pages"] = site.pages;
 }
 
-/// Fresh tables and the root page selected, as a command-line run begins.
-struct SelectedSite {
-  explicit SelectedSite(const std::string& rootPage) : window(rootPage) {
-    InitCheckTables(check);
-    Button2Click(check, window);
-  }
-  CheckState check;
-  BenchWindow window;
-};
-
 void BM_SelectRootPage(benchmark::State& state) {
   const SiteManifest& site = Site();
   for (auto _ : state) {
-    SelectedSite run(site.rootPage);
-    if (run.check.FileCount != site.files) state.SkipWithError("the inventory missed files");
+    BenchCheck run;
+    run.Select(site.rootPage);
+    if (run.tables.inventory.fileCount != site.files)
+      state.SkipWithError("the inventory missed files");
   }
   state.counters["files"] = site.files;
 }
@@ -122,9 +110,10 @@ void BM_CheckSite(benchmark::State& state) {
   const SiteManifest& site = Site();
   const double rssBefore = PeakRssMiB();
   for (auto _ : state) {
-    SelectedSite run(site.rootPage);
-    Button3Click(run.check, run.window);
-    if (run.check.BrokenCount != site.brokenLinks || run.check.PageCount != site.queuedPages)
+    BenchCheck run;
+    run.Select(site.rootPage);
+    const CheckSummary summary = run.Run();
+    if (summary.brokenLinks != site.brokenLinks || run.tables.queue.count != site.queuedPages)
       state.SkipWithError("the check did not find what the site's manifest lists");
   }
   state.SetBytesProcessed(state.iterations() * site.linkedPageBytes);

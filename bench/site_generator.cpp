@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "checker/check_state.h"
+#include "engine/check_tables.h"
 
 namespace vestrel {
 namespace {

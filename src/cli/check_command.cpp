@@ -7,12 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "checker/check_state.h"
-#include "cli/external_commands.h"
-#include "cli/terminal_window.h"
-#include "external/curl_library.h"
-#include "run/check_run.h"
-#include "run/root_page.h"
+#include "cli/terminal_progress.h"
+#include "cli/terminal_report.h"
+#include "engine/root_page.h"
+#include "engine/site_check.h"
+#include "engine/text_report.h"
+#include "verify/curl_library.h"
+#include "verify/link_verification.h"
 
 namespace vestrel::cli {
 
@@ -69,16 +70,59 @@ bool UseColor(ColorWhen when, std::FILE* out) {
   return isatty(fileno(out)) && (noColor == nullptr || *noColor == '\0');
 }
 
-TerminalSettings SettingsFor(const CliOptions& options, const std::string& rootPage, std::FILE* out,
-                             std::FILE* err) {
-  TerminalSettings settings;
-  settings.rootPage = rootPage;
-  settings.listUnused = options.listUnused;
-  settings.listExternal = options.listExternal;
-  settings.color = UseColor(options.color, out);
-  settings.progress = isatty(fileno(err));
-  settings.sharedTerminal = settings.progress && isatty(fileno(out));
-  return settings;
+/// The command line's outputs: the report on stdout, notices on stderr, and
+/// the progress line on stderr when it is a terminal.
+class Terminal {
+ public:
+  Terminal(const CliOptions& options, std::FILE* out, std::FILE* err)
+      : out_(out),
+        progress_(err, isatty(fileno(err)) != 0),
+        report_(out, UseColor(options.color, out),
+                progress_.enabled() && isatty(fileno(out)) ? &progress_ : nullptr),
+        notices_(out, err, progress_) {}
+
+  ReportSink& report() { return report_; }
+  Notices& notices() { return notices_; }
+  ProgressLine& progress() { return progress_; }
+
+  /// Erases the progress line and flushes the report. False when the report
+  /// could not be written whole.
+  bool Finish() {
+    progress_.Erase();
+    return std::fflush(out_) == 0 && !std::ferror(out_);
+  }
+
+ private:
+  std::FILE* out_;
+  ProgressLine progress_;
+  TerminalReport report_;
+  StderrNotices notices_;
+};
+
+enum class ExternalResult {
+  kDone,         ///< nothing asked for, or every verified link was confirmed
+  kUnconfirmed,  ///< the verification left at least one link unconfirmed
+  kInterrupted,  ///< Ctrl-C stopped the verification
+};
+
+/// The external-link steps after the check: the verification, then the
+/// listings. After an interrupted verification no listing follows.
+ExternalResult RunExternalSteps(const CliOptions& options, CheckTables& tables, TextReport& report,
+                                Terminal& terminal) {
+  ExternalResult result = ExternalResult::kDone;
+  if (options.verify) {
+    HttpClient http;
+    VerifyProgressLine progress(terminal.progress());
+    const VerifySummary summary =
+        VerifyExternalLinks(tables.external, http, report, terminal.notices(), progress);
+    if (summary.stopped) return ExternalResult::kInterrupted;
+    if (summary.unconfirmed > 0) result = ExternalResult::kUnconfirmed;
+  }
+  if (options.listAllExternal)
+    ListExternalLinks(tables.external, terminal.report(), terminal.notices());
+  if (options.listUnconfirmed)
+    ListUnconfirmedLinks(tables.external, terminal.report(), terminal.notices());
+  return result;
 }
 
 }  // namespace
@@ -97,24 +141,28 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     if (!siteRoot) return kExitCannotRun;
   }
 
-  TerminalWindow window(SettingsFor(options, *rootPage, out, err), out, err);
-  CheckState state;
-  InitCheckTables(state);
+  Terminal terminal(options, out, err);
+  CheckTables tables;
+  InitCheckTables(tables);
   // A partial inventory would report false broken links: do not run on it.
-  if (Button2Click(state, window) != 1) {
-    window.Finish();
+  if (SelectRootPage(tables, *rootPage, terminal.notices()) != RootPage::kReady) {
+    terminal.Finish();
     return kExitCannotRun;
   }
-  if (siteRoot) state.SiteRoot = *siteRoot;
-  Button3Click(state, window);
-  const ExternalResult external = RunExternalCommands(options, state, window);
+  if (siteRoot) tables.siteRoot = *siteRoot;
+  TextReport report(terminal.report());
+  CheckProgressLine progress(terminal.progress());
+  const CheckOptions checkOptions{options.listUnused, options.listExternal};
+  const CheckSummary summary =
+      CheckSite(tables, checkOptions, report, terminal.notices(), progress);
+  const ExternalResult external = RunExternalSteps(options, tables, report, terminal);
 
-  if (!window.Finish()) {
+  if (!terminal.Finish()) {
     Complain(err, "could not write the report");
     return kExitCannotRun;
   }
   if (external == ExternalResult::kInterrupted) return kExitInterrupted;
-  const bool failed = state.BrokenCount > 0 || external == ExternalResult::kUnconfirmed;
+  const bool failed = summary.brokenLinks > 0 || external == ExternalResult::kUnconfirmed;
   return failed ? kExitBrokenLinks : kExitNoBrokenLinks;
 }
 

@@ -1,5 +1,5 @@
-// One check from the command line: select the root page as the "ファイル"
-// button does, then run the check as the "チェック" button does.
+// One check from the command line: select the root page, check the site, then
+// verify and list the external links when asked.
 #pragma once
 
 #include <cstdio>

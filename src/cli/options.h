@@ -24,8 +24,8 @@ enum class ColorWhen { kAuto, kAlways, kNever };
 struct CliOptions {
   std::string rootPage;                ///< as given, possibly relative
   std::optional<std::string> rootDir;  ///< base of root-relative links, as given
-  bool listUnused = true;              ///< the window's CheckBox1
-  bool listExternal = false;           ///< the window's CheckBox2
+  bool listUnused = true;              ///< list the files and directories no link used
+  bool listExternal = false;           ///< list the external links found
   bool verify = false;                 ///< verify the external links over the network
   bool listAllExternal = false;        ///< list every external link after the check
   bool listUnconfirmed = false;        ///< list the external links not confirmed

@@ -13,6 +13,7 @@ class ProgressLine {
   /// Draws on `terminal` when `enabled`; does nothing otherwise.
   ProgressLine(std::FILE* terminal, bool enabled) : terminal_(terminal), enabled_(enabled) {}
 
+  bool enabled() const { return enabled_; }
   /// Shows `text` unless the line was drawn less than the interval ago.
   void Show(std::string_view text);
   /// Removes the line, if shown, so that other output starts on a clean line.

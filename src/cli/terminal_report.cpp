@@ -1,5 +1,7 @@
 #include "cli/terminal_report.h"
 
+#include <string>
+
 namespace vestrel::cli {
 
 namespace {
@@ -9,14 +11,23 @@ constexpr char kReset[] = "\x1b[0m";
 
 }  // namespace
 
-void TerminalReport::Add(std::string_view line) {
+void TerminalReport::AddLine(std::string_view line, LineColor color) {
   if (progress_ != nullptr) progress_->Erase();
-  const bool red = color_ && current_ == TColor::clRed;
+  const bool red = color_ && color == LineColor::kRed;
   if (red) std::fputs(kRed, out_);
   std::fwrite(line.data(), 1, line.size(), out_);
   if (red) std::fputs(kReset, out_);
   std::fputc('\n', out_);
-  lines_.emplace_back(line);
+}
+
+void StderrNotices::Show(std::string_view text, std::string_view caption) {
+  std::fflush(out_);
+  progress_.Erase();
+  std::string line;
+  line.reserve(caption.size() + text.size() + 3);
+  line.append(caption).append(": ").append(text).push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), err_);
+  std::fflush(err_);
 }
 
 }  // namespace vestrel::cli

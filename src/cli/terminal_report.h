@@ -1,36 +1,45 @@
-// The report area of the command line: every report line goes to stdout as it
-// is written, in ANSI red for red lines when colour is on.
+// The report and the notices of the command line: every report line goes to
+// stdout as it is written, in ANSI red for red lines when colour is on; each
+// notice goes to stderr as "caption: text".
 #pragma once
 
 #include <cstdio>
-#include <string>
-#include <vector>
 
 #include "cli/progress_line.h"
-#include "platform/report_area.h"
+#include "engine/notices.h"
+#include "engine/report_sink.h"
 
 namespace vestrel::cli {
 
-class TerminalReport : public ReportArea {
+class TerminalReport : public ReportSink {
  public:
   /// `progress` is erased before each line when it shares a terminal with `out`
   /// (nullptr otherwise).
   TerminalReport(std::FILE* out, bool color, ProgressLine* progress)
       : out_(out), color_(color), progress_(progress) {}
 
-  /// Forgets the lines written so far; what stdout already holds stays.
-  void Clear() override { lines_.clear(); }
-  void Add(std::string_view line) override;
-  void SetColor(TColor color) override { current_ = color; }
-  int Count() const override { return static_cast<int>(lines_.size()); }
-  std::string Line(int index) const override { return lines_.at(index); }
+  /// What stdout already holds stays: a new report follows the old one.
+  void Clear() override {}
+  void AddLine(std::string_view line, LineColor color) override;
 
  private:
   std::FILE* out_;
   bool color_;
   ProgressLine* progress_;
-  TColor current_ = TColor::clBlack;
-  std::vector<std::string> lines_;  ///< kept for readers of the report (printing)
+};
+
+/// Writes each notice as "caption: text" on stderr, after whatever report
+/// lines came before it, so that a combined log keeps their order.
+class StderrNotices : public Notices {
+ public:
+  StderrNotices(std::FILE* out, std::FILE* err, ProgressLine& progress)
+      : out_(out), err_(err), progress_(progress) {}
+  void Show(std::string_view text, std::string_view caption) override;
+
+ private:
+  std::FILE* out_;
+  std::FILE* err_;
+  ProgressLine& progress_;
 };
 
 }  // namespace vestrel::cli

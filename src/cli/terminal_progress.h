@@ -1,0 +1,47 @@
+// The progress of the command line on stderr when it is a terminal: pages
+// scanned of pages queued and broken links during the check; the HTTP
+// client's latest progress text and the link being requested during the
+// verification. Ctrl-C during the verification asks it to stop.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/interrupt.h"
+#include "cli/progress_line.h"
+#include "engine/site_check.h"
+#include "verify/link_verification.h"
+
+namespace vestrel::cli {
+
+class CheckProgressLine : public CheckProgress {
+ public:
+  explicit CheckProgressLine(ProgressLine& line) : line_(line) {}
+  void PageScanned(int32_t scanned, int32_t queued, int32_t broken) override;
+
+ private:
+  ProgressLine& line_;
+};
+
+/// While it lives, Ctrl-C stops the verification instead of ending the
+/// program; a second Ctrl-C ends it as usual.
+class VerifyProgressLine : public VerifyProgress {
+ public:
+  explicit VerifyProgressLine(ProgressLine& line) : line_(line) {}
+
+  void Requesting(std::string_view url) override;
+  void Progress(std::string_view text) override;
+  void ServeEvents() override;
+  bool StopRequested() const override { return stopRequested_; }
+
+ private:
+  void Redraw();
+
+  ProgressLine& line_;
+  InterruptCatcher interrupts_;
+  bool stopRequested_ = false;
+  std::string url_;
+  std::string progress_;
+};
+
+}  // namespace vestrel::cli

@@ -1,0 +1,78 @@
+// The tables of a check, grouped by owner: the site's inventory with its usage
+// marks, the queue of pages to scan, and the external links found. One
+// instance lives as long as the front end; the root selection rebuilds the
+// inventory, each check run the queue and the external links.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/table_index.h"
+
+namespace vestrel {
+
+inline constexpr int32_t kFileCapacity = 10000;
+inline constexpr int32_t kDirCapacity = 1000;
+inline constexpr int32_t kPageCapacity = 10000;
+inline constexpr int32_t kExternalCapacity = 10000;
+/// Longest directory path the inventory holds (the platform's path limit).
+inline constexpr size_t kDirPathMax = 4095;
+
+/// Every file and directory under the root directory, in walk order, each with
+/// its usage mark. Directory entry 0 is the root directory.
+struct Inventory {
+  std::vector<std::string> files;
+  std::vector<bool> fileUsed;
+  int32_t fileCount = 0;
+  std::vector<std::string> dirs;  ///< each ends with "/"
+  std::vector<bool> dirUsed;
+  int32_t dirCount = 0;
+  // Indexes over the valid entries, so that lookups give the results of
+  // linear scans in constant time.
+  TableIndex fileIndex;
+  TableIndex dirIndex;
+};
+
+/// The pages of the current check run, in the order they are scanned; entry 0
+/// is the root page.
+struct PageQueue {
+  std::vector<std::string> pages;
+  int32_t count = 0;
+  TableIndex index;
+  bool fullReported = false;  ///< the user has been told the queue is full
+};
+
+struct ExternalLink {
+  std::string page;        ///< page in which the link stands
+  std::string url;         ///< the link value as written
+  int32_t line = 0;        ///< 0-based line of the link in its page
+  bool confirmed = false;  ///< a request for the link has succeeded
+};
+
+/// The external links of the last check run, in the order found.
+struct ExternalLinks {
+  std::vector<ExternalLink> links;
+  int32_t count = 0;
+  bool fullReported = false;  ///< the user has been told the table is full
+};
+
+struct CheckTables {
+  Inventory inventory;
+  PageQueue queue;
+  ExternalLinks external;
+  /// The page the user chose; empty while none is chosen.
+  std::string rootPage;
+  /// Base of root-relative links ("/img/a.gif"), ending with "/": the root
+  /// page's directory unless the user named another.
+  std::string siteRoot;
+};
+
+/// Creates the tables at their capacities, every text empty and every count
+/// and mark zero.
+void InitCheckTables(CheckTables& tables);
+
+/// Releases every text and table; the tables are empty afterwards.
+void ReleaseCheckTables(CheckTables& tables);
+
+}  // namespace vestrel

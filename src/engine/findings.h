@@ -1,0 +1,65 @@
+// What a check finds, as values: resolution and the check hand each finding to
+// a Findings sink as it is made, in page order; writers (TextReport, and the
+// tests' recorders) decide how it looks. The verification hands its verdicts
+// to a VerificationFindings sink the same way.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/check_tables.h"
+
+namespace vestrel {
+
+/// A table whose capacity a check run reached.
+enum class FullTable { kPageQueue, kExternalLinks };
+
+/// The figures of a check run.
+struct CheckSummary {
+  bool ran = false;  ///< false when no root page was chosen
+  int32_t pagesScanned = 0;
+  int32_t brokenLinks = 0;
+  int32_t externalLinks = 0;  ///< external links recorded
+};
+
+class Findings {
+ public:
+  virtual ~Findings() = default;
+
+  /// A check run starts.
+  virtual void CheckStarted() = 0;
+  /// A local link whose target is not in the inventory; `line` counts from 0.
+  virtual void BrokenLink(std::string_view page, int32_t line, std::string_view target) = 0;
+  /// A link written as a local file URL, shown as written (a leading "./"
+  /// dropped); its target is checked as well.
+  virtual void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) = 0;
+  /// A table is full: what does not fit is not recorded. Said once per run.
+  virtual void TableFull(FullTable table) = 0;
+  /// Every queued page has been scanned.
+  virtual void ScanEnded(const CheckSummary& summary) = 0;
+  /// The inventory's files (the root page left out) and directories that no
+  /// link used, in inventory order; only when the run lists them.
+  virtual void UnusedEntries(std::span<const std::string_view> files,
+                             std::span<const std::string_view> dirs) = 0;
+  /// The external links found, in the order found; only when the run lists them.
+  virtual void ExternalLinksFound(std::span<const ExternalLink> links) = 0;
+  /// The run is over.
+  virtual void CheckEnded() = 0;
+};
+
+class VerificationFindings {
+ public:
+  virtual ~VerificationFindings() = default;
+
+  virtual void VerificationStarted() = 0;
+  /// The requests for `link` start; links come in table order.
+  virtual void LinkRequested(const ExternalLink& link) = 0;
+  /// The link's verdict (`link.confirmed`); none comes when a stop cut it short.
+  virtual void LinkVerified(const ExternalLink& link) = 0;
+  /// The verification is over; `stopped` when the user stopped it.
+  virtual void VerificationEnded(bool stopped) = 0;
+};
+
+}  // namespace vestrel

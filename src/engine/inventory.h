@@ -1,0 +1,18 @@
+// The site inventory walk: every file and directory under the root directory,
+// breadth first, in byte order within each directory, with their marks
+// cleared.
+#pragma once
+
+#include <string>
+
+#include "engine/check_tables.h"
+#include "engine/notices.h"
+
+namespace vestrel {
+
+/// Walks the tree under `root` (a directory path ending with "/") into the
+/// inventory. False when the walk stopped at the file or directory capacity,
+/// after one notice saying which.
+bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& notices);
+
+}  // namespace vestrel

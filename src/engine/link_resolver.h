@@ -1,0 +1,52 @@
+// Link resolution: turns each link of a page into a verdict. A local target
+// the inventory holds is marked used (a page is queued); a missing one is a
+// broken link; an external link is recorded; a file URL is warned about and
+// then checked as a path. Resolution runs in queue order, writes the tables
+// and hands its findings to a Findings sink; it formats nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/check_tables.h"
+#include "engine/findings.h"
+#include "engine/link_value.h"
+
+namespace vestrel {
+
+class LinkResolver {
+ public:
+  LinkResolver(CheckTables& tables, Findings& findings) : tables_(tables), findings_(findings) {}
+
+  /// The links that follow stand in the page at `page` (a full path).
+  void StartPage(std::string_view page);
+
+  /// Resolves one link of the current page: `value` as written, its line and kind.
+  void Resolve(std::string_view value, int32_t line, LinkKind kind);
+
+  /// Resolves every link of the current page, in order.
+  void ResolveAll(const PageLinks& links);
+
+  /// Broken links found since the resolver was made.
+  int32_t brokenLinks() const { return brokenLinks_; }
+
+ private:
+  struct Target {
+    std::string path;
+    std::string ext;
+  };
+
+  void RecordExternal(std::string_view value, int32_t line);
+  void ResolveFileUrl(std::string_view path, int32_t line);
+  Target Locate(std::string_view path) const;
+  void Check(const Target& target, int32_t line);
+
+  CheckTables& tables_;
+  Findings& findings_;
+  std::string page_;
+  std::string pageDir_;  ///< the page's directory, ending with "/"
+  int32_t brokenLinks_ = 0;
+};
+
+}  // namespace vestrel

@@ -1,0 +1,120 @@
+#include "engine/link_value.h"
+
+#include "engine/ascii.h"
+
+namespace vestrel {
+namespace {
+
+// Length of the UTF-8 sequence that `lead` begins, 0 when no sequence begins
+// with it.
+size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// True when `text` is well-formed UTF-8: no stray continuation byte, no
+// overlong form, no surrogate, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = Utf8SequenceLength(lead);
+    if (length == 0 || text.size() - i < length) return false;
+    for (size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    if (length > 2) {
+      const auto second = static_cast<unsigned char>(text[i + 1]);
+      if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+          (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+        return false;
+      }
+    }
+    i += length;
+  }
+  return true;
+}
+
+bool IsShiftJisLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// A Shift-JIS value: a lead byte and the byte after it are one character, so
+// a 0x5C in second place (表, ソ) is kept; every other "\" is a separator.
+std::string ShiftJisPathOf(std::string_view raw) {
+  std::string path(raw);
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (IsShiftJisLeadByte(static_cast<unsigned char>(path[i]))) {
+      ++i;
+    } else if (path[i] == '\\') {
+      path[i] = '/';
+    }
+  }
+  return path;
+}
+
+constexpr std::string_view kFileUrlMarker = "FILE:///";
+
+bool IsExternal(std::string_view upper) {
+  // Anywhere in the value, not only at its start.
+  return upper.find("HTTP://") != std::string_view::npos ||
+         upper.find("HTTPS://") != std::string_view::npos ||
+         upper.find("FTP://") != std::string_view::npos;
+}
+
+bool IsSchemeByte(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+/// True when the (uppercased) value begins with a URL scheme that names no
+/// local file (mailto:, javascript:, tel:, data: ...). One letter before the
+/// colon is not a scheme, and file URLs have a rule of their own.
+bool HasOtherScheme(std::string_view upper) {
+  size_t colon = upper.find(':');
+  if (colon == std::string_view::npos || colon < 2) return false;
+  if (upper[0] < 'A' || upper[0] > 'Z') return false;
+  std::string_view scheme = upper.substr(0, colon);
+  for (char c : scheme) {
+    if (!IsSchemeByte(c)) return false;
+  }
+  return scheme != "HTTP" && scheme != "HTTPS" && scheme != "FTP" && scheme != "FILE";
+}
+
+}  // namespace
+
+void PageLinks::Add(std::string_view value, int32_t line) {
+  const auto at = static_cast<uint32_t>(values_.size());
+  values_.append(value);
+  // Without a "\" the path form is the value itself: no copy is made.
+  const LinkKind kind =
+      value.find('\\') == std::string_view::npos ? KindOf(value) : KindOf(LinkPathOf(value));
+  links_.push_back({at, static_cast<uint32_t>(value.size()), line, kind});
+}
+
+std::string LinkPathOf(std::string_view value) {
+  if (value.find('\\') == std::string_view::npos) return std::string(value);
+  if (!IsValidUtf8(value)) return ShiftJisPathOf(value);
+  std::string path(value);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+LinkKind KindOf(std::string_view path) {
+  if (path.find('#') != std::string_view::npos) return LinkKind::kIgnored;
+  // Every scheme, external address and file URL has a ":"; plain paths skip that work.
+  if (path.find(':') == std::string_view::npos) return LinkKind::kLocal;
+  const std::string upper = AsciiUpper(path);
+  if (IsExternal(upper)) return LinkKind::kExternal;
+  if (HasOtherScheme(upper)) return LinkKind::kIgnored;
+  return upper.find(kFileUrlMarker) == std::string::npos ? LinkKind::kLocal : LinkKind::kFileUrl;
+}
+
+size_t FileUrlMarkerIn(std::string_view path) {
+  return AsciiUpper(path).find(kFileUrlMarker);
+}
+
+}  // namespace vestrel

@@ -1,0 +1,65 @@
+// Link values as extraction gives them: the value as written in the page, its
+// 0-based line, and what kind of link it is. A page's links are kept in one
+// text and one array that the next page reuses, so extraction makes no
+// allocation per link once a page's room has been made.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vestrel {
+
+/// What a link value names, decided from the value alone.
+enum class LinkKind : uint8_t {
+  kLocal,     ///< a path on the site (relative, root-relative or "./")
+  kFileUrl,   ///< a local "file:///" URL: warned about in red, then checked as a path
+  kExternal,  ///< http, https or ftp: collected for verification
+  kIgnored,   ///< a fragment anywhere in it, or another scheme (mailto:, javascript:...)
+};
+
+struct Link {
+  uint32_t valueAt = 0;  ///< where the value starts in PageLinks' text
+  uint32_t valueSize = 0;
+  int32_t line = 0;  ///< 0-based line of the page on which the value ended
+  LinkKind kind = LinkKind::kLocal;
+};
+
+/// The links of one page in page order.
+class PageLinks {
+ public:
+  void Clear() {
+    values_.clear();
+    links_.clear();
+  }
+  /// Appends a link with the value `value`, of the kind the value gives.
+  void Add(std::string_view value, int32_t line);
+
+  size_t size() const { return links_.size(); }
+  bool empty() const { return links_.empty(); }
+  const Link& operator[](size_t i) const { return links_[i]; }
+  std::vector<Link>::const_iterator begin() const { return links_.begin(); }
+  std::vector<Link>::const_iterator end() const { return links_.end(); }
+  /// The value of `link` as written in the page.
+  std::string_view ValueOf(const Link& link) const {
+    return std::string_view(values_).substr(link.valueAt, link.valueSize);
+  }
+
+ private:
+  std::string values_;
+  std::vector<Link> links_;
+};
+
+/// The path form of a value: every "\" becomes "/" when the value is valid
+/// UTF-8; otherwise every "\" that is not the second byte of a Shift-JIS
+/// double-byte character does.
+std::string LinkPathOf(std::string_view value);
+
+/// The kind of the link whose path form is `path`.
+LinkKind KindOf(std::string_view path);
+
+/// Where the "file:///" marker (any letter case) starts in `path`, or npos.
+size_t FileUrlMarkerIn(std::string_view path);
+
+}  // namespace vestrel

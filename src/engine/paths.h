@@ -1,0 +1,21 @@
+// Path utilities over byte strings. "/" is the only separator; a directory path
+// ends with "/", a file path is its directory's path followed by the name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vestrel {
+
+/// Everything up to and including the last "/"; empty when there is none.
+std::string DirectoryPartOf(std::string_view path);
+
+/// The path without its final "/" (the root "/" keeps it); a path without any
+/// "/" is returned unchanged.
+std::string WithoutFinalSlash(std::string_view path);
+
+/// From the last "." after the last "/" to the end, the dot included and the
+/// letter case kept; empty when there is no such dot.
+std::string ExtensionOf(std::string_view path);
+
+}  // namespace vestrel

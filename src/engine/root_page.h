@@ -1,0 +1,29 @@
+// Choosing the root page: the extension test and the inventory walk of the
+// page's directory.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "engine/check_tables.h"
+#include "engine/notices.h"
+
+namespace vestrel {
+
+enum class RootPage {
+  kReady,           ///< an HTML page, its directory inventoried whole
+  kNoneChosen,      ///< no page was given
+  kNotHtml,         ///< the name does not end in .html, .htm or .shtml
+  kInventoryLimit,  ///< the walk stopped at the file or directory capacity
+};
+
+/// Makes `path` (a full path, empty when none was chosen) the root page and,
+/// when it has an HTML extension, the root page's directory the site root,
+/// then takes the inventory of that directory. `beforeWalk` runs once the page
+/// is known to be an HTML page, just before the walk (the window empties its
+/// report there). Every result but kReady comes after one notice. The root
+/// page is recorded whatever the result, as the user chose it.
+RootPage SelectRootPage(CheckTables& tables, std::string_view path, Notices& notices,
+                        const std::function<void()>& beforeWalk = {});
+
+}  // namespace vestrel

@@ -1,0 +1,34 @@
+// The check run: scans the root page and every local page reachable from it,
+// in queue order, each page's links extracted and then resolved, and hands
+// every finding to the Findings sink, the summary sections included.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/check_tables.h"
+#include "engine/findings.h"
+#include "engine/notices.h"
+
+namespace vestrel {
+
+struct CheckOptions {
+  bool listUnused = true;     ///< list the files and directories no link used
+  bool listExternal = false;  ///< list the external links found
+};
+
+/// Told after each page; the front end may show it.
+class CheckProgress {
+ public:
+  virtual ~CheckProgress() = default;
+  virtual void PageScanned(int32_t /*scanned*/, int32_t /*queued*/, int32_t /*broken*/) {}
+};
+
+/// Checks the site whose root page `tables` holds (SelectRootPage chose it).
+/// Without a root page it only gives the notice "フアイルを選択して下さい　！"
+/// and returns a summary that did not run. Ends with the notice "終了しました".
+/// The external links and the queue are those of this run; the usage marks add
+/// to those of earlier runs until the next root selection.
+CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Findings& findings,
+                       Notices& notices, CheckProgress& progress);
+
+}  // namespace vestrel

@@ -1,0 +1,74 @@
+#include "engine/table_index.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace vestrel {
+namespace {
+
+constexpr size_t kInitialSlots = 64;
+
+/// Slots for `entries` entries: a power of two, at least a quarter of them free
+/// so that a search for a text not indexed stops soon.
+size_t SlotsFor(size_t entries) {
+  size_t slots = kInitialSlots;
+  while (4 * entries > 3 * slots) slots *= 2;
+  return slots;
+}
+
+size_t HashOf(std::string_view text) {
+  return std::hash<std::string_view>{}(text);
+}
+
+}  // namespace
+
+size_t TableIndex::Probe(const std::vector<std::string>& table, std::string_view text,
+                         size_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  const auto tag = static_cast<uint32_t>(hash);
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.entry < 0) return at;
+    if (slot.hash == tag && table[static_cast<size_t>(slot.entry)] == text) return at;
+  }
+}
+
+int32_t TableIndex::Find(const std::vector<std::string>& table, std::string_view text) const {
+  if (slots_.empty()) return -1;
+  return slots_[Probe(table, text, HashOf(text))].entry;
+}
+
+void TableIndex::Insert(const std::vector<std::string>& table, int32_t entry) {
+  if (4 * (count_ + 1) > 3 * slots_.size()) Rehash(SlotsFor(count_ + 1));
+  const std::string& text = table[static_cast<size_t>(entry)];
+  const size_t hash = HashOf(text);
+  Slot& slot = slots_[Probe(table, text, hash)];
+  if (slot.entry >= 0) return;
+  slot = {static_cast<uint32_t>(hash), entry};
+  ++count_;
+}
+
+void TableIndex::Reserve(size_t entries) {
+  if (SlotsFor(entries) > slots_.size()) Rehash(SlotsFor(entries));
+}
+
+void TableIndex::Clear() {
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  count_ = 0;
+}
+
+void TableIndex::Rehash(size_t slots) {
+  std::vector<Slot> old(slots);
+  old.swap(slots_);
+  const size_t mask = slots_.size() - 1;
+  // Only the stored hash bits are needed to place an entry: the table size
+  // never exceeds 2^32 slots.
+  for (const Slot& slot : old) {
+    if (slot.entry < 0) continue;
+    size_t at = slot.hash & mask;
+    while (slots_[at].entry >= 0) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
+}
+
+}  // namespace vestrel

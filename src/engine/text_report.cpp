@@ -1,0 +1,119 @@
+#include "engine/text_report.h"
+
+#include "engine/report_texts.h"
+
+namespace vestrel {
+namespace {
+
+/// Adds `page` as a line of its own when it differs from `previousPage`, and
+/// remembers it as the previous page.
+void AddPageLineIfNew(ReportSink& sink, const std::string& page, std::string& previousPage) {
+  if (page == previousPage) return;
+  sink.AddLine(page, LineColor::kBlack);
+  previousPage = page;
+}
+
+/// Replaces the report with the links, each page ahead of its links; returns
+/// how many it listed.
+int32_t WriteListing(const ExternalLinks& links, ReportSink& sink, bool unconfirmedOnly) {
+  sink.Clear();
+  std::string previousPage;
+  int32_t listed = 0;
+  for (int32_t i = 0; i < links.count; ++i) {
+    const ExternalLink& link = links.links[i];
+    if (unconfirmedOnly && link.confirmed) continue;
+    ++listed;
+    AddPageLineIfNew(sink, link.page, previousPage);
+    sink.AddLine(texts::ListingLine(link.line, link.url), LineColor::kBlack);
+  }
+  return listed;
+}
+
+void EndListing(ReportSink& sink, Notices& notices, const std::string& countLine) {
+  sink.AddLine("", LineColor::kBlack);
+  sink.AddLine(countLine, LineColor::kBlack);
+  notices.Show(texts::kFinished, texts::kReportCaption);
+}
+
+}  // namespace
+
+void TextReport::CheckStarted() {
+  Add(texts::kCheckHeading);
+}
+
+void TextReport::BrokenLink(std::string_view page, int32_t line, std::string_view target) {
+  Add(texts::BrokenLinkLine(page, line, target));
+}
+
+void TextReport::FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) {
+  sink_.AddLine(texts::FileUrlWarningLine(page, line, asWritten), LineColor::kRed);
+}
+
+void TextReport::TableFull(FullTable table) {
+  sink_.AddLine(table == FullTable::kPageQueue ? texts::kPageQueueFull : texts::kExternalTableFull,
+                LineColor::kRed);
+}
+
+void TextReport::ScanEnded(const CheckSummary& summary) {
+  Add(texts::BrokenCountLine(summary.brokenLinks));
+}
+
+void TextReport::UnusedEntries(std::span<const std::string_view> files,
+                               std::span<const std::string_view> dirs) {
+  Add("");
+  Add(texts::kUnusedFilesHeading);
+  Add("");
+  for (std::string_view file : files) Add(file);
+  Add("");
+  Add(texts::UnusedFilesCountLine(static_cast<int32_t>(files.size())));
+  Add("");
+  Add(texts::kUnusedDirsHeading);
+  for (std::string_view dir : dirs) Add(dir);
+  Add("");
+  Add(texts::UnusedDirsCountLine(static_cast<int32_t>(dirs.size())));
+  Add("");
+}
+
+void TextReport::ExternalLinksFound(std::span<const ExternalLink> links) {
+  Add("");
+  Add(texts::kExternalHeading);
+  Add("");
+  for (const ExternalLink& link : links) Add(texts::ExternalLinkLine(link.page, link.url));
+  Add("");
+  Add(texts::ExternalCountLine(static_cast<int32_t>(links.size())));
+  Add("");
+}
+
+void TextReport::CheckEnded() {
+  Add(texts::kCheckEnd);
+}
+
+void TextReport::VerificationStarted() {
+  sink_.Clear();
+  previousPage_.clear();
+}
+
+void TextReport::LinkRequested(const ExternalLink& link) {
+  AddPageLineIfNew(sink_, link.page, previousPage_);
+}
+
+void TextReport::LinkVerified(const ExternalLink& link) {
+  sink_.AddLine(texts::VerdictLine(link.line, link.confirmed, link.url),
+                link.confirmed ? LineColor::kBlack : LineColor::kRed);
+}
+
+void TextReport::VerificationEnded(bool stopped) {
+  if (!stopped) Add(texts::kFinished);
+}
+
+void ListExternalLinks(const ExternalLinks& links, ReportSink& sink, Notices& notices) {
+  WriteListing(links, sink, false);
+  EndListing(sink, notices, texts::ListedLinksCountLine(links.count));
+}
+
+void ListUnconfirmedLinks(const ExternalLinks& links, ReportSink& sink, Notices& notices) {
+  const int32_t listed = WriteListing(links, sink, true);
+  EndListing(sink, notices, texts::UnconfirmedLinksCountLine(listed));
+}
+
+}  // namespace vestrel

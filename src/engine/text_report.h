@@ -1,0 +1,49 @@
+// The text report: today's report lines, byte for byte, from the findings of
+// a check and the verdicts of a verification, written to a ReportSink.
+#pragma once
+
+#include <string>
+
+#include "engine/findings.h"
+#include "engine/notices.h"
+#include "engine/report_sink.h"
+
+namespace vestrel {
+
+class TextReport : public Findings, public VerificationFindings {
+ public:
+  explicit TextReport(ReportSink& sink) : sink_(sink) {}
+
+  // Findings.
+  void CheckStarted() override;
+  void BrokenLink(std::string_view page, int32_t line, std::string_view target) override;
+  void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) override;
+  void TableFull(FullTable table) override;
+  void ScanEnded(const CheckSummary& summary) override;
+  void UnusedEntries(std::span<const std::string_view> files,
+                     std::span<const std::string_view> dirs) override;
+  void ExternalLinksFound(std::span<const ExternalLink> links) override;
+  void CheckEnded() override;
+
+  // VerificationFindings: the report is replaced by the verdicts, grouped by page.
+  void VerificationStarted() override;
+  void LinkRequested(const ExternalLink& link) override;
+  void LinkVerified(const ExternalLink& link) override;
+  void VerificationEnded(bool stopped) override;
+
+ private:
+  void Add(std::string_view line) { sink_.AddLine(line, LineColor::kBlack); }
+
+  ReportSink& sink_;
+  std::string previousPage_;  ///< the page whose line the verdicts last came under
+};
+
+/// Replaces the report with every external link of the last check, grouped by
+/// page, and their count; then the notice "終了しました".
+void ListExternalLinks(const ExternalLinks& links, ReportSink& sink, Notices& notices);
+
+/// Replaces the report with the external links no verification confirmed,
+/// grouped by page, and their count; then the notice "終了しました".
+void ListUnconfirmedLinks(const ExternalLinks& links, ReportSink& sink, Notices& notices);
+
+}  // namespace vestrel

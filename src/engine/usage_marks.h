@@ -1,0 +1,29 @@
+// Usage marks and the page queue: what resolution records for a local target
+// that the inventory holds, and the pages still to scan.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/check_tables.h"
+#include "engine/findings.h"
+
+namespace vestrel {
+
+/// Marks the target's directory and every inventoried directory above it, and
+/// the target file itself when the inventory holds it. True when `path` is one
+/// of the site's files.
+bool MarkUsed(Inventory& inventory, std::string_view path);
+
+/// Marks the root page's own inventory entry, and no directory by it: the
+/// check starts there.
+void MarkRootPageUsed(Inventory& inventory, std::string_view rootPage);
+
+/// Appends `path` to the queue unless it is there already. When the queue is
+/// full the page is not stored, and `findings` hears of it once per run.
+void QueuePage(PageQueue& queue, std::string_view path, Findings& findings);
+
+/// Starts the queue of a check run with the root page alone.
+void RestartPageQueue(PageQueue& queue, const std::string& rootPage);
+
+}  // namespace vestrel
