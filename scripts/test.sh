@@ -3,8 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh -DVESTREL_WERROR=ON
-ctest --test-dir "${VESTREL_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+# Every option the suite depends on is given: build/ may have been configured
+# before with the tests, the desktop program or the benchmarks switched off,
+# and ctest would then pass without running their tests.
+bash scripts/build.sh -DVESTREL_TESTS=ON -DVESTREL_GUI=ON -DVESTREL_BENCH=ON -DVESTREL_WERROR=ON \
+  -DVESTREL_SANITIZE=OFF -DVESTREL_FUZZ=OFF
+ctest --test-dir "${VESTREL_BUILD_DIR:-build}" --output-on-failure --no-tests=error -j "$(nproc)"
 # The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer
 # and LeakSanitizer.
 bash scripts/test-sanitize.sh

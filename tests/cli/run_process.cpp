@@ -65,7 +65,16 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessOpti
   TempDir scratch;
   const std::string outPath = scratch.dir() + "out";
   const std::string errPath = scratch.dir() + "err";
-  int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const bool stdoutElsewhere = !options.stdoutPath.empty();
+  int outFd = -1;
+  if (stdoutElsewhere) {
+    if (options.terminal == Terminal::kBoth)
+      throw std::invalid_argument("stdoutPath and Terminal::kBoth both set stdout");
+    outFd = open(options.stdoutPath.c_str(), O_WRONLY);
+    if (outFd < 0) throw std::runtime_error("cannot open " + options.stdoutPath);
+  } else {
+    outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   int terminal = -1;
   if (options.terminal != Terminal::kNone) {
@@ -95,7 +104,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const ProcessOpti
   if (options.terminal == Terminal::kBoth) {
     result.out = onTerminal;
   } else {
-    result.out = ReadWhole(outPath);
+    if (!stdoutElsewhere) result.out = ReadWhole(outPath);
     result.err = options.terminal == Terminal::kStderr ? onTerminal : ReadWhole(errPath);
   }
   return result;

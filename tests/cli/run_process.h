@@ -21,6 +21,9 @@ struct ProcessOptions {
   std::string cwd;                  ///< working directory; empty keeps the test's
   std::vector<std::string> setEnv;  ///< "NAME=value" entries added to the environment
   Terminal terminal = Terminal::kNone;
+  /// When set, stdout is this file, opened for writing (such as /dev/full), and
+  /// ProcessResult::out stays empty. Not with Terminal::kBoth.
+  std::string stdoutPath;
   std::function<void(int pid)> onStarted;  ///< called with the child's id once it runs
 };
 

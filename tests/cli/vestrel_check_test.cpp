@@ -111,6 +111,42 @@ TEST(VestrelCheckTest, PartialInventoryAtTheDirectoryLimitIsNotChecked) {
   EXPECT_EQ(r.err, "エラ－: デイレクトリ－が1000以上はチェック出来ません\n");
 }
 
+TEST(VestrelCheckTest, VerifyWithoutLibcurlExitsWithTwoBeforeTheCheck) {
+  TempDir site;
+  const std::string index = site.Write("index.html", "<a href=\"gone.html\">x</a>\n");
+  // With the system's libcurl, --verify checks the site: one broken link.
+  const ProcessResult loaded = Check({"--no-unused", "--verify", index});
+  ASSERT_EQ(loaded.exitCode, 1) << loaded.err;
+
+  // The loader takes the first libcurl.so.4 on LD_LIBRARY_PATH and fails on
+  // one that is not a shared object, without going on to the system's.
+  TempDir libraries;
+  libraries.Write("libcurl.so.4", "not a shared object\n");
+  ProcessOptions noCurl;
+  noCurl.setEnv = {"LD_LIBRARY_PATH=" + libraries.dir()};
+  const ProcessResult r = Check({"--no-unused", "--verify", index}, noCurl);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("vestrel-check: --verify: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("libcurl"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(kDone), std::string::npos) << "the check ran: " << r.err;
+}
+
+TEST(VestrelCheckTest, ReportThatCannotBeWrittenExitsWithTwo) {
+  TempDir site;
+  const std::string clean = site.Write("index.html", "<a href=\"index.html\">x</a>\n");
+  const std::string broken = site.Write("broken.html", "<a href=\"gone.html\">x</a>\n");
+  ProcessOptions fullDisk;
+  fullDisk.stdoutPath = "/dev/full";  // every write fails with ENOSPC
+  for (const std::string& page : {clean, broken}) {
+    SCOPED_TRACE(page);
+    const ProcessResult r = Check({"--no-unused", page}, fullDisk);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("vestrel-check: could not write the report\n"), std::string::npos)
+        << r.err;
+  }
+}
+
 TEST(VestrelCheckTest, CleanSiteExitsWithZero) {
   TempDir site;
   const std::string index = site.Write("index.html", "<a href=\"a.html\">a</a>\n");
