@@ -5,31 +5,42 @@
 
 #include <string>
 
-#include "external/progress_display.h"
-#include "external/scripted_server.h"
-#include "external/verification.h"
-#include "support/fake_window.h"
+#include "engine/check_tables.h"
+#include "engine/notices.h"
+#include "engine/report_sink.h"
+#include "engine/text_report.h"
+#include "verify/link_verification.h"
+#include "verify/scripted_server.h"
 
 namespace vestrel {
 namespace {
 
 constexpr int kLinks = 1000;
 
+/// A front end that shows nothing and never asks to stop.
+class QuietProgress : public VerifyProgress {
+ public:
+  bool StopRequested() const override { return false; }
+};
+
 void BM_VerifyLinks(benchmark::State& bench) {
   testing::ScriptedServer server;
   server.Handle("/page", testing::Answer(testing::Response(200, "<html>fine</html>")));
-  CheckState state;
-  InitCheckTables(state);
+  CheckTables tables;
+  InitCheckTables(tables);
+  ExternalLinks& links = tables.external;
   for (int i = 0; i < kLinks; ++i)
-    state.ExternalLinkTable[state.ExternalCount++] = {
-        "/site/page" + std::to_string(i / 10) + ".html", server.Url("/page"), i, 0};
-  testing::FakeWindow window;
+    links.links[links.count++] = {"/site/page" + std::to_string(i / 10) + ".html",
+                                  server.Url("/page"), i, false};
+  MemoryReport report;
+  TextReport findings(report);
+  RecordingNotices notices;
+  QuietProgress progress;
   HttpClient client;
-  ConnectProgressDisplay(client, state, window);
 
   for (auto _ : bench) {
-    Button8Click(state, window, client);
-    window.boxes.clear();
+    VerifyExternalLinks(links, client, findings, notices, progress);
+    notices.clear();
   }
   if (server.Requests("/page") != kLinks * static_cast<int>(bench.iterations()))
     bench.SkipWithError("not every link was requested exactly once");

@@ -1,14 +1,17 @@
-#include "external/http_client.h"
+#include "verify/http_client.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "external/scripted_server.h"
+#include "verify/scripted_server.h"
 
 namespace vestrel {
 namespace {
@@ -23,56 +26,88 @@ using testing::Reply;
 using testing::Response;
 using testing::ScriptedServer;
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 constexpr size_t kMiB = size_t{1} << 20;
+
+/// Keeps the name of every event, a status event with its text, and asks
+/// `onKeepGoing` (when set) whether to go on.
+class RecordingObserver : public HttpObserver {
+ public:
+  void Event(HttpEvent event, const TransferCounters&, std::string_view status) override {
+    events.push_back(Name(event, status));
+  }
+  bool KeepGoing() override { return onKeepGoing ? onKeepGoing() : true; }
+
+  std::vector<std::string> events;
+  std::function<bool()> onKeepGoing;
+
+ private:
+  static std::string Name(HttpEvent event, std::string_view status) {
+    switch (event) {
+      case HttpEvent::kHostResolved:
+        return "HostResolved";
+      case HttpEvent::kInvalidHost:
+        return "InvalidHost";
+      case HttpEvent::kConnected:
+        return "Connect";
+      case HttpEvent::kConnectionFailed:
+        return "ConnectionFailed";
+      case HttpEvent::kPacketSent:
+        return "PacketSent";
+      case HttpEvent::kPacketReceived:
+        return "PacketRecvd";
+      case HttpEvent::kRedirect:
+        return "Redirect";
+      case HttpEvent::kSucceeded:
+        return "Success";
+      case HttpEvent::kFailed:
+        return "Failure";
+      case HttpEvent::kStatus:
+        return "Status:" + std::string(status);
+      case HttpEvent::kDisconnected:
+        return "Disconnect";
+    }
+    return "?";
+  }
+};
 
 class HttpClientTest : public ::testing::Test {
  protected:
   HttpClientTest() {
-    client.TimeOut = 2000;
-    client.ReportLevel = 2;
-    RecordEvents();
-  }
-
-  void RecordEvents() {
-    client.OnHostResolved = [this] { events.push_back("HostResolved"); };
-    client.OnInvalidHost = [this](bool&) { events.push_back("InvalidHost"); };
-    client.OnConnect = [this] { events.push_back("Connect"); };
-    client.OnConnectionFailed = [this] { events.push_back("ConnectionFailed"); };
-    client.OnPacketSent = [this] { events.push_back("PacketSent"); };
-    client.OnPacketRecvd = [this] { events.push_back("PacketRecvd"); };
-    client.OnRedirect = [this](bool& handled) {
-      events.push_back("Redirect");
-      handled = handleRedirects;
-    };
-    client.OnSuccess = [this](CmdType cmd) {
-      EXPECT_EQ(cmd, CmdType::Get);
-      events.push_back("Success");
-    };
-    client.OnFailure = [this](CmdType cmd) {
-      EXPECT_EQ(cmd, CmdType::Get);
-      events.push_back("Failure");
-    };
-    client.OnStatus = [this](const std::string& text) { events.push_back("Status:" + text); };
-    client.OnDisconnect = [this] { events.push_back("Disconnect"); };
+    client.idleTimeout = milliseconds(2000);
+    client.reportLevel = 2;
   }
 
   int Count(const std::string& event) const {
-    return static_cast<int>(std::count(events.begin(), events.end(), event));
+    return static_cast<int>(std::count(events().begin(), events().end(), event));
+  }
+  const std::vector<std::string>& events() const { return observer.events; }
+
+  /// Gets the link; true when the answer is a success, false when it is not,
+  /// and the test fails when no answer came.
+  bool Succeeds(const std::string& url) {
+    observer.events.clear();
+    const HttpResult result = client.Get(url, &observer);
+    EXPECT_TRUE(result.answered) << url << ": " << result.error;
+    EXPECT_EQ(Count("Success") + Count("Failure"), 1) << url;
+    EXPECT_EQ(result.succeeded, Count("Success") == 1) << url;
+    return result.succeeded;
   }
 
-  /// Gets the link; true on success, false on failure, and the test fails if Get throws.
-  bool Succeeds(const std::string& url) {
-    events.clear();
-    EXPECT_NO_THROW(client.Get(url));
-    EXPECT_EQ(Count("Success") + Count("Failure"), 1) << url;
-    return Count("Success") == 1;
+  /// Gets the link, which must go unanswered.
+  HttpResult Unanswered(const std::string& url) {
+    observer.events.clear();
+    const HttpResult result = client.Get(url, &observer);
+    EXPECT_FALSE(result.answered) << url;
+    EXPECT_FALSE(result.succeeded) << url;
+    EXPECT_FALSE(result.error.empty()) << url;
+    return result;
   }
 
   ScriptedServer server;
   HttpClient client;
-  std::vector<std::string> events;
-  bool handleRedirects = false;
+  RecordingObserver observer;
 };
 
 TEST_F(HttpClientTest, TheFinalAnswerDecidesSuccessAndIsKept) {
@@ -103,7 +138,7 @@ TEST_F(HttpClientTest, TheFinalAnswerDecidesSuccessAndIsKept) {
     SCOPED_TRACE(c.path);
     server.Handle(c.path, Answer(c.answer));
     EXPECT_EQ(Succeeds(server.Url(c.path)), c.succeeds);
-    EXPECT_EQ(client.Body, c.body);
+    EXPECT_EQ(client.body(), c.body);
     EXPECT_EQ(server.Requests(c.path), 1);
   }
 }
@@ -112,12 +147,21 @@ TEST_F(HttpClientTest, ReportsATypicalTransactionInOrder) {
   server.Handle("/page", Answer(Response(200, "hello")));
   ASSERT_TRUE(Succeeds(server.Url("/page")));
   // No name lookup for an address; the disconnect comes last.
-  EXPECT_THAT(events, ElementsAre("Connect", "PacketSent", "PacketRecvd", "Success",
-                                  "Status:Transaction Completed", "Disconnect"));
-  EXPECT_EQ(client.Counters().announced, 5);
-  EXPECT_EQ(client.Counters().received, 5);
-  EXPECT_GT(client.Counters().sent, 0);
-  EXPECT_THAT(client.Header, ::testing::StartsWith("HTTP/1.1 200"));
+  EXPECT_THAT(events(), ElementsAre("Connect", "PacketSent", "PacketRecvd", "Success",
+                                    "Status:Transaction Completed", "Disconnect"));
+  EXPECT_EQ(client.counters().announced, 5);
+  EXPECT_EQ(client.counters().received, 5);
+  EXPECT_GT(client.counters().sent, 0);
+  EXPECT_THAT(client.header(), ::testing::StartsWith("HTTP/1.1 200"));
+}
+
+TEST_F(HttpClientTest, ALinkNamingItsHostReportsTheLookupFirst) {
+  // libcurl answers "localhost" itself, without asking a name server.
+  server.Handle("/page", Answer(Response(200, "")));
+  ASSERT_TRUE(Succeeds("http://localhost:" + std::to_string(server.port()) + "/page"));
+  ASSERT_FALSE(events().empty());
+  EXPECT_EQ(events().front(), "HostResolved");
+  EXPECT_EQ(Count("HostResolved"), 1);
 }
 
 TEST_F(HttpClientTest, ALinkWrittenInCapitalsIsFetched) {
@@ -127,16 +171,16 @@ TEST_F(HttpClientTest, ALinkWrittenInCapitalsIsFetched) {
 
 TEST_F(HttpClientTest, StatusTextsAboveTheReportLevelAreHeldBack) {
   server.Handle("/page", Answer(Response(200, "")));
-  client.ReportLevel = 0;
+  client.reportLevel = 0;
   ASSERT_TRUE(Succeeds(server.Url("/page")));
-  EXPECT_THAT(events, Not(Contains("Status:Transaction Completed")));
+  EXPECT_THAT(events(), Not(Contains("Status:Transaction Completed")));
 }
 
 TEST_F(HttpClientTest, AnswerWithoutContentLengthAnnouncesZero) {
   server.Handle("/unsized", Answer("HTTP/1.1 200 OK\r\n\r\nabc"));
   ASSERT_TRUE(Succeeds(server.Url("/unsized")));
-  EXPECT_EQ(client.Counters().announced, 0);
-  EXPECT_EQ(client.Counters().received, 3);
+  EXPECT_EQ(client.counters().announced, 0);
+  EXPECT_EQ(client.counters().received, 3);
 }
 
 TEST_F(HttpClientTest, AnEnormousBodyIsCutAtTheBoundAndItsStatusDecides) {
@@ -150,9 +194,9 @@ TEST_F(HttpClientTest, AnEnormousBodyIsCutAtTheBoundAndItsStatusDecides) {
       reply.SendFiller(kFiftyMegabytes);
     });
     EXPECT_EQ(Succeeds(server.Url(path)), status == 200);
-    EXPECT_EQ(client.Body.size(), CurlTransfer::kBodyLimit);
-    EXPECT_EQ(client.Counters().received, static_cast<int64_t>(CurlTransfer::kBodyLimit));
-    EXPECT_EQ(client.Counters().announced, static_cast<int64_t>(kFiftyMegabytes));
+    EXPECT_EQ(client.body().size(), CurlTransfer::kBodyLimit);
+    EXPECT_EQ(client.counters().received, static_cast<int64_t>(CurlTransfer::kBodyLimit));
+    EXPECT_EQ(client.counters().announced, static_cast<int64_t>(kFiftyMegabytes));
   }
 }
 
@@ -164,18 +208,28 @@ TEST_F(HttpClientTest, EndlessHeaderLinesAreAFailure) {
     }
   });
   EXPECT_FALSE(Succeeds(server.Url("/endless-header")));
-  EXPECT_LE(client.Header.size(), CurlTransfer::kHeaderLimit);
+  EXPECT_LE(client.header().size(), CurlTransfer::kHeaderLimit);
 }
 
-TEST_F(HttpClientTest, FollowsARedirectAfterRaisingOnRedirect) {
+TEST_F(HttpClientTest, FollowsARedirectAfterReportingIt) {
   server.Handle("/old", Answer(Response(301, "", "Location: /new\r\n")));
   server.Handle("/new", Answer(Response(200, "moved here")));
   ASSERT_TRUE(Succeeds(server.Url("/old")));
-  EXPECT_EQ(client.Body, "moved here");
-  EXPECT_THAT(events, ElementsAre("Connect", "PacketSent", "Redirect", "Disconnect", "Connect",
-                                  "PacketSent", "PacketRecvd", "Success",
-                                  "Status:Transaction Completed", "Disconnect"));
+  EXPECT_EQ(client.body(), "moved here");
+  EXPECT_THAT(events(), ElementsAre("Connect", "PacketSent", "Redirect", "Disconnect", "Connect",
+                                    "PacketSent", "PacketRecvd", "Success",
+                                    "Status:Transaction Completed", "Disconnect"));
   EXPECT_EQ(server.Requests("/new"), 1);
+}
+
+TEST_F(HttpClientTest, TheResultCarriesTheFinalAnswersStatus) {
+  server.Handle("/old", Answer(Response(301, "", "Location: /new\r\n")));
+  server.Handle("/new", Answer(Response(404, "")));
+  const HttpResult result = client.Get(server.Url("/old"), &observer);
+  EXPECT_TRUE(result.answered);
+  EXPECT_FALSE(result.succeeded);
+  EXPECT_EQ(result.status, 404);
+  EXPECT_EQ(result.end, TransferEnd::Completed);
 }
 
 TEST_F(HttpClientTest, ARedirectLoopFailsAfterTenRedirects) {
@@ -193,23 +247,16 @@ TEST_F(HttpClientTest, TenRedirectsAreFollowed) {
   EXPECT_TRUE(Succeeds(server.Url("/hop0")));
 }
 
-TEST_F(HttpClientTest, AHandledRedirectIsNotFollowed) {
-  server.Handle("/old", Answer(Response(301, "", "Location: /new\r\n")));
-  handleRedirects = true;
-  EXPECT_FALSE(Succeeds(server.Url("/old")));
-  EXPECT_EQ(server.Requests("/new"), 0);
-}
-
 TEST_F(HttpClientTest, ARedirectToALocalFileIsNotFollowed) {
   server.Handle("/sneaky", Answer(Response(302, "", "Location: file:///etc/passwd\r\n")));
-  EXPECT_THROW(client.Get(server.Url("/sneaky")), HttpError);
-  EXPECT_THAT(client.Body, Not(::testing::HasSubstr("root:")));
+  Unanswered(server.Url("/sneaky"));
+  EXPECT_THAT(client.body(), Not(::testing::HasSubstr("root:")));
 }
 
 TEST_F(HttpClientTest, SendsTheOptionalHeadersOnlyWhenGiven) {
   server.Handle("/page", Answer(Response(200, "")));
   ASSERT_TRUE(Succeeds(server.Url("/page")));
-  client.HeaderInfo = {
+  client.headers = {
       "session=1", "me@example.invalid", "Vestrel test", "http://from.invalid/", "user", "secret"};
   ASSERT_TRUE(Succeeds(server.Url("/page")));
 
@@ -227,10 +274,10 @@ TEST_F(HttpClientTest, SendsTheOptionalHeadersOnlyWhenGiven) {
 TEST_F(HttpClientTest, CookieAndCredentialsStayWithTheLinksOwnHost) {
   server.Handle("/old", Answer(Response(301, "", "Location: /new\r\n")));
   server.Handle("/new", Answer(Response(200, "")));
-  client.HeaderInfo.Cookie = "session=1";
-  client.HeaderInfo.UserId = "user";
-  client.HeaderInfo.Password = "secret";
-  client.HeaderInfo.LocalProgram = "Vestrel test";
+  client.headers.cookie = "session=1";
+  client.headers.userId = "user";
+  client.headers.password = "secret";
+  client.headers.userAgent = "Vestrel test";
   ASSERT_TRUE(Succeeds(server.Url("/old")));
   const std::vector<ReceivedRequest> received = server.Received();
   ASSERT_EQ(received.size(), 2u);
@@ -255,111 +302,99 @@ TEST_F(HttpClientTest, AnEmptyProxyIgnoresTheEnvironmentsProxy) {
 TEST_F(HttpClientTest, AGivenProxyCarriesTheRequest) {
   // The server plays the proxy; the link's own host is never looked up.
   server.Handle("http://vestrel-test.invalid/page", Answer(Response(200, "via proxy")));
-  client.Proxy = "127.0.0.1";
-  client.ProxyPort = server.port();
+  client.proxy = "127.0.0.1";
+  client.proxyPort = server.port();
   ASSERT_TRUE(Succeeds("http://vestrel-test.invalid/page"));
-  EXPECT_EQ(client.Body, "via proxy");
+  EXPECT_EQ(client.body(), "via proxy");
 }
 
 TEST_F(HttpClientTest, ANonZeroPortOverridesTheLinksPort) {
   server.Handle("/page", Answer(Response(200, "")));
-  client.Port = server.port();
+  client.port = server.port();
   EXPECT_TRUE(Succeeds("http://127.0.0.1/page"));
 }
 
-TEST_F(HttpClientTest, RequestsThatCannotCompleteThrow) {
+TEST_F(HttpClientTest, RequestsThatCannotCompleteGoUnanswered) {
+  // A DNS label holds at most 63 bytes: the lookup of this name fails on the
+  // machine itself, before any query could leave it.
+  const std::string unknownHost = "http://" + std::string(64, 'x') + ".invalid/";
   const struct {
     std::string url;
+    TransferEnd end;
     std::vector<std::string> events;
   } cases[] = {
-      {"http://127.0.0.1:" + std::to_string(testing::UnusedPort()) + "/", {"ConnectionFailed"}},
-      {"http://vestrel-test.invalid/", {"InvalidHost"}},
-      {"", {}},
-      {"mailto:someone@example.invalid", {}},
-      {"file:///etc/passwd", {}},
-      {"gopher://127.0.0.1:" + std::to_string(server.port()) + "/", {}},
-      {"http://[not-an-address/", {}},
+      {"http://127.0.0.1:" + std::to_string(testing::UnusedPort()) + "/",
+       TransferEnd::NotConnected,
+       {"ConnectionFailed"}},
+      {unknownHost, TransferEnd::HostNotFound, {"InvalidHost"}},
+      {"", TransferEnd::LinkRejected, {}},
+      {"mailto:someone@example.invalid", TransferEnd::LinkRejected, {}},
+      {"file:///etc/passwd", TransferEnd::LinkRejected, {}},
+      {"gopher://127.0.0.1:" + std::to_string(server.port()) + "/", TransferEnd::LinkRejected, {}},
+      {"http://[not-an-address/", TransferEnd::LinkRejected, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
-    events.clear();
-    EXPECT_THROW(client.Get(c.url), HttpError);
-    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(Unanswered(c.url).end, c.end);
+    EXPECT_EQ(events(), c.events);
   }
   EXPECT_THAT(server.Received(), IsEmpty());
 }
 
-TEST_F(HttpClientTest, ASilentServerTimesOutAfterTimeOut) {
+TEST_F(HttpClientTest, ASilentServerTimesOutAfterTheIdleTimeout) {
   server.Handle("/silent",
                 [](const ReceivedRequest&, Reply& reply) { reply.WaitForClientClose(); });
-  client.TimeOut = 200;
+  client.idleTimeout = milliseconds(200);
   const auto start = Clock::now();
-  EXPECT_THROW(client.Get(server.Url("/silent")), HttpError);
+  EXPECT_EQ(Unanswered(server.Url("/silent")).end, TransferEnd::TimedOut);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
-  EXPECT_THAT(events, ElementsAre("Connect", "PacketSent", "Disconnect"));
+  EXPECT_THAT(events(), ElementsAre("Connect", "PacketSent", "Disconnect"));
 }
 
 TEST_F(HttpClientTest, ATricklingServerIsBoundedByTheAttemptTime) {
   server.Handle("/trickle", [](const ReceivedRequest&, Reply& reply) {
     reply.Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
-    for (int i = 0; i < 100 && reply.Send("x"); ++i) reply.Pause(std::chrono::milliseconds(50));
+    for (int i = 0; i < 100 && reply.Send("x"); ++i) reply.Pause(milliseconds(50));
   });
-  client.TimeOut = 1000;  // each piece comes well within it
-  client.AttemptTimeOut = 300;
+  client.idleTimeout = milliseconds(1000);  // each piece comes well within it
+  client.attemptTimeout = milliseconds(300);
   const auto start = Clock::now();
-  EXPECT_THROW(client.Get(server.Url("/trickle")), HttpError);
+  EXPECT_EQ(Unanswered(server.Url("/trickle")).end, TransferEnd::TimedOut);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 }
 
-TEST_F(HttpClientTest, CancelEndsTheWaitingGet) {
+TEST_F(HttpClientTest, AnObserverThatStopsEndsTheWaitingGet) {
   server.Handle("/silent",
                 [](const ReceivedRequest&, Reply& reply) { reply.WaitForClientClose(); });
-  client.TimeOut = 10000;
-  client.ReportLevel = 3;
-  client.ProcessMessages = [this] {
-    if (server.Requests("/silent") == 1) client.Cancel();
-  };
+  client.idleTimeout = milliseconds(10000);
+  observer.onKeepGoing = [this] { return server.Requests("/silent") != 1; };
   const auto start = Clock::now();
-  EXPECT_THROW(client.Get(server.Url("/silent")), HttpError);
+  EXPECT_EQ(Unanswered(server.Url("/silent")).end, TransferEnd::Cancelled);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
-  EXPECT_THAT(events, Contains("Status:Canceling"));
 }
 
-TEST_F(HttpClientTest, CancelAtTheDefaultReportLevelShowsNoStatus) {
-  client.ReportLevel = 2;
-  client.Cancel();
-  EXPECT_THAT(events, IsEmpty());
-}
-
-TEST_F(HttpClientTest, CancelWithoutARequestLeavesTheNextGetAlone) {
+TEST_F(HttpClientTest, ACancelledGetLeavesTheNextGetAlone) {
   server.Handle("/page", Answer(Response(200, "")));
-  client.Cancel();
+  observer.onKeepGoing = [] { return false; };
+  EXPECT_EQ(Unanswered(server.Url("/page")).end, TransferEnd::Cancelled);
+  observer.onKeepGoing = nullptr;
   EXPECT_TRUE(Succeeds(server.Url("/page")));
 }
 
 TEST_F(HttpClientTest, AGetInsideAGetIsRefused) {
   server.Handle("/page", Answer(Response(200, "")));
+  bool nestedTried = false;
   bool nestedRefused = false;
-  client.ProcessMessages = [&] {
-    if (nestedRefused) return;
-    try {
-      client.Get(server.Url("/page"));
-    } catch (const HttpError&) {
-      nestedRefused = true;
+  observer.onKeepGoing = [&] {
+    if (!nestedTried) {
+      nestedTried = true;
+      nestedRefused = !client.Get(server.Url("/page")).answered;
     }
+    return true;
   };
   EXPECT_TRUE(Succeeds(server.Url("/page")));
   EXPECT_TRUE(nestedRefused);
   EXPECT_EQ(server.Requests("/page"), 1);
-}
-
-TEST_F(HttpClientTest, FileModesAreRefused) {
-  client.InputFileMode = true;
-  EXPECT_THROW(client.Get(server.Url("/page")), HttpError);
-  client.InputFileMode = false;
-  client.OutputFileMode = true;
-  EXPECT_THROW(client.Get(server.Url("/page")), HttpError);
-  EXPECT_THAT(server.Received(), IsEmpty());
 }
 
 }  // namespace

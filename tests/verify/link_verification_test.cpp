@@ -1,23 +1,28 @@
-#include "external/verification.h"
+#include "verify/link_verification.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "external/listings.h"
-#include "external/progress_display.h"
-#include "external/scripted_server.h"
-#include "support/fake_window.h"
+#include "engine/check_tables.h"
+#include "engine/notices.h"
+#include "engine/report_sink.h"
+#include "engine/text_report.h"
+#include "verify/progress_texts.h"
+#include "verify/scripted_server.h"
 
 namespace vestrel {
 namespace {
 
+using std::chrono::milliseconds;
 using testing::Answer;
 using ::testing::ElementsAre;
-using testing::FakeWindow;
 using testing::ReceivedRequest;
 using testing::Reply;
 using testing::Response;
@@ -29,98 +34,124 @@ void Silent(const ReceivedRequest&, Reply& reply) {
   reply.WaitForClientClose();
 }
 
-class VerificationTest : public ::testing::Test {
+/// The front end as the verification sees it: keeps what the status bar's
+/// panels show, runs the test's `onServeEvents` (a click on 中止, say) while
+/// serving events, and reports `stop` when asked.
+class ScriptedProgress : public VerifyProgress {
+ public:
+  void Requesting(std::string_view url) override {
+    panel0 = url;
+    sinceRequest.clear();
+  }
+  void Progress(std::string_view text) override {
+    panel1 = text;
+    sinceRequest.emplace_back(text);
+  }
+  void ServeEvents() override {
+    if (onServeEvents) onServeEvents();
+  }
+  bool StopRequested() const override { return stop; }
+
+  /// True when panel 1 has shown `text` since the last request started.
+  bool ShownSinceRequest(std::string_view text) const {
+    return std::find(sinceRequest.begin(), sinceRequest.end(), text) != sinceRequest.end();
+  }
+
+  std::string panel0;
+  std::string panel1;
+  std::vector<std::string> sinceRequest;
+  std::function<void()> onServeEvents;
+  bool stop = false;
+};
+
+class LinkVerificationTest : public ::testing::Test {
  protected:
-  VerificationTest() {
-    InitCheckTables(state);
-    client.TimeOut = 300;
-    ConnectProgressDisplay(client, state, window);
-    // As a check run that found external links leaves the window.
-    for (Button b :
-         {Button::Button3, Button::Button5, Button::Button6, Button::Button8, Button::Button9})
-      window.SetEnabled(b, true);
+  LinkVerificationTest() {
+    InitCheckTables(tables);
+    client.idleTimeout = milliseconds(300);
   }
 
   /// Records a link to `path` on the test server; returns its URL.
   std::string AddLink(const std::string& page, const std::string& path, int line) {
-    ExternalLink& link = state.ExternalLinkTable[state.ExternalCount++];
-    link = {page, server.Url(path), line, 0};
-    return link.Url;
+    ExternalLink& link = links().links[links().count++];
+    link = {page, server.Url(path), line, false};
+    return link.url;
+  }
+  ExternalLinks& links() { return tables.external; }
+
+  VerifySummary Verify() {
+    return VerifyExternalLinks(links(), client, findings, notices, progress);
   }
 
-  void Verify() { Button8Click(state, window, client); }
+  std::vector<std::string> Lines() const { return report.texts(); }
 
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    for (const auto& entry : window.memo.entries()) lines.push_back(entry.text);
-    return lines;
-  }
-
-  std::vector<TColor> Colours() const {
-    std::vector<TColor> colours;
-    for (const auto& entry : window.memo.entries()) colours.push_back(entry.color);
+  std::vector<LineColor> Colours() const {
+    std::vector<LineColor> colours;
+    for (const auto& line : report.lines()) colours.push_back(line.color);
     return colours;
   }
 
-  void ExpectNormalEnd() const {
-    EXPECT_EQ(window.Button1Caption(), "終了");
-    ASSERT_EQ(window.boxes.messages().size(), 1u);
-    EXPECT_EQ(window.boxes.messages()[0].text, "終了しました");
-    EXPECT_EQ(window.boxes.messages()[0].caption, "報告");
-    for (Button b : {Button::Button3, Button::Button5, Button::Button6, Button::Button10})
-      EXPECT_TRUE(window.Enabled(b));
+  void ExpectNormalEnd(const VerifySummary& summary) const {
+    EXPECT_FALSE(summary.stopped);
+    ASSERT_EQ(notices.notices().size(), 1u);
+    EXPECT_EQ(notices.notices()[0].text, "終了しました");
+    EXPECT_EQ(notices.notices()[0].caption, "報告");
   }
 
-  void ExpectStoppedEnd() const {
-    EXPECT_EQ(window.Button1Caption(), "終了");
-    ASSERT_EQ(window.boxes.messages().size(), 1u);
-    EXPECT_EQ(window.boxes.messages()[0].text, kStopMessage);
-    EXPECT_EQ(window.boxes.messages()[0].caption, "報告");
-    EXPECT_FALSE(window.Enabled(Button::Button3));
-    EXPECT_FALSE(window.Enabled(Button::Button5));
-    EXPECT_TRUE(window.Enabled(Button::Button10));
-    EXPECT_EQ(state.StopRequested, kFlagSet);
+  void ExpectStoppedEnd(const VerifySummary& summary) const {
+    EXPECT_TRUE(summary.stopped);
+    ASSERT_EQ(notices.notices().size(), 1u);
+    EXPECT_EQ(notices.notices()[0].text, kStopMessage);
+    EXPECT_EQ(notices.notices()[0].caption, "報告");
   }
 
   ScriptedServer server;
-  CheckState state;
-  FakeWindow window;
+  CheckTables tables;
+  MemoryReport report;
+  TextReport findings{report};
+  RecordingNotices notices;
+  ScriptedProgress progress;
   HttpClient client;
 };
 
-TEST_F(VerificationTest, WithoutLinksOnlyTheClosingLineIsWritten) {
-  window.memo.Add("an earlier report");
-  Verify();
+TEST_F(LinkVerificationTest, WithoutLinksOnlyTheClosingLineIsWritten) {
+  report.AddLine("an earlier report", LineColor::kBlack);
+  const VerifySummary summary = Verify();
   EXPECT_THAT(Lines(), ElementsAre("終了しました"));
-  ExpectNormalEnd();
+  ExpectNormalEnd(summary);
+  EXPECT_EQ(summary.confirmed + summary.unconfirmed, 0);
   EXPECT_TRUE(server.Received().empty());
 }
 
-TEST_F(VerificationTest, ALinkThatAnswersAtOnceIsConfirmedWithOneRequest) {
+TEST_F(LinkVerificationTest, ALinkThatAnswersAtOnceIsConfirmedWithOneRequest) {
   const std::string url = AddLink("/site/index.html", "/ok", 12);
   server.Handle("/ok", Answer(Response(200, "fine")));
-  Verify();
+  const VerifySummary summary = Verify();
   EXPECT_THAT(Lines(), ElementsAre("/site/index.html", "12\t確認\t\t" + url, "終了しました"));
-  EXPECT_THAT(Colours(), ElementsAre(TColor::clBlack, TColor::clBlack, TColor::clBlack));
+  EXPECT_THAT(Colours(), ElementsAre(LineColor::kBlack, LineColor::kBlack, LineColor::kBlack));
   EXPECT_EQ(server.Requests("/ok"), 1);
-  EXPECT_EQ(state.ExternalLinkTable[0].Verified, kFlagSet);
-  EXPECT_EQ(window.panels[0], url);
-  ExpectNormalEnd();
+  EXPECT_TRUE(links().links[0].confirmed);
+  EXPECT_EQ(progress.panel0, url);
+  EXPECT_EQ(summary.confirmed, 1);
+  EXPECT_EQ(summary.unconfirmed, 0);
+  ExpectNormalEnd(summary);
 }
 
-TEST_F(VerificationTest, ALinkThatNeverAnswersGetsFiveRequestsAndARedLine) {
+TEST_F(LinkVerificationTest, ALinkThatNeverAnswersGetsFiveRequestsAndARedLine) {
   const std::string url = AddLink("/site/index.html", "/silent", 4);
   server.Handle("/silent", Silent);
-  Verify();
+  const VerifySummary summary = Verify();
   EXPECT_EQ(server.Requests("/silent"), kAttemptsPerLink);
   EXPECT_THAT(Lines(), ElementsAre("/site/index.html", "4\t不明\t\t" + url, "終了しました"));
-  EXPECT_THAT(Colours(), ElementsAre(TColor::clBlack, TColor::clRed, TColor::clBlack));
-  EXPECT_EQ(state.ExternalLinkTable[0].Verified, 0);
-  EXPECT_EQ(window.panels[1], "例外が発生しました．");
-  ExpectNormalEnd();
+  EXPECT_THAT(Colours(), ElementsAre(LineColor::kBlack, LineColor::kRed, LineColor::kBlack));
+  EXPECT_FALSE(links().links[0].confirmed);
+  EXPECT_EQ(progress.panel1, "例外が発生しました．");
+  EXPECT_EQ(summary.confirmed, 0);
+  EXPECT_EQ(summary.unconfirmed, 1);
+  ExpectNormalEnd(summary);
 }
 
-TEST_F(VerificationTest, ALinkThatFailsTwiceThenAnswersIsConfirmedWithThreeRequests) {
+TEST_F(LinkVerificationTest, ALinkThatFailsTwiceThenAnswersIsConfirmedWithThreeRequests) {
   const std::string url = AddLink("/site/index.html", "/flaky", 0);
   int served = 0;
   server.Handle("/flaky", [&served](const ReceivedRequest&, Reply& reply) {
@@ -131,118 +162,109 @@ TEST_F(VerificationTest, ALinkThatFailsTwiceThenAnswersIsConfirmedWithThreeReque
   EXPECT_THAT(Lines(), ElementsAre("/site/index.html", "0\t確認\t\t" + url, "終了しました"));
 }
 
-TEST_F(VerificationTest, LinksAreGroupedUnderTheirPage) {
+TEST_F(LinkVerificationTest, LinksAreGroupedUnderTheirPage) {
   const std::string a1 = AddLink("/site/a.html", "/one", 1);
   const std::string a2 = AddLink("/site/a.html", "/missing", 2);
   const std::string b1 = AddLink("/site/b.html", "/one", 3);
   server.Handle("/one", Answer(Response(200, "")));
-  Verify();
+  const VerifySummary summary = Verify();
   EXPECT_THAT(Lines(), ElementsAre("/site/a.html", "1\t確認\t\t" + a1, "2\t不明\t\t" + a2,
                                    "/site/b.html", "3\t確認\t\t" + b1, "終了しました"));
   EXPECT_EQ(server.Requests("/missing"), kAttemptsPerLink);
+  EXPECT_EQ(summary.confirmed, 2);
+  EXPECT_EQ(summary.unconfirmed, 1);
 }
 
-TEST_F(VerificationTest, TheStopButtonDuringTheThirdRecordCancelsAndStops) {
+TEST_F(LinkVerificationTest, AStopDuringTheThirdRecordCancelsAndStops) {
   const std::string first = AddLink("/site/a.html", "/one", 1);
   const std::string second = AddLink("/site/a.html", "/one", 2);
   AddLink("/site/b.html", "/silent", 3);
   AddLink("/site/b.html", "/one", 4);
   server.Handle("/one", Answer(Response(200, "")));
   server.Handle("/silent", Silent);
-  client.TimeOut = 10000;  // only the cancel can end the third request soon
-  window.onProcessMessages = [&] {
-    if (server.Requests("/silent") == 1 && !state.StopRequested)
-      Button1Click(state, window, client);
+  client.idleTimeout = milliseconds(10000);  // only the stop can end the third request soon
+  progress.onServeEvents = [&] {
+    if (server.Requests("/silent") == 1) progress.stop = true;
   };
   const auto start = std::chrono::steady_clock::now();
-  Verify();
+  const VerifySummary summary = Verify();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_THAT(Lines(), ElementsAre("/site/a.html", "1\t確認\t\t" + first, "2\t確認\t\t" + second,
                                    "/site/b.html"));
   EXPECT_EQ(server.Requests("/silent"), 1);
   EXPECT_EQ(server.Requests("/one"), 2);  // the fourth record is never requested
-  ExpectStoppedEnd();
+  EXPECT_EQ(summary.confirmed, 2);
+  EXPECT_EQ(summary.unconfirmed, 0);
+  ExpectStoppedEnd(summary);
 }
 
-TEST_F(VerificationTest, ASuccessDuringTheStoppedAttemptDoesNotMarkTheRecord) {
+TEST_F(LinkVerificationTest, ASuccessDuringTheStoppedAttemptDoesNotMarkTheRecord) {
   AddLink("/site/a.html", "/one", 1);
   AddLink("/site/a.html", "/one", 2);
   const std::string third = AddLink("/site/a.html", "/third", 3);
   server.Handle("/one", Answer(Response(200, "")));
   server.Handle("/third", Answer(Response(200, "")));
   // The stop comes right after the third link's success event.
-  window.onProcessMessages = [&] {
-    if (state.HttpSucceeded == kFlagSet && window.panels[0] == third && !state.StopRequested)
-      Button1Click(state, window, client);
+  progress.onServeEvents = [&] {
+    if (progress.panel0 == third && progress.ShownSinceRequest("Get Success")) progress.stop = true;
   };
-  Verify();
+  const VerifySummary summary = Verify();
   EXPECT_EQ(server.Requests("/third"), 1);
-  EXPECT_EQ(state.ExternalLinkTable[2].Verified, 0);
+  EXPECT_FALSE(links().links[2].confirmed);
   EXPECT_EQ(Lines().size(), 3u);  // the page line and the first two links
-  ExpectStoppedEnd();
+  ExpectStoppedEnd(summary);
 }
 
-TEST_F(VerificationTest, ClosingTheWindowLetsTheRequestUnderWayFinishThenStops) {
+TEST_F(LinkVerificationTest, AStopWhileASlowAnswerIsComingCancelsItAndLeavesTheLinkUnmarked) {
   AddLink("/site/a.html", "/one", 1);
   AddLink("/site/a.html", "/slow", 2);
   AddLink("/site/a.html", "/one", 3);
   server.Handle("/one", Answer(Response(200, "")));
   server.Handle("/slow", [](const ReceivedRequest&, Reply& reply) {
-    reply.Pause(std::chrono::milliseconds(100));
+    reply.Pause(milliseconds(100));
     reply.Send(Response(200, "late but fine"));
   });
-  window.onProcessMessages = [&] {
-    if (server.Requests("/slow") == 1 && !state.StopRequested) FormClose(state);
+  progress.onServeEvents = [&] {
+    if (server.Requests("/slow") == 1) progress.stop = true;
   };
-  Verify();
-  EXPECT_EQ(window.panels[1], "切断しました．");  // answered, not cancelled
-  EXPECT_EQ(state.ExternalLinkTable[1].Verified, 0);
+  const VerifySummary summary = Verify();
+  EXPECT_EQ(progress.panel1, kNoAnswerText);  // cancelled, not answered
+  EXPECT_FALSE(links().links[1].confirmed);
+  EXPECT_EQ(server.Requests("/slow"), 1);
   EXPECT_EQ(server.Requests("/one"), 1);
-  EXPECT_EQ(window.closeCalls, 0);
-  ExpectStoppedEnd();
+  ExpectStoppedEnd(summary);
 }
 
-TEST_F(VerificationTest, ASecondRunRequestsAgainAndKeepsEarlierConfirmations) {
+TEST_F(LinkVerificationTest, ASecondRunRequestsAgainAndKeepsEarlierConfirmations) {
   const std::string url = AddLink("/site/index.html", "/page", 7);
   server.Handle("/page", Answer(Response(200, "")));
   Verify();
   server.Handle("/page", Answer(Response(404, "")));
-  window.boxes.clear();
-  Verify();
+  notices.clear();
+  const VerifySummary summary = Verify();
   EXPECT_EQ(server.Requests("/page"), 1 + kAttemptsPerLink);
   EXPECT_THAT(Lines(), ElementsAre("/site/index.html", "7\t確認\t\t" + url, "終了しました"));
-  EXPECT_THAT(Colours(), ElementsAre(TColor::clBlack, TColor::clBlack, TColor::clBlack));
-  ExpectNormalEnd();
+  EXPECT_THAT(Colours(), ElementsAre(LineColor::kBlack, LineColor::kBlack, LineColor::kBlack));
+  EXPECT_EQ(summary.confirmed, 1);
+  ExpectNormalEnd(summary);
 }
 
-TEST_F(VerificationTest, Button1WhileIdleClosesTheWindow) {
-  Button1Click(state, window, client);
-  EXPECT_EQ(window.closeCalls, 1);
-  EXPECT_EQ(state.StopRequested, 0);
-}
-
-TEST_F(VerificationTest, ClosingWhileIdleOnlySetsTheFlagWhichTheNextRunResets) {
-  FormClose(state);
-  EXPECT_EQ(state.StopRequested, kFlagSet);
-  Verify();
-  EXPECT_EQ(state.StopRequested, 0);
-  ExpectNormalEnd();
-}
-
-TEST_F(VerificationTest, VerifyAndListClicksDuringARunDoNothing) {
+TEST_F(LinkVerificationTest, AStopAskedForBeforeTheRunRequestsNothingAndTheNextRunStartsAfresh) {
   const std::string url = AddLink("/site/index.html", "/page", 1);
   server.Handle("/page", Answer(Response(200, "")));
-  int clicks = 0;
-  window.onProcessMessages = [&] {
-    if (clicks++ > 0) return;
-    Button8Click(state, window, client);
-    Button9Click(state, window);
-    Button10Click(state, window);
-  };
-  Verify();
+  report.AddLine("an earlier report", LineColor::kBlack);
+  progress.stop = true;
+  ExpectStoppedEnd(Verify());
+  EXPECT_THAT(Lines(), ElementsAre());
+  EXPECT_EQ(server.Requests("/page"), 0);
+
+  // The front end resets its stop; nothing of the stopped run remains.
+  progress.stop = false;
+  notices.clear();
+  const VerifySummary summary = Verify();
   EXPECT_EQ(server.Requests("/page"), 1);
   EXPECT_THAT(Lines(), ElementsAre("/site/index.html", "1\t確認\t\t" + url, "終了しました"));
-  ExpectNormalEnd();
+  ExpectNormalEnd(summary);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "external/scripted_server.h"
+#include "verify/scripted_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
