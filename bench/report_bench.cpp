@@ -1,5 +1,5 @@
 // The report area on a large report: 100,000 broken-link lines appended to the
-// desktop window's Memo1, against writing the same lines to a file. The ratio
+// desktop window's report view, against writing the same lines to a file. The ratio
 // of the two is the figure to watch; the view takes the lines in afterwards,
 // chunk by chunk, which the last benchmark measures in one go.
 #include <benchmark/benchmark.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "checker/resolver.h"
-#include "ui/rich_edit.h"
+#include "engine/report_texts.h"
+#include "ui/report_view.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ const std::vector<std::string>& BrokenLinkLines() {
     made.reserve(kLines);
     for (int i = 0; i < kLines; ++i) {
       const std::string dir = "/srv/www/site/d" + std::to_string(i % 97) + "/";
-      made.push_back(vestrel::BrokenLinkLine(dir + "page" + std::to_string(i / 10) + ".html",
-                                             i % 4000,
-                                             dir + "img/missing" + std::to_string(i) + ".gif"));
+      made.push_back(
+          vestrel::texts::BrokenLinkLine(dir + "page" + std::to_string(i / 10) + ".html", i % 4000,
+                                         dir + "img/missing" + std::to_string(i) + ".gif"));
     }
     return made;
   }();
@@ -50,26 +50,24 @@ BENCHMARK(BM_ReportToFile)->Unit(benchmark::kMillisecond);
 enum class Until { Queued, InView };
 
 /// Appends every line, in red every `redEvery`th one (0: none), until the
-/// report area has queued them or until its view holds them all.
-void AppendToMemo1(benchmark::State& state, int redEvery, Until until) {
+/// report view has queued them or until it shows them all.
+void AppendToReportView(benchmark::State& state, int redEvery, Until until) {
   const auto& lines = BrokenLinkLines();
-  vestrel::RichEdit memo;
-  memo.resize(888, 545);
-  memo.show();
+  vestrel::ReportView view;
+  view.resize(888, 545);
+  view.show();
   for (auto _ : state) {
     for (size_t i = 0; i < lines.size(); ++i) {
       const bool red = redEvery > 0 && i % static_cast<size_t>(redEvery) == 0;
-      if (red) memo.SetColor(vestrel::TColor::clRed);
-      memo.Add(lines[i]);
-      if (red) memo.SetColor(vestrel::TColor::clBlack);
+      view.AddLine(lines[i], red ? vestrel::LineColor::kRed : vestrel::LineColor::kBlack);
     }
     if (until == Until::InView) {
-      memo.Flush();
+      view.Flush();
       QCoreApplication::processEvents();
     }
     state.PauseTiming();
-    benchmark::DoNotOptimize(memo.Count());
-    memo.Clear();
+    benchmark::DoNotOptimize(view.Count());
+    view.Clear();
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }
@@ -77,21 +75,21 @@ void AppendToMemo1(benchmark::State& state, int redEvery, Until until) {
 }
 
 /// What a check run pays for its report lines.
-void BM_ReportToMemo1(benchmark::State& state) {
-  AppendToMemo1(state, 0, Until::Queued);
+void BM_ReportToView(benchmark::State& state) {
+  AppendToReportView(state, 0, Until::Queued);
 }
-BENCHMARK(BM_ReportToMemo1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportToView)->Unit(benchmark::kMillisecond);
 
-void BM_ReportToMemo1EveryTenthRed(benchmark::State& state) {
-  AppendToMemo1(state, 10, Until::Queued);
+void BM_ReportToViewEveryTenthRed(benchmark::State& state) {
+  AppendToReportView(state, 10, Until::Queued);
 }
-BENCHMARK(BM_ReportToMemo1EveryTenthRed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportToViewEveryTenthRed)->Unit(benchmark::kMillisecond);
 
 /// The whole report in the view, as the window shows it some moments later.
-void BM_ReportIntoMemo1View(benchmark::State& state) {
-  AppendToMemo1(state, 10, Until::InView);
+void BM_ReportIntoView(benchmark::State& state) {
+  AppendToReportView(state, 10, Until::InView);
 }
-BENCHMARK(BM_ReportIntoMemo1View)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportIntoView)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

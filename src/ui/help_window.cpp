@@ -52,7 +52,8 @@ QStringList UsageText() {
   return lines;
 }
 
-TForm2::TForm2(QWidget& form1, int textHeight) : QDialog(&form1), form1_(form1) {
+HelpWindow::HelpWindow(QWidget& mainWindow, int textHeight)
+    : QDialog(&mainWindow), mainWindow_(mainWindow) {
   const FormScale scale(textHeight);
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("ヘルプ"));
@@ -63,47 +64,47 @@ TForm2::TForm2(QWidget& form1, int textHeight) : QDialog(&form1), form1_(form1) 
   resize(scale(718), scale(444));
   move(326, 199);
 
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setGeometry(scale(16, 16, 697, 377));
-  Memo1->setReadOnly(true);
+  text_ = new QPlainTextEdit(this);
+  text_->setObjectName(QStringLiteral("Memo1"));
+  text_->setGeometry(scale(16, 16, 697, 377));
+  text_->setReadOnly(true);
   // Read-only, yet the caret selects and scrolls as in an editor.
-  Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Memo1->setPlainText(UsageText().join(QLatin1Char('\n')));
+  text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text_->setPlainText(UsageText().join(QLatin1Char('\n')));
 
-  Button1 = new QPushButton(QStringLiteral("ＯＫ"), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(scale(312, 408, 105, 25));
-  Button1->setAutoDefault(false);
-  Button1->setDefault(false);
-  connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
+  okButton_ = new QPushButton(QStringLiteral("ＯＫ"), this);
+  okButton_->setObjectName(QStringLiteral("Button1"));
+  okButton_->setGeometry(scale(312, 408, 105, 25));
+  okButton_->setAutoDefault(false);
+  okButton_->setDefault(false);
+  connect(okButton_, &QPushButton::clicked, this, [this] { RunHandler([this] { Ok(); }); });
 
-  setTabOrder(Memo1, Button1);
-  Memo1->setFocus();
+  setTabOrder(text_, okButton_);
+  text_->setFocus();
 }
 
-void TForm2::FormActivate() {
-  move(form1_.x() + kHelpOffset, form1_.y() + kHelpOffset);
+void HelpWindow::PlaceBesideMainWindow() {
+  move(mainWindow_.x() + kHelpOffset, mainWindow_.y() + kHelpOffset);
 }
 
-void TForm2::Button1Click() {
+void HelpWindow::Ok() {
   close();
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void HelpWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  RunHandler([this] { FormActivate(); });
+  RunHandler([this] { PlaceBesideMainWindow(); });
 }
 
-void TForm2::keyPressEvent(QKeyEvent* event) {
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Escape) {
     event->ignore();
-  } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Button1->hasFocus()) {
-    Button1->click();
+  } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && okButton_->hasFocus()) {
+    okButton_->click();
   } else {
     QDialog::keyPressEvent(event);
   }

@@ -12,18 +12,16 @@ namespace vestrel {
 /// The usage text, one entry per line.
 QStringList UsageText();
 
-class TForm2 : public QDialog {
+class HelpWindow : public QDialog {
  public:
-  /// Builds the window hidden; it places itself next to `form1` at each showing.
-  TForm2(QWidget& form1, int textHeight);
-
-  QPlainTextEdit* Memo1;
-  QPushButton* Button1;
+  /// Builds the window hidden; it places itself next to `mainWindow` at each
+  /// showing.
+  HelpWindow(QWidget& mainWindow, int textHeight);
 
   /// Places the window 50 pixels right of and below the main window.
-  void FormActivate();
+  void PlaceBesideMainWindow();  // FormActivate
   /// The OK button: closes (hides) the window.
-  void Button1Click();
+  void Ok();  // Button1Click
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -32,7 +30,9 @@ class TForm2 : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  QWidget& form1_;
+  QWidget& mainWindow_;
+  QPlainTextEdit* text_;   // objectName "Memo1"
+  QPushButton* okButton_;  // objectName "Button1", caption ＯＫ
 };
 
 }  // namespace vestrel

@@ -1,16 +1,16 @@
-// The desktop program: the check state comes first and goes last, around
-// the application object and its windows.
-#include "checker/check_state.h"
+// The desktop program: the check tables come first and go last, around the
+// application object and its windows.
+#include "engine/check_tables.h"
 #include "ui/application.h"
 #include "ui/startup.h"
 
 int main(int argc, char** argv) {
-  vestrel::CheckState state;
-  vestrel::InitCheckTables(state);
+  vestrel::CheckTables tables;
+  vestrel::InitCheckTables(tables);
   {
     vestrel::VestrelApplication app(argc, argv);
-    vestrel::RunProgram(state);
+    vestrel::RunProgram(tables);
   }
-  vestrel::ReleaseCheckTables(state);
+  vestrel::ReleaseCheckTables(tables);
   return 0;
 }

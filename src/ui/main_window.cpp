@@ -12,11 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "external/listings.h"
-#include "external/progress_display.h"
-#include "external/verification.h"
-#include "run/check_run.h"
-#include "run/root_page.h"
+#include "engine/root_page.h"
+#include "engine/text_report.h"
 #include "ui/dialogs.h"
 #include "ui/exception_display.h"
 #include "ui/help_window.h"
@@ -24,7 +21,7 @@
 #include "ui/panel.h"
 #include "ui/report_printing.h"
 #include "ui/report_text.h"
-#include "ui/rich_edit.h"
+#include "ui/report_view.h"
 #include "ui/status_bar.h"
 
 namespace vestrel {
@@ -32,11 +29,13 @@ namespace vestrel {
 namespace {
 
 const QColor kAqua(0, 255, 255);
+constexpr int kLinkPanel = 0;
+constexpr int kProgressPanel = 1;
 
-/// Message boxes owned by the main window, through the dialogs seam.
-class FormMessages : public MessageBox {
+/// Notices as message boxes owned by the main window, through the dialogs seam.
+class WindowNotices : public Notices {
  public:
-  explicit FormMessages(QWidget& owner) : owner_(owner) {}
+  explicit WindowNotices(QWidget& owner) : owner_(owner) {}
   void Show(std::string_view text, std::string_view caption) override {
     ActiveDialogs().Message(&owner_, DecodeReportText(text), DecodeReportText(caption),
                             QMessageBox::NoIcon);
@@ -47,12 +46,11 @@ class FormMessages : public MessageBox {
 };
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& bounds, const QString& hint, bool enabled) {
+                        const QRect& bounds, const QString& hint) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(bounds);
   button->setToolTip(hint);
-  button->setEnabled(enabled);
   button->setAutoDefault(false);
   return button;
 }
@@ -90,9 +88,45 @@ void SetWidth(QWidget* control, int width) {
 
 }  // namespace
 
-TForm1::TForm1(CheckState& state, int textHeight)
-    : state_(state),
-      messages_(std::make_unique<FormMessages>(*this)),
+/// The check's report, written to the report view; the window's controls
+/// follow the run: set for a running check as it starts, and back before the
+/// closing notice.
+class MainWindow::CheckReport : public TextReport {
+ public:
+  explicit CheckReport(MainWindow& window) : TextReport(*window.report_), window_(window) {}
+
+  void CheckStarted() override {
+    window_.ShowButtons(WhileChecking(window_.buttons_));
+    TextReport::CheckStarted();
+  }
+  void CheckEnded() override {
+    TextReport::CheckEnded();
+    window_.ShowButtons(AfterCheckReport(window_.buttons_));
+  }
+
+ private:
+  MainWindow& window_;
+};
+
+/// The verification's report, written to the report view; the exit button is
+/// the exit button again before the closing notice.
+class MainWindow::VerificationReport : public TextReport {
+ public:
+  explicit VerificationReport(MainWindow& window) : TextReport(*window.report_), window_(window) {}
+
+  void VerificationEnded(bool stopped) override {
+    window_.verifying_ = false;
+    window_.ShowButtons(AfterVerificationReport(window_.buttons_));
+    TextReport::VerificationEnded(stopped);
+  }
+
+ private:
+  MainWindow& window_;
+};
+
+MainWindow::MainWindow(CheckTables& tables, int textHeight)
+    : tables_(tables),
+      notices_(std::make_unique<WindowNotices>(*this)),
       printer_(QPrinter::HighResolution) {
   const FormScale scale(textHeight);
   setObjectName(QStringLiteral("Form1"));
@@ -107,290 +141,291 @@ TForm1::TForm1(CheckState& state, int textHeight)
   BuildButtonStrip(scale);
   BuildOptionStrip(scale);
   BuildReportArea();
-  StatusBar1 = new StatusBar(this);
-  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setFixedHeight(scale(22));
+  statusBar_ = new StatusBar(this);
+  statusBar_->setObjectName(QStringLiteral("StatusBar1"));
+  statusBar_->setFixedHeight(scale(22));
 
   // Top to bottom: the two strips, the report area filling the rest, the status bar.
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(Panel2);
-  layout->addWidget(Panel1);
-  layout->addWidget(memo1_, 1);
-  layout->addWidget(StatusBar1);
+  layout->addWidget(buttonStrip_);
+  layout->addWidget(optionStrip_);
+  layout->addWidget(report_, 1);
+  layout->addWidget(statusBar_);
 
-  OpenDialog1 = new QFileDialog(this);
-  OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-  PrintDialog1 = new QPrintDialog(&printer_, this);
-  PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
+  openDialog_ = new QFileDialog(this);
+  openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
+  printDialog_ = new QPrintDialog(&printer_, this);
+  printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
 
-  // The HTTP client keeps the window alive while it waits and reports its
-  // progress in the status bar.
-  NMHTTP1.ProcessMessages = [this] { ProcessMessages(); };
-  ConnectProgressDisplay(NMHTTP1, state_, *this);
-
+  ShowButtons(InitialButtons());
   SetTabOrder();
   WireHandlers();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   // The status bar goes first, so that late progress reports find it gone.
-  delete StatusBar1;
-  StatusBar1 = nullptr;
+  delete statusBar_;
+  statusBar_ = nullptr;
 }
 
-void TForm1::BuildButtonStrip(const FormScale& scale) {
-  Panel2 = new Panel(QStringLiteral("Panel2"), this);
-  Panel2->setObjectName(QStringLiteral("Panel2"));
-  Panel2->setFixedHeight(scale(54));
+void MainWindow::BuildButtonStrip(const FormScale& scale) {
+  buttonStrip_ = new Panel(QStringLiteral("Panel2"), this);
+  buttonStrip_->setObjectName(QStringLiteral("Panel2"));
+  buttonStrip_->setFixedHeight(scale(54));
 
-  Button1 = MakeButton(Panel2, "Button1", QStringLiteral("終了"), scale(8, 16, 75, 25), {}, true);
-  QPalette black = Button1->palette();
+  exitButton_ =
+      MakeButton(buttonStrip_, "Button1", QStringLiteral("終了"), scale(8, 16, 75, 25), {});
+  QPalette black = exitButton_->palette();
   black.setColor(QPalette::ButtonText, Qt::black);
-  Button1->setPalette(black);
-  Button2 = MakeButton(Panel2, "Button2", QStringLiteral("ファイル"), scale(88, 16, 75, 25),
-                       QStringLiteral("チェックするファイルの選択"), true);
-  Button3 = MakeButton(Panel2, "Button3", QStringLiteral("チェック"), scale(168, 16, 75, 25),
-                       QStringLiteral("リンクのチェック"), false);
-  Button5 =
-      MakeButton(Panel2, "Button5", QStringLiteral("印刷"), scale(544, 16, 75, 25), {}, false);
-  Button6 =
-      MakeButton(Panel2, "Button6", QStringLiteral("クリア"), scale(624, 16, 75, 25), {}, false);
-  Button7 =
-      MakeButton(Panel2, "Button7", QStringLiteral("ヘルプ"), scale(704, 16, 75, 25), {}, true);
+  exitButton_->setPalette(black);
+  chooseButton_ = MakeButton(buttonStrip_, "Button2", QStringLiteral("ファイル"),
+                             scale(88, 16, 75, 25), QStringLiteral("チェックするファイルの選択"));
+  checkButton_ = MakeButton(buttonStrip_, "Button3", QStringLiteral("チェック"),
+                            scale(168, 16, 75, 25), QStringLiteral("リンクのチェック"));
+  printButton_ =
+      MakeButton(buttonStrip_, "Button5", QStringLiteral("印刷"), scale(544, 16, 75, 25), {});
+  clearButton_ =
+      MakeButton(buttonStrip_, "Button6", QStringLiteral("クリア"), scale(624, 16, 75, 25), {});
+  helpButton_ =
+      MakeButton(buttonStrip_, "Button7", QStringLiteral("ヘルプ"), scale(704, 16, 75, 25), {});
 
-  GroupBox1 = new QGroupBox(QStringLiteral("外部リンク"), Panel2);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(scale(248, 0, 265, 49));
-  GroupBox1->setAutoFillBackground(true);  // hides the strip's caption behind it
-  Button8 = MakeButton(GroupBox1, "Button8", QStringLiteral("チェック"), scale(5, 16, 75, 25),
-                       QStringLiteral("外部リンクのチェック"), false);
-  Button9 = MakeButton(GroupBox1, "Button9", QStringLiteral("一覧"), scale(96, 16, 75, 25),
-                       QStringLiteral("外部リンク一覧"), false);
-  Button10 = MakeButton(GroupBox1, "Button10", QStringLiteral("不明リスト"), scale(176, 16, 75, 25),
-                        QStringLiteral("不明の外部リンク"), false);
+  externalGroup_ = new QGroupBox(QStringLiteral("外部リンク"), buttonStrip_);
+  externalGroup_->setObjectName(QStringLiteral("GroupBox1"));
+  externalGroup_->setGeometry(scale(248, 0, 265, 49));
+  externalGroup_->setAutoFillBackground(true);  // hides the strip's caption behind it
+  verifyButton_ = MakeButton(externalGroup_, "Button8", QStringLiteral("チェック"),
+                             scale(5, 16, 75, 25), QStringLiteral("外部リンクのチェック"));
+  listButton_ = MakeButton(externalGroup_, "Button9", QStringLiteral("一覧"), scale(96, 16, 75, 25),
+                           QStringLiteral("外部リンク一覧"));
+  unconfirmedButton_ = MakeButton(externalGroup_, "Button10", QStringLiteral("不明リスト"),
+                                  scale(176, 16, 75, 25), QStringLiteral("不明の外部リンク"));
 }
 
-void TForm1::BuildOptionStrip(const FormScale& scale) {
-  Panel1 = new Panel(QString(), this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFixedHeight(scale(32));
+void MainWindow::BuildOptionStrip(const FormScale& scale) {
+  optionStrip_ = new Panel(QString(), this);
+  optionStrip_->setObjectName(QStringLiteral("Panel1"));
+  optionStrip_->setFixedHeight(scale(32));
 
-  CheckBox2 = MakeCheckBox(Panel1, "CheckBox2", QStringLiteral("外部リンクの表示"),
-                           scale(8, 8, 137, 17), QStringLiteral("外部リンクの表示の有無"), false);
-  CheckBox1 =
-      MakeCheckBox(Panel1, "CheckBox1", QStringLiteral("未使用の表示"), scale(152, 8, 113, 17),
-                   QStringLiteral("Ｄｉｒ内の未使用の可能性のあるＦｉｌｅを表示の有無"), true);
+  listExternalBox_ =
+      MakeCheckBox(optionStrip_, "CheckBox2", QStringLiteral("外部リンクの表示"),
+                   scale(8, 8, 137, 17), QStringLiteral("外部リンクの表示の有無"), false);
+  listUnusedBox_ = MakeCheckBox(
+      optionStrip_, "CheckBox1", QStringLiteral("未使用の表示"), scale(152, 8, 113, 17),
+      QStringLiteral("Ｄｉｒ内の未使用の可能性のあるＦｉｌｅを表示の有無"), true);
 
-  Label1 = MakeLabel(Panel1, "Label1", scale(280, 8, 67, 15), kAqua);
-  Label1->setText(QStringLiteral("フアイル名"));
-  SetWidth(Label1, Label1->sizeHint().width());  // its width follows its text
-  Label2 = MakeLabel(Panel1, "Label2", scale(360, 8, 5, 15),
-                     palette().color(QPalette::Active, QPalette::HighlightedText));
+  fileNameCaption_ = MakeLabel(optionStrip_, "Label1", scale(280, 8, 67, 15), kAqua);
+  fileNameCaption_->setText(QStringLiteral("フアイル名"));
+  SetWidth(fileNameCaption_, fileNameCaption_->sizeHint().width());  // its width follows its text
+  rootPageLabel_ = MakeLabel(optionStrip_, "Label2", scale(360, 8, 5, 15),
+                             palette().color(QPalette::Active, QPalette::HighlightedText));
 }
 
-void TForm1::BuildReportArea() {
-  memo1_ = new RichEdit(this);
-  memo1_->setObjectName(QStringLiteral("Memo1"));
-  memo1_->setFrameStyle(QFrame::NoFrame);
-  memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+void MainWindow::BuildReportArea() {
+  report_ = new ReportView(this);
+  report_->setObjectName(QStringLiteral("Memo1"));
+  report_->setFrameStyle(QFrame::NoFrame);
+  report_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  report_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  report_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   QFont font(kReportFace);
   font.setPixelSize(this->font().pixelSize());
-  memo1_->setFont(font);
+  report_->setFont(font);
 
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  Copy1 = PopupMenu1->addAction(QStringLiteral("Copy"));
-  Copy1->setObjectName(QStringLiteral("Copy1"));
-  memo1_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(memo1_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { PopupMenu1->popup(memo1_->viewport()->mapToGlobal(at)); });
+  reportMenu_ = new QMenu(this);
+  reportMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+  copyAction_ = reportMenu_->addAction(QStringLiteral("Copy"));
+  copyAction_->setObjectName(QStringLiteral("Copy1"));
+  report_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(report_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { reportMenu_->popup(report_->viewport()->mapToGlobal(at)); });
 }
 
-void TForm1::SetTabOrder() {
-  const QWidget* const order[] = {CheckBox1, CheckBox2, memo1_,  Button1, Button2, Button3,
-                                  Button5,   Button6,   Button7, Button8, Button9, Button10};
+void MainWindow::SetTabOrder() {
+  const QWidget* const order[] = {listUnusedBox_, listExternalBox_, report_,
+                                  exitButton_,    chooseButton_,    checkButton_,
+                                  printButton_,   clearButton_,     helpButton_,
+                                  verifyButton_,  listButton_,      unconfirmedButton_};
   for (size_t i = 1; i < std::size(order); ++i) {
     setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
   }
 }
 
 template <typename Sender, typename Signal>
-void TForm1::Wire(Sender* sender, Signal signal, void (TForm1::*handler)()) {
+void MainWindow::Wire(Sender* sender, Signal signal, void (MainWindow::*handler)()) {
   connect(sender, signal, this,
           [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
 }
 
-void TForm1::WireHandlers() {
-  Wire(Button1, &QPushButton::clicked, &TForm1::Button1Click);
-  Wire(Button2, &QPushButton::clicked, &TForm1::Button2Click);
-  Wire(Button3, &QPushButton::clicked, &TForm1::Button3Click);
-  Wire(Button5, &QPushButton::clicked, &TForm1::Button5Click);
-  Wire(Button6, &QPushButton::clicked, &TForm1::Button6Click);
-  Wire(Button7, &QPushButton::clicked, &TForm1::Button7Click);
-  Wire(Button8, &QPushButton::clicked, &TForm1::Button8Click);
-  Wire(Button9, &QPushButton::clicked, &TForm1::Button9Click);
-  Wire(Button10, &QPushButton::clicked, &TForm1::Button10Click);
-  Wire(Copy1, &QAction::triggered, &TForm1::Copy1Click);
+void MainWindow::WireHandlers() {
+  Wire(exitButton_, &QPushButton::clicked, &MainWindow::ExitOrStop);
+  Wire(chooseButton_, &QPushButton::clicked, &MainWindow::ChooseRootPage);
+  Wire(checkButton_, &QPushButton::clicked, &MainWindow::CheckSite);
+  Wire(printButton_, &QPushButton::clicked, &MainWindow::PrintReport);
+  Wire(clearButton_, &QPushButton::clicked, &MainWindow::ClearReport);
+  Wire(helpButton_, &QPushButton::clicked, &MainWindow::ShowHelp);
+  Wire(verifyButton_, &QPushButton::clicked, &MainWindow::VerifyLinks);
+  Wire(listButton_, &QPushButton::clicked, &MainWindow::ListLinks);
+  Wire(unconfirmedButton_, &QPushButton::clicked, &MainWindow::ListUnconfirmed);
+  Wire(copyAction_, &QAction::triggered, &MainWindow::CopySelection);
 }
 
-QPushButton* TForm1::ButtonOf(Button button) const {
-  switch (button) {
-    case Button::Button1:
-      return Button1;
-    case Button::Button2:
-      return Button2;
-    case Button::Button3:
-      return Button3;
-    case Button::Button5:
-      return Button5;
-    case Button::Button6:
-      return Button6;
-    case Button::Button7:
-      return Button7;
-    case Button::Button8:
-      return Button8;
-    case Button::Button9:
-      return Button9;
-    case Button::Button10:
-      return Button10;
-  }
-  return nullptr;
+void MainWindow::ShowButtons(const ButtonStates& states) {
+  buttons_ = states;
+  exitButton_->setEnabled(states.exit);
+  chooseButton_->setEnabled(states.choose);
+  checkButton_->setEnabled(states.check);
+  printButton_->setEnabled(states.print);
+  clearButton_->setEnabled(states.clear);
+  helpButton_->setEnabled(states.help);
+  verifyButton_->setEnabled(states.verify);
+  listButton_->setEnabled(states.list);
+  unconfirmedButton_->setEnabled(states.unconfirmed);
+  exitButton_->setText(DecodeReportText(ExitCaption(states.exitRole)));
+  ShowWaitCursor(states.waitCursor);
 }
 
-void TForm1::SetEnabled(Button button, bool enabled) {
-  ButtonOf(button)->setEnabled(enabled);
-}
-
-bool TForm1::Enabled(Button button) const {
-  return ButtonOf(button)->isEnabled();
-}
-
-void TForm1::SetButton1Caption(std::string_view caption) {
-  Button1->setText(DecodeReportText(caption));
-}
-
-std::string TForm1::Button1Caption() const {
-  return Button1->text().toStdString();
-}
-
-void TForm1::SetLabel2Caption(std::string_view caption) {
-  Label2->setText(DecodeReportText(caption));
-}
-
-bool TForm1::CheckBox1Checked() const {
-  return CheckBox1->isChecked();
-}
-
-bool TForm1::CheckBox2Checked() const {
-  return CheckBox2->isChecked();
-}
-
-bool TForm1::OpenDialogExecute(std::string& fileName) {
-  if (!ActiveDialogs().Execute(*OpenDialog1)) return false;
-  const QStringList chosen = OpenDialog1->selectedFiles();
-  if (chosen.isEmpty()) return false;
-  fileName = QFile::encodeName(chosen.first()).toStdString();
-  return true;
-}
-
-void TForm1::SetCursor(TCursor cursor) {
-  const bool hourGlass = cursor == TCursor::crHourGlass;
-  if (hourGlass == hourGlass_) return;
-  hourGlass_ = hourGlass;
-  if (hourGlass) {
+void MainWindow::ShowWaitCursor(bool on) {
+  // A setting, not a stack: turning it on twice needs one restore.
+  if (on == waitCursor_) return;
+  waitCursor_ = on;
+  if (on) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
   } else {
     QApplication::restoreOverrideCursor();
   }
 }
 
-void TForm1::ProcessMessages() {
+CheckOptions MainWindow::ChosenCheckOptions() const {
+  CheckOptions options;
+  options.listUnused = listUnusedBox_->isChecked();
+  options.listExternal = listExternalBox_->isChecked();
+  return options;
+}
+
+std::string MainWindow::AskForRootPage() {
+  if (!ActiveDialogs().Execute(*openDialog_)) return {};
+  const QStringList chosen = openDialog_->selectedFiles();
+  if (chosen.isEmpty()) return {};
+  return QFile::encodeName(chosen.first()).toStdString();
+}
+
+void MainWindow::Requesting(std::string_view url) {
+  if (statusBar_) statusBar_->Panel(kLinkPanel)->setText(DecodeReportText(url));
+}
+
+void MainWindow::Progress(std::string_view text) {
+  if (statusBar_) statusBar_->Panel(kProgressPanel)->setText(DecodeReportText(text));
+}
+
+void MainWindow::ServeEvents() {
   QCoreApplication::processEvents();
 }
 
-void TForm1::SetStatusPanel(int panel, std::string_view text) {
-  StatusBar1->Panel(panel)->setText(DecodeReportText(text));
-}
-
-void TForm1::FormActivate() {
-  const int w = Button1->width();
+void MainWindow::ArrangeControls() {
+  const int w = exitButton_->width();
   move(100, 50);
-  SetWidth(Label2, 300);
-  SetLeft(Button1, 5);
-  SetLeft(Button2, w + 6);
-  SetLeft(Button3, 2 * w + 6);
-  SetLeft(GroupBox1, 3 * w + 10);
-  SetLeft(Button8, 5);
-  SetLeft(Button9, w + 6);
-  SetLeft(Button10, 2 * w + 6);
-  SetWidth(GroupBox1, 3 * w + 12);
-  SetLeft(Button5, GroupBox1->x() + GroupBox1->width() + 5);
-  SetLeft(Button6, Button5->x() + w + 1);
-  SetLeft(Button7, Panel2->width() - w - 5);
-  StatusBar1->SetPanelWidth(0, StatusBar1->width() / 2);
-  StatusBar1->SetPanelWidth(1, StatusBar1->width() / 2);
+  SetWidth(rootPageLabel_, 300);
+  SetLeft(exitButton_, 5);
+  SetLeft(chooseButton_, w + 6);
+  SetLeft(checkButton_, 2 * w + 6);
+  SetLeft(externalGroup_, 3 * w + 10);
+  SetLeft(verifyButton_, 5);
+  SetLeft(listButton_, w + 6);
+  SetLeft(unconfirmedButton_, 2 * w + 6);
+  SetWidth(externalGroup_, 3 * w + 12);
+  SetLeft(printButton_, externalGroup_->x() + externalGroup_->width() + 5);
+  SetLeft(clearButton_, printButton_->x() + w + 1);
+  SetLeft(helpButton_, buttonStrip_->width() - w - 5);
+  statusBar_->SetPanelWidth(0, statusBar_->width() / 2);
+  statusBar_->SetPanelWidth(1, statusBar_->width() / 2);
 }
 
-void TForm1::FormClose() {
-  vestrel::FormClose(state_);
+void MainWindow::WindowClosing() {
+  // A verification under way stops.
+  stopRequested_ = true;
 }
 
-void TForm1::Button1Click() {
-  vestrel::Button1Click(state_, *this, NMHTTP1);
+void MainWindow::ExitOrStop() {
+  if (!verifying_) {
+    close();
+    return;
+  }
+  // The request under way is cancelled as soon as the verification asks.
+  stopRequested_ = true;
 }
 
-void TForm1::Button2Click() {
-  vestrel::Button2Click(state_, *this);
+void MainWindow::ChooseRootPage() {
+  const std::string path = AskForRootPage();
+  SelectRootPage(tables_, path, *notices_, [this] {
+    report_->Clear();
+    // Let the emptied report repaint before the walk, which may take long.
+    QCoreApplication::processEvents();
+  });
+  rootPageLabel_->setText(DecodeReportText(tables_.rootPage));
+  ShowButtons(AfterRootChosen(buttons_));
 }
 
-void TForm1::Button3Click() {
-  vestrel::Button3Click(state_, *this);
+void MainWindow::CheckSite() {
+  CheckReport report(*this);
+  CheckProgress progress;  // the window shows no progress of a check
+  const CheckSummary summary =
+      vestrel::CheckSite(tables_, ChosenCheckOptions(), report, *notices_, progress);
+  if (summary.ran) ShowButtons(AfterCheckNotice(buttons_, summary.externalLinks > 0));
 }
 
-void TForm1::Button5Click() {
-  if (!ActiveDialogs().Execute(*PrintDialog1)) return;
-  PrintReport(*memo1_, *PrintDialog1->printer());
+void MainWindow::PrintReport() {
+  if (!ActiveDialogs().Execute(*printDialog_)) return;
+  vestrel::PrintReport(*report_, *printDialog_->printer());
 }
 
-void TForm1::Button6Click() {
-  memo1_->Clear();
+void MainWindow::ClearReport() {
+  report_->Clear();
 }
 
-void TForm1::Button7Click() {
-  if (form2_) ActiveDialogs().Execute(*form2_);
+void MainWindow::ShowHelp() {
+  if (help_) ActiveDialogs().Execute(*help_);
 }
 
-void TForm1::Button8Click() {
-  vestrel::Button8Click(state_, *this, NMHTTP1);
+void MainWindow::VerifyLinks() {
+  // A second run inside this one would interleave two reports.
+  if (verifying_) return;
+  verifying_ = true;
+  stopRequested_ = false;
+  ShowButtons(WhileVerifying(buttons_));
+  VerificationReport report(*this);
+  const VerifySummary summary =
+      VerifyExternalLinks(tables_.external, http_, report, *notices_, *this);
+  ShowButtons(AfterVerificationNotice(buttons_, summary.stopped));
 }
 
-void TForm1::Button9Click() {
-  vestrel::Button9Click(state_, *this);
+void MainWindow::ListLinks() {
+  // The verification's report is being written into the same view.
+  if (verifying_) return;
+  ListExternalLinks(tables_.external, *report_, *notices_);
 }
 
-void TForm1::Button10Click() {
-  vestrel::Button10Click(state_, *this);
+void MainWindow::ListUnconfirmed() {
+  if (verifying_) return;
+  ListUnconfirmedLinks(tables_.external, *report_, *notices_);
 }
 
-void TForm1::Copy1Click() {
-  memo1_->copy();
+void MainWindow::CopySelection() {
+  report_->copy();
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // The layout pass belongs to the first time the window comes up; later
   // showings keep the place and size the user gave it.
   if (activated_) return;
   activated_ = true;
-  RunHandler([this] { FormActivate(); });
+  RunHandler([this] { ArrangeControls(); });
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
-  RunHandler([this] { FormClose(); });
+void MainWindow::closeEvent(QCloseEvent* event) {
+  RunHandler([this] { WindowClosing(); });
   QWidget::closeEvent(event);
 }
 

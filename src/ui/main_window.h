@@ -1,6 +1,8 @@
 // The main window: the button strip, the option strip, the report area and
-// the status bar. Every operation starts from one of its controls; the
-// operations reach the window through the Window seam it implements.
+// the status bar. Every operation starts from one of its controls and runs on
+// the engine's tables; the report goes to the report view, notices to message
+// boxes, and the verification's progress to the status bar. Which buttons are
+// enabled after each step is ButtonStates' business; the window shows it.
 #pragma once
 
 #include <QPrinter>
@@ -9,11 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "checker/check_state.h"
-#include "external/http_client.h"
-#include "platform/window.h"
+#include "engine/check_tables.h"
+#include "engine/notices.h"
+#include "engine/site_check.h"
+#include "ui/button_states.h"
 #include "ui/form_scale.h"
-#include "ui/rich_edit.h"
+#include "verify/http_client.h"
+#include "verify/link_verification.h"
 
 class QAction;
 class QCheckBox;
@@ -26,97 +30,104 @@ class QPushButton;
 
 namespace vestrel {
 
+class HelpWindow;
 class Panel;
+class ReportView;
 class StatusBar;
-class TForm2;
 
-class TForm1 : public QWidget, public Window {
+class MainWindow : public QWidget, public VerifyProgress {
  public:
   /// Builds the window hidden, with every control in its initial state,
-  /// sized for a font `textHeight` pixels high.
-  explicit TForm1(CheckState& state, int textHeight = ScreenTextHeight());
-  ~TForm1() override;
+  /// sized for a font `textHeight` pixels high. `tables` outlive the window.
+  explicit MainWindow(CheckTables& tables, int textHeight = ScreenTextHeight());
+  ~MainWindow() override;
 
-  /// The help window that Button7 shows.
-  void SetHelpWindow(TForm2* form2) { form2_ = form2; }
+  /// The help window that the help button shows.
+  void SetHelpWindow(HelpWindow* help) { help_ = help; }
 
-  // Controls and components, under their design names.
-  Panel* Panel2;
-  QPushButton* Button1;
-  QPushButton* Button2;
-  QPushButton* Button3;
-  QPushButton* Button5;
-  QPushButton* Button6;
-  QPushButton* Button7;
-  QGroupBox* GroupBox1;
-  QPushButton* Button8;
-  QPushButton* Button9;
-  QPushButton* Button10;
-  Panel* Panel1;
-  QCheckBox* CheckBox1;
-  QCheckBox* CheckBox2;
-  QLabel* Label1;
-  QLabel* Label2;
-  StatusBar* StatusBar1;
-  QFileDialog* OpenDialog1;
-  QPrintDialog* PrintDialog1;
-  QMenu* PopupMenu1;
-  QAction* Copy1;
-  HttpClient NMHTTP1;
+  /// The buttons' states as shown.
+  const ButtonStates& buttons() const { return buttons_; }
+  /// Shows `states`: each button enabled or not, the exit button's caption,
+  /// the wait cursor.
+  void ShowButtons(const ButtonStates& states);
+  /// True from the start of a verification until its end is reported.
+  bool verifying() const { return verifying_; }
+  /// What the option check boxes ask of a check.
+  CheckOptions ChosenCheckOptions() const;
 
-  // The Window seam.
-  RichEdit& Memo1() override { return *memo1_; }
-  MessageBox& Messages() override { return *messages_; }
-  void SetEnabled(Button button, bool enabled) override;
-  bool Enabled(Button button) const override;
-  void SetButton1Caption(std::string_view caption) override;
-  std::string Button1Caption() const override;
-  void SetLabel2Caption(std::string_view caption) override;
-  bool CheckBox1Checked() const override;
-  bool CheckBox2Checked() const override;
-  bool OpenDialogExecute(std::string& fileName) override;
-  void SetCursor(TCursor cursor) override;
-  void ProcessMessages() override;
-  void SetStatusPanel(int panel, std::string_view text) override;
-  bool HasStatusBar() const override { return StatusBar1 != nullptr; }
-  void Close() override { close(); }
+  // VerifyProgress: the status bar's panels, the event loop, the stop request.
+  void Requesting(std::string_view url) override;
+  void Progress(std::string_view text) override;
+  void ServeEvents() override;
+  bool StopRequested() const override { return stopRequested_; }
 
-  // Event handlers.
+  // Handlers of the controls and of the window's events.
   /// The layout pass, run once, when the window is first shown.
-  void FormActivate();
-  void FormClose();
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void Button5Click();
-  void Button6Click();
-  void Button7Click();
-  void Button8Click();
-  void Button9Click();
-  void Button10Click();
-  void Copy1Click();
+  void ArrangeControls();  // FormActivate
+  void WindowClosing();    // FormClose
+  void ExitOrStop();       // Button1Click
+  void ChooseRootPage();   // Button2Click
+  void CheckSite();        // Button3Click
+  void PrintReport();      // Button5Click
+  void ClearReport();      // Button6Click
+  void ShowHelp();         // Button7Click
+  void VerifyLinks();      // Button8Click
+  void ListLinks();        // Button9Click
+  void ListUnconfirmed();  // Button10Click
+  void CopySelection();    // Copy1Click
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  class CheckReport;
+  class VerificationReport;
+
   void BuildButtonStrip(const FormScale& scale);
   void BuildOptionStrip(const FormScale& scale);
   void BuildReportArea();
   void SetTabOrder();
   void WireHandlers();
   template <typename Sender, typename Signal>
-  void Wire(Sender* sender, Signal signal, void (TForm1::*handler)());
-  QPushButton* ButtonOf(Button button) const;
+  void Wire(Sender* sender, Signal signal, void (MainWindow::*handler)());
+  /// The file the user picks in the open dialog; empty when none was picked.
+  std::string AskForRootPage();
+  void ShowWaitCursor(bool on);
 
-  CheckState& state_;
-  RichEdit* memo1_;
-  std::unique_ptr<MessageBox> messages_;
+  CheckTables& tables_;
+  std::unique_ptr<Notices> notices_;
+  HttpClient http_;  // NMHTTP1
   QPrinter printer_;
-  TForm2* form2_ = nullptr;
+  HelpWindow* help_ = nullptr;
+  ButtonStates buttons_;
+  bool verifying_ = false;
+  bool stopRequested_ = false;
   bool activated_ = false;
-  bool hourGlass_ = false;
+  bool waitCursor_ = false;
+
+  Panel* buttonStrip_;              // objectName "Panel2"
+  QPushButton* exitButton_;         // objectName "Button1", caption 終了 / 中止
+  QPushButton* chooseButton_;       // objectName "Button2", caption ファイル
+  QPushButton* checkButton_;        // objectName "Button3", caption チェック
+  QPushButton* printButton_;        // objectName "Button5", caption 印刷
+  QPushButton* clearButton_;        // objectName "Button6", caption クリア
+  QPushButton* helpButton_;         // objectName "Button7", caption ヘルプ
+  QGroupBox* externalGroup_;        // objectName "GroupBox1", title 外部リンク
+  QPushButton* verifyButton_;       // objectName "Button8", caption チェック
+  QPushButton* listButton_;         // objectName "Button9", caption 一覧
+  QPushButton* unconfirmedButton_;  // objectName "Button10", caption 不明リスト
+  Panel* optionStrip_;              // objectName "Panel1"
+  QCheckBox* listUnusedBox_;        // objectName "CheckBox1", caption 未使用の表示
+  QCheckBox* listExternalBox_;      // objectName "CheckBox2", caption 外部リンクの表示
+  QLabel* fileNameCaption_;         // objectName "Label1", caption フアイル名
+  QLabel* rootPageLabel_;           // objectName "Label2"
+  ReportView* report_;              // objectName "Memo1"
+  StatusBar* statusBar_;            // objectName "StatusBar1"
+  QFileDialog* openDialog_;         // objectName "OpenDialog1"
+  QPrintDialog* printDialog_;       // objectName "PrintDialog1"
+  QMenu* reportMenu_;               // objectName "PopupMenu1"
+  QAction* copyAction_;             // objectName "Copy1"
 };
 
 }  // namespace vestrel

@@ -7,7 +7,7 @@
 #include "ui/japanese.h"
 #include "ui/print_layout.h"
 #include "ui/report_text.h"
-#include "ui/rich_edit.h"
+#include "ui/report_view.h"
 
 namespace vestrel {
 
@@ -16,11 +16,11 @@ namespace {
 constexpr int kPrintPointSize = 12;
 constexpr int kRowLeft = 100;
 
-std::vector<std::string> ReportLinesInShiftJis(const RichEdit& memo) {
+std::vector<std::string> ReportLinesInShiftJis(const ReportView& report) {
   std::vector<std::string> lines;
-  const int count = memo.Count();
+  const int count = report.Count();
   lines.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) lines.push_back(EncodeShiftJis(memo.LineText(i)));
+  for (int i = 0; i < count; ++i) lines.push_back(EncodeShiftJis(report.LineText(i)));
   return lines;
 }
 
@@ -42,12 +42,12 @@ PrintMetrics BeginPrintFont(QPainter& painter) {
   return metrics;
 }
 
-void PrintReport(const RichEdit& memo, QPrinter& printer) {
+void PrintReport(const ReportView& report, QPrinter& printer) {
   QPainter painter;
   if (!painter.begin(&printer)) throw std::runtime_error("印刷を開始できませんでした");
   const PrintMetrics metrics = BeginPrintFont(painter);
   const std::vector<PrintPage> pages =
-      LayoutPrintPages(ReportLinesInShiftJis(memo), metrics.charsPerLine, metrics.rowsPerPage);
+      LayoutPrintPages(ReportLinesInShiftJis(report), metrics.charsPerLine, metrics.rowsPerPage);
   for (size_t p = 0; p < pages.size(); ++p) {
     if (p > 0) printer.newPage();
     for (size_t j = 0; j < pages[p].size(); ++j) {

@@ -7,7 +7,7 @@ class QPrinter;
 
 namespace vestrel {
 
-class RichEdit;
+class ReportView;
 
 /// The values of one print job, in the printer's pixels.
 struct PrintMetrics {
@@ -20,7 +20,7 @@ struct PrintMetrics {
 /// printer, and measures the job's rows and pages with it.
 PrintMetrics BeginPrintFont(QPainter& painter);
 
-/// Prints every line of `memo` on `printer` as one job.
-void PrintReport(const RichEdit& memo, QPrinter& printer);
+/// Prints every line of `report` on `printer` as one job.
+void PrintReport(const ReportView& report, QPrinter& printer);
 
 }  // namespace vestrel

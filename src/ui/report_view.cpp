@@ -1,4 +1,4 @@
-#include "ui/rich_edit.h"
+#include "ui/report_view.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -14,52 +14,48 @@ namespace {
 // Lines written per turn of the event loop: a few milliseconds' work.
 constexpr size_t kChunkLines = 2000;
 
-QColor ColorOf(TColor color) {
-  return color == TColor::clRed ? QColor(255, 0, 0) : Qt::black;
+QColor ColorOf(LineColor color) {
+  return color == LineColor::kRed ? QColor(255, 0, 0) : Qt::black;
 }
 
 }  // namespace
 
-RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent) {
+ReportView::ReportView(QWidget* parent) : QPlainTextEdit(parent) {
   chunkTimer_.setInterval(0);
-  connect(&chunkTimer_, &QTimer::timeout, this, &RichEdit::WriteChunk);
+  connect(&chunkTimer_, &QTimer::timeout, this, &ReportView::WriteChunk);
 }
 
-void RichEdit::Clear() {
+void ReportView::Clear() {
   waiting_.clear();
   chunkTimer_.stop();
   clear();
 }
 
-void RichEdit::Add(std::string_view line) {
-  waiting_.push_back({DecodeReportText(line), color_});
+void ReportView::AddLine(std::string_view line, LineColor color) {
+  waiting_.push_back({DecodeReportText(line), color});
   if (!chunkTimer_.isActive()) chunkTimer_.start();
 }
 
-void RichEdit::SetColor(TColor color) {
-  color_ = color;
-}
-
-int RichEdit::Count() const {
+int ReportView::Count() const {
   return ViewLineCount() + static_cast<int>(waiting_.size());
 }
 
-std::string RichEdit::Line(int index) const {
+std::string ReportView::Line(int index) const {
   return LineText(index).toStdString();
 }
 
-QString RichEdit::LineText(int index) const {
+QString ReportView::LineText(int index) const {
   const int inView = ViewLineCount();
   if (index < inView) return document()->findBlockByNumber(index).text();
   const size_t waiting = static_cast<size_t>(index - inView);
   return waiting < waiting_.size() ? waiting_[waiting].text : QString();
 }
 
-void RichEdit::WriteChunk() {
+void ReportView::WriteChunk() {
   WriteWaiting(std::min(kChunkLines, waiting_.size()));
 }
 
-void RichEdit::WriteWaiting(size_t count) {
+void ReportView::WriteWaiting(size_t count) {
   if (count == 0) return;
   // Appends are not the user's edits: keep them out of the undo history,
   // which would otherwise hold a copy of the whole report.
@@ -81,7 +77,7 @@ void RichEdit::WriteWaiting(size_t count) {
   if (waiting_.empty()) chunkTimer_.stop();
 }
 
-int RichEdit::ViewLineCount() const {
+int ReportView::ViewLineCount() const {
   const QTextDocument* doc = document();
   // Every appended line ends with a line end, which leaves an empty last block.
   return doc->lastBlock().text().isEmpty() ? doc->blockCount() - 1 : doc->blockCount();

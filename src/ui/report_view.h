@@ -1,8 +1,8 @@
-// The report area: a text view whose lines the engine appends in black or red
-// and the user may edit, select and copy. Appends are cheap: they wait in a
-// queue from which the view takes them in chunks whenever the event loop
-// runs, so that a report of many thousands of lines neither slows the check
-// that writes it nor freezes the window that shows it.
+// The report area: a text view whose lines the report writers append, each in
+// black or red, and that the user may edit, select and copy. Appends are
+// cheap: they wait in a queue from which the view takes them in chunks
+// whenever the event loop runs, so that a report of many thousands of lines
+// neither slows the check that writes it nor freezes the window that shows it.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -12,22 +12,22 @@
 #include <string>
 #include <string_view>
 
-#include "platform/report_area.h"
+#include "engine/report_sink.h"
 
 namespace vestrel {
 
-class RichEdit : public QPlainTextEdit, public ReportArea {
+class ReportView : public QPlainTextEdit, public ReportSink {
  public:
-  explicit RichEdit(QWidget* parent = nullptr);
+  explicit ReportView(QWidget* parent = nullptr);
 
+  // ReportSink.
   void Clear() override;
-  void Add(std::string_view line) override;
-  void SetColor(TColor color) override;
-  /// Lines in the view and still waiting; a final line end starts no line.
-  int Count() const override;
-  /// Line `index` in UTF-8; empty when there is no such line.
-  std::string Line(int index) const override;
+  void AddLine(std::string_view line, LineColor color) override;
 
+  /// Lines in the view and still waiting; a final line end starts no line.
+  int Count() const;
+  /// Line `index` in UTF-8; empty when there is no such line.
+  std::string Line(int index) const;
   /// Line `index` as shown.
   QString LineText(int index) const;
   /// Writes every waiting line into the view at once.
@@ -36,7 +36,7 @@ class RichEdit : public QPlainTextEdit, public ReportArea {
  private:
   struct WaitingLine {
     QString text;
-    TColor color;
+    LineColor color;
   };
 
   void WriteChunk();
@@ -45,7 +45,6 @@ class RichEdit : public QPlainTextEdit, public ReportArea {
 
   std::deque<WaitingLine> waiting_;
   QTimer chunkTimer_;
-  TColor color_ = TColor::clBlack;
 };
 
 }  // namespace vestrel

@@ -8,13 +8,13 @@
 
 namespace vestrel {
 
-int RunProgram(CheckState& state) {
+int RunProgram(CheckTables& tables) {
   try {
     const int textHeight = ScreenTextHeight();
-    TForm1 form1(state, textHeight);
-    TForm2 form2(form1, textHeight);
-    form1.SetHelpWindow(&form2);
-    form1.show();
+    MainWindow window(tables, textHeight);
+    HelpWindow help(window, textHeight);
+    window.SetHelpWindow(&help);
+    window.show();
     QApplication::exec();
   } catch (const std::exception& error) {
     ShowException(error);

@@ -56,19 +56,20 @@ TEST(ExceptionDisplayTest, ErrorEscapingAnEventIsShownAndTheProgramGoesOn) {
 
 TEST(ExceptionDisplayTest, ErrorInAButtonsHandlerIsShownAndTheWindowKeepsItsState) {
   testing::FakeDialogs dialogs;
-  testing::CheckTables tables;
-  TForm1 form(tables.state, testing::DesignTextHeight);
+  testing::ScopedCheckTables tables;
+  MainWindow form(tables, testing::DesignTextHeight);
   testing::ShowAndSettle(form);
-  form.Memo1().Add("report");
-  form.Button5->setEnabled(true);
+  testing::Report(form).AddLine("report", LineColor::kBlack);
+  QPushButton& print = testing::Button(form, "Button5");
+  print.setEnabled(true);
   // A printer that cannot open its output file fails as the job begins.
   dialogs.pdfAnswer = QStringLiteral("/nonexistent-dir/report.pdf");
-  QTest::mouseClick(form.Button5, Qt::LeftButton);
+  QTest::mouseClick(&print, Qt::LeftButton);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(form.isVisible());
-  EXPECT_EQ(form.Memo1().Count(), 1);
-  EXPECT_TRUE(form.Button5->isEnabled());
+  EXPECT_EQ(testing::Report(form).Count(), 1);
+  EXPECT_TRUE(print.isEnabled());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Dialogs that answer at once, so that no modal dialog or message box blocks
 // a test: the open dialog picks the file the test sets, the print dialog
 // prints to the PDF file the test sets, the help window is shown, handed to
-// the test and hidden again, and message boxes are recorded.
+// the test and hidden again, and message boxes are recorded and handed to the
+// test while they are up.
 #pragma once
 
 #include <QDialog>
@@ -49,11 +50,13 @@ class FakeDialogs : public Dialogs {
   void Message(QWidget*, const QString& text, const QString& caption,
                QMessageBox::Icon icon) override {
     messages.push_back({text, caption, icon});
+    if (whileMessage) whileMessage(messages.back());
   }
 
   std::optional<QString> fileAnswer;  ///< nullopt: the open dialog is cancelled
   std::optional<QString> pdfAnswer;   ///< nullopt: the print dialog is cancelled
   std::function<void(QDialog&)> whileShown;
+  std::function<void(const Box&)> whileMessage;
   std::vector<QString> executed;  ///< object names of the dialogs run
   std::vector<Box> messages;
 };

@@ -14,11 +14,16 @@
 namespace vestrel {
 namespace {
 
+using testing::Child;
 using testing::DesignTextHeight;
 
 class HelpWindowTest : public ::testing::Test {
  protected:
-  HelpWindowTest() : form(tables.state, DesignTextHeight), help(form, DesignTextHeight) {
+  HelpWindowTest()
+      : form(tables, DesignTextHeight),
+        help(form, DesignTextHeight),
+        text(Child<QPlainTextEdit>(help, "Memo1")),
+        ok(Child<QPushButton>(help, "Button1")) {
     form.SetHelpWindow(&help);
     testing::ShowAndSettle(form);
   }
@@ -31,14 +36,16 @@ class HelpWindowTest : public ::testing::Test {
       shownAt = dialog.pos();
       EXPECT_TRUE(dialog.isVisible());
     };
-    QTest::mouseClick(form.Button7, Qt::LeftButton);
+    QTest::mouseClick(&testing::Button(form, "Button7"), Qt::LeftButton);
     return shownAt;
   }
 
   testing::FakeDialogs dialogs;
-  testing::CheckTables tables;
-  TForm1 form;
-  TForm2 help;
+  testing::ScopedCheckTables tables;
+  MainWindow form;
+  HelpWindow help;
+  QPlainTextEdit& text;
+  QPushButton& ok;
 };
 
 TEST(UsageTextTest, TwentyFourLinesWithTheirExactCharacters) {
@@ -62,22 +69,22 @@ TEST(UsageTextTest, TwentyFourLinesWithTheirExactCharacters) {
 TEST_F(HelpWindowTest, WindowAsDesigned) {
   EXPECT_EQ(help.windowTitle(), QStringLiteral("ヘルプ"));
   EXPECT_TRUE(help.isHidden());
-  EXPECT_EQ(help.Memo1->toPlainText(), UsageText().join('\n'));
-  EXPECT_TRUE(help.Memo1->isReadOnly());
-  EXPECT_EQ(help.Memo1->geometry(), QRect(16, 16, 697, 377));
-  EXPECT_EQ(help.Button1->geometry(), QRect(312, 408, 105, 25));
-  EXPECT_EQ(help.Button1->text(), QStringLiteral("ＯＫ"));
-  EXPECT_FALSE(help.Button1->isDefault());
-  EXPECT_FALSE(help.Button1->autoDefault());
+  EXPECT_EQ(text.toPlainText(), UsageText().join('\n'));
+  EXPECT_TRUE(text.isReadOnly());
+  EXPECT_EQ(text.geometry(), QRect(16, 16, 697, 377));
+  EXPECT_EQ(ok.geometry(), QRect(312, 408, 105, 25));
+  EXPECT_EQ(ok.text(), QStringLiteral("ＯＫ"));
+  EXPECT_FALSE(ok.isDefault());
+  EXPECT_FALSE(ok.autoDefault());
 }
 
 TEST_F(HelpWindowTest, TextHasTheFocusFirstAndTabMovesToOk) {
   help.show();
   help.activateWindow();
   testing::Settle();
-  EXPECT_TRUE(help.Memo1->hasFocus());
-  QTest::keyClick(help.Memo1, Qt::Key_Tab);
-  EXPECT_TRUE(help.Button1->hasFocus());
+  EXPECT_TRUE(text.hasFocus());
+  QTest::keyClick(&text, Qt::Key_Tab);
+  EXPECT_TRUE(ok.hasFocus());
 }
 
 TEST_F(HelpWindowTest, OpensFiftyPixelsRightOfAndBelowTheMainWindowEachTime) {
@@ -86,7 +93,7 @@ TEST_F(HelpWindowTest, OpensFiftyPixelsRightOfAndBelowTheMainWindowEachTime) {
   form.move(400, 300);
   testing::Settle();
   EXPECT_EQ(ShowHelp(), QPoint(450, 350));
-  EXPECT_EQ(help.Memo1->toPlainText(), UsageText().join('\n')) << "same window, same text";
+  EXPECT_EQ(text.toPlainText(), UsageText().join('\n')) << "same window, same text";
 }
 
 TEST_F(HelpWindowTest, KeepsTheSizeTheUserGaveIt) {
@@ -101,18 +108,18 @@ TEST_F(HelpWindowTest, EscapeDoesNotCloseAndEnterPressesOkOnlyWithFocus) {
   testing::Settle();
   QTest::keyClick(&help, Qt::Key_Escape);
   EXPECT_TRUE(help.isVisible()) << "Esc";
-  help.Memo1->setFocus();
-  QTest::keyClick(help.Memo1, Qt::Key_Return);
+  text.setFocus();
+  QTest::keyClick(&text, Qt::Key_Return);
   EXPECT_TRUE(help.isVisible()) << "Enter in the text";
-  help.Button1->setFocus();
-  QTest::keyClick(help.Button1, Qt::Key_Return);
+  ok.setFocus();
+  QTest::keyClick(&ok, Qt::Key_Return);
   EXPECT_FALSE(help.isVisible()) << "Enter on OK";
 }
 
 TEST_F(HelpWindowTest, OkAndTheCloseBoxHideTheWindow) {
   help.show();
   testing::Settle();
-  QTest::mouseClick(help.Button1, Qt::LeftButton);
+  QTest::mouseClick(&ok, Qt::LeftButton);
   EXPECT_TRUE(help.isHidden());
   help.show();
   testing::Settle();

@@ -14,22 +14,25 @@
 #include "ui/fake_dialogs.h"
 #include "ui/help_window.h"
 #include "ui/panel.h"
+#include "ui/report_view.h"
 #include "ui/status_bar.h"
 #include "ui/window_test_support.h"
 
 namespace vestrel {
 namespace {
 
+using testing::Button;
+using testing::Child;
 using testing::DesignTextHeight;
+using testing::Report;
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  MainWindowTest() { InitCheckTables(state); }
-  CheckState state;
+  testing::ScopedCheckTables tables;
 };
 
 TEST_F(MainWindowTest, ControlsAsDesigned) {
-  TForm1 form(state, DesignTextHeight);
+  MainWindow form(tables, DesignTextHeight);
   struct Control {
     const char* name;
     const char* className;
@@ -73,46 +76,51 @@ TEST_F(MainWindowTest, ControlsAsDesigned) {
     EXPECT_EQ(testing::CaptionOf(*widget), QString::fromUtf8(c.caption));
   }
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Vestrel  2003.12.11"));
-  EXPECT_EQ(form.Panel2->caption(), QStringLiteral("Panel2"));
-  EXPECT_EQ(form.Label1->text(), QStringLiteral("フアイル名"));
-  EXPECT_EQ(form.Label1->pos(), QPoint(280, 8));
-  EXPECT_FALSE(form.CheckBox2->isChecked());
-  EXPECT_TRUE(form.CheckBox1->isChecked());
-  EXPECT_EQ(form.Memo1().Count(), 0);
-  EXPECT_FALSE(form.Memo1().isReadOnly());
-  EXPECT_EQ(form.Copy1->text(), QStringLiteral("Copy"));
-  EXPECT_EQ(form.PopupMenu1->actions(), QList<QAction*>{form.Copy1});
-  for (int panel : {0, 1}) EXPECT_TRUE(form.StatusBar1->Panel(panel)->text().isEmpty());
+  EXPECT_EQ(Child<Panel>(form, "Panel2").caption(), QStringLiteral("Panel2"));
+  EXPECT_EQ(Child<QLabel>(form, "Label1").text(), QStringLiteral("フアイル名"));
+  EXPECT_EQ(Child<QLabel>(form, "Label1").pos(), QPoint(280, 8));
+  EXPECT_FALSE(Child<QCheckBox>(form, "CheckBox2").isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(form, "CheckBox1").isChecked());
+  EXPECT_EQ(Report(form).Count(), 0);
+  EXPECT_FALSE(Report(form).isReadOnly());
+  QAction& copy = Child<QAction>(form, "Copy1");
+  EXPECT_EQ(copy.text(), QStringLiteral("Copy"));
+  EXPECT_EQ(Child<QMenu>(form, "PopupMenu1").actions(), QList<QAction*>{&copy});
+  for (int panel : {0, 1})
+    EXPECT_TRUE(Child<StatusBar>(form, "StatusBar1").Panel(panel)->text().isEmpty());
   for (const char* name : {"OpenDialog1", "PrintDialog1", "Memo1", "StatusBar1", "Panel1"})
     EXPECT_NE(form.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
 }
 
 TEST_F(MainWindowTest, StripsStackAboveTheReportAndTheStatusBarAtTheBottom) {
-  TForm1 form(state, DesignTextHeight);
+  MainWindow form(tables, DesignTextHeight);
   testing::ShowAndSettle(form);
+  const QWidget& buttonStrip = Child(form, "Panel2");
+  const StatusBar& statusBar = Child<StatusBar>(form, "StatusBar1");
   EXPECT_EQ(form.size(), QSize(888, 653));
-  EXPECT_EQ(form.Panel2->geometry(), QRect(0, 0, 888, 54));
-  EXPECT_EQ(form.Panel1->geometry(), QRect(0, 54, 888, 32));
-  EXPECT_EQ(form.Memo1().geometry(), QRect(0, 86, 888, 545));
-  EXPECT_EQ(form.StatusBar1->geometry(), QRect(0, 631, 888, 22));
+  EXPECT_EQ(buttonStrip.geometry(), QRect(0, 0, 888, 54));
+  EXPECT_EQ(Child(form, "Panel1").geometry(), QRect(0, 54, 888, 32));
+  EXPECT_EQ(Report(form).geometry(), QRect(0, 86, 888, 545));
+  EXPECT_EQ(statusBar.geometry(), QRect(0, 631, 888, 22));
   form.resize(1000, 700);
   testing::Settle();
-  EXPECT_EQ(form.Panel2->width(), 1000);
-  EXPECT_EQ(form.Memo1().geometry(), QRect(0, 86, 1000, 592));
-  EXPECT_EQ(form.StatusBar1->y(), 678);
+  EXPECT_EQ(buttonStrip.width(), 1000);
+  EXPECT_EQ(Report(form).geometry(), QRect(0, 86, 1000, 592));
+  EXPECT_EQ(statusBar.y(), 678);
 }
 
 TEST_F(MainWindowTest, FontsColoursAndFocusOrder) {
-  TForm1 form(state, DesignTextHeight);
+  MainWindow form(tables, DesignTextHeight);
+  const QLabel& fileNameCaption = Child<QLabel>(form, "Label1");
   EXPECT_EQ(QFontInfo(form.font()).family(), QStringLiteral("IPAPGothic"));
-  EXPECT_EQ(QFontInfo(form.Memo1().font()).family(), QStringLiteral("IPAMincho"));
+  EXPECT_EQ(QFontInfo(Report(form).font()).family(), QStringLiteral("IPAMincho"));
   EXPECT_EQ(form.font().pixelSize(), DesignTextHeight);
-  EXPECT_EQ(form.Button1->palette().color(QPalette::ButtonText), QColor(Qt::black));
-  EXPECT_EQ(form.Label1->palette().color(QPalette::Window), QColor(0, 255, 255));
-  EXPECT_TRUE(form.Label1->autoFillBackground());
+  EXPECT_EQ(Button(form, "Button1").palette().color(QPalette::ButtonText), QColor(Qt::black));
+  EXPECT_EQ(fileNameCaption.palette().color(QPalette::Window), QColor(0, 255, 255));
+  EXPECT_TRUE(fileNameCaption.autoFillBackground());
 
   std::vector<QString> chain;
-  QWidget* w = form.CheckBox1;
+  QWidget* w = &Child(form, "CheckBox1");
   for (int i = 0; i < 12; ++i, w = w->nextInFocusChain()) {
     while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
     chain.push_back(w->objectName());
@@ -120,8 +128,8 @@ TEST_F(MainWindowTest, FontsColoursAndFocusOrder) {
   EXPECT_EQ(chain, (std::vector<QString>{"CheckBox1", "CheckBox2", "Memo1", "Button1", "Button2",
                                          "Button3", "Button5", "Button6", "Button7", "Button8",
                                          "Button9", "Button10"}));
-  EXPECT_EQ(form.Label1->focusPolicy(), Qt::NoFocus);
-  EXPECT_EQ(form.StatusBar1->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(fileNameCaption.focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(Child(form, "StatusBar1").focusPolicy(), Qt::NoFocus);
 }
 
 TEST(JapaneseTest, QtsOwnButtonsSpeakJapanese) {
@@ -130,9 +138,9 @@ TEST(JapaneseTest, QtsOwnButtonsSpeakJapanese) {
 }
 
 TEST_F(MainWindowTest, PositionsScaleWithTheTextHeight) {
-  TForm1 form(state, 12);  // 96 pixels per inch
-  EXPECT_EQ(form.Button1->geometry(), QRect(6, 13, 60, 20));
-  EXPECT_EQ(form.GroupBox1->geometry(), QRect(198, 0, 212, 39));
+  MainWindow form(tables, 12);  // 96 pixels per inch
+  EXPECT_EQ(Button(form, "Button1").geometry(), QRect(6, 13, 60, 20));
+  EXPECT_EQ(Child(form, "GroupBox1").geometry(), QRect(198, 0, 212, 39));
   EXPECT_EQ(form.size(), QSize(710, 522));
   EXPECT_EQ(form.font().pixelSize(), 12);
 }
@@ -146,27 +154,30 @@ class LayoutPassTest : public MainWindowTest, public ::testing::WithParamInterfa
 
 TEST_P(LayoutPassTest, FirstShowingPlacesTheButtonsFromButton1sWidth) {
   const LayoutCase& c = GetParam();
-  TForm1 form(state, c.textHeight);
+  MainWindow form(tables, c.textHeight);
   testing::ShowAndSettle(form);
-  const int w = form.Button1->width();
+  const auto button = [&](const char* name) -> const QWidget& { return Button(form, name); };
+  const QWidget& groupBox = Child(form, "GroupBox1");
+  const StatusBar& statusBar = Child<StatusBar>(form, "StatusBar1");
+  const int w = button("Button1").width();
   EXPECT_EQ(form.pos(), QPoint(100, 50));
-  EXPECT_EQ(form.Label2->width(), 300);
-  EXPECT_EQ(form.Button1->x(), 5);
-  EXPECT_EQ(form.Button2->x(), c.button2);
-  EXPECT_EQ(form.Button3->x(), c.button3);
-  EXPECT_EQ(form.GroupBox1->x(), c.groupBoxLeft);
-  EXPECT_EQ(form.GroupBox1->width(), c.groupBoxWidth);
-  EXPECT_EQ(form.Button8->x(), 5);
-  EXPECT_EQ(form.Button9->x(), c.button9);
-  EXPECT_EQ(form.Button10->x(), c.button10);
-  EXPECT_EQ(form.Button5->x(), c.button5);
-  EXPECT_EQ(form.Button6->x(), c.button6);
-  EXPECT_EQ(form.Button7->x(), form.Panel2->width() - w - 5);
-  EXPECT_EQ(form.StatusBar1->PanelWidth(0), form.StatusBar1->width() / 2);
-  EXPECT_EQ(form.StatusBar1->PanelWidth(1), form.StatusBar1->width() / 2);
+  EXPECT_EQ(Child(form, "Label2").width(), 300);
+  EXPECT_EQ(button("Button1").x(), 5);
+  EXPECT_EQ(button("Button2").x(), c.button2);
+  EXPECT_EQ(button("Button3").x(), c.button3);
+  EXPECT_EQ(groupBox.x(), c.groupBoxLeft);
+  EXPECT_EQ(groupBox.width(), c.groupBoxWidth);
+  EXPECT_EQ(button("Button8").x(), 5);
+  EXPECT_EQ(button("Button9").x(), c.button9);
+  EXPECT_EQ(button("Button10").x(), c.button10);
+  EXPECT_EQ(button("Button5").x(), c.button5);
+  EXPECT_EQ(button("Button6").x(), c.button6);
+  EXPECT_EQ(button("Button7").x(), Child(form, "Panel2").width() - w - 5);
+  EXPECT_EQ(statusBar.PanelWidth(0), statusBar.width() / 2);
+  EXPECT_EQ(statusBar.PanelWidth(1), statusBar.width() / 2);
   // Nothing else moves.
-  EXPECT_EQ(form.Button1->y(), form.Button5->y());
-  EXPECT_EQ(form.Button2->width(), w);
+  EXPECT_EQ(button("Button1").y(), button("Button5").y());
+  EXPECT_EQ(button("Button2").width(), w);
 }
 
 INSTANTIATE_TEST_SUITE_P(Button1Widths, LayoutPassTest,
@@ -174,82 +185,123 @@ INSTANTIATE_TEST_SUITE_P(Button1Widths, LayoutPassTest,
                                            LayoutCase{12, 66, 126, 190, 192, 66, 126, 387, 448}));
 
 TEST_F(MainWindowTest, LayoutPassAt888GivesButton7808AndPanelsHalfTheBar) {
-  TForm1 form(state, DesignTextHeight);
+  MainWindow form(tables, DesignTextHeight);
   testing::ShowAndSettle(form);
-  EXPECT_EQ(form.Button7->x(), 808);
-  EXPECT_EQ(form.StatusBar1->PanelWidth(0), 444);
-  EXPECT_EQ(form.StatusBar1->PanelWidth(1), 444);
+  const StatusBar& statusBar = Child<StatusBar>(form, "StatusBar1");
+  EXPECT_EQ(Button(form, "Button7").x(), 808);
+  EXPECT_EQ(statusBar.PanelWidth(0), 444);
+  EXPECT_EQ(statusBar.PanelWidth(1), 444);
 }
 
 TEST_F(MainWindowTest, StatusPanelsTruncateAnOddWidth) {
-  TForm1 form(state, DesignTextHeight);
+  MainWindow form(tables, DesignTextHeight);
   testing::ShowAndSettle(form);
   form.resize(887, form.height());
   testing::Settle();
-  form.FormActivate();
-  EXPECT_EQ(form.StatusBar1->PanelWidth(0), 443);
-  EXPECT_EQ(form.StatusBar1->PanelWidth(1), 443);
+  form.ArrangeControls();
+  const StatusBar& statusBar = Child<StatusBar>(form, "StatusBar1");
+  EXPECT_EQ(statusBar.PanelWidth(0), 443);
+  EXPECT_EQ(statusBar.PanelWidth(1), 443);
 }
 
 TEST_F(MainWindowTest, LayoutPassRunsOnceAndLaterShowingsKeepTheUsersPlace) {
-  TForm1 form(state, DesignTextHeight);
+  MainWindow form(tables, DesignTextHeight);
   testing::ShowAndSettle(form);
   form.move(400, 300);
   form.resize(1100, 653);
   form.hide();
   testing::ShowAndSettle(form);
   EXPECT_EQ(form.pos(), QPoint(400, 300));
-  EXPECT_EQ(form.Button7->x(), 808) << "Button7 keeps its place when the window widens";
-  EXPECT_EQ(form.StatusBar1->PanelWidth(0), 444);
+  EXPECT_EQ(Button(form, "Button7").x(), 808) << "Button7 keeps its place when the window widens";
+  EXPECT_EQ(Child<StatusBar>(form, "StatusBar1").PanelWidth(0), 444);
 }
 
 TEST_F(MainWindowTest, HelpWindowLeavesTheMainWindowWhereTheUserPutIt) {
   testing::FakeDialogs dialogs;
-  TForm1 form(state, DesignTextHeight);
-  TForm2 help(form, DesignTextHeight);
+  MainWindow form(tables, DesignTextHeight);
+  HelpWindow help(form, DesignTextHeight);
   form.SetHelpWindow(&help);
   testing::ShowAndSettle(form);
   form.move(300, 200);
   testing::Settle();
-  QTest::mouseClick(form.Button7, Qt::LeftButton);
+  QTest::mouseClick(&Button(form, "Button7"), Qt::LeftButton);
   testing::Settle();
   EXPECT_EQ(dialogs.executed, std::vector<QString>{"Form2"});
   EXPECT_EQ(form.pos(), QPoint(300, 200));
 }
 
-TEST_F(MainWindowTest, WindowSeamDrivesTheControls) {
-  TForm1 form(state, DesignTextHeight);
-  Window& window = form;
-  window.SetEnabled(Button::Button8, true);
-  EXPECT_TRUE(form.Button8->isEnabled());
-  EXPECT_TRUE(window.Enabled(Button::Button8));
-  window.SetButton1Caption("中止");
-  EXPECT_EQ(form.Button1->text(), QStringLiteral("中止"));
-  EXPECT_EQ(window.Button1Caption(), "中止");
-  window.SetLabel2Caption("/site/トップ.html");
-  EXPECT_EQ(form.Label2->text(), QStringLiteral("/site/トップ.html"));
-  window.SetStatusPanel(1, "Get Success");
-  EXPECT_EQ(form.StatusBar1->Panel(1)->text(), QStringLiteral("Get Success"));
-  form.CheckBox2->setChecked(true);
-  form.CheckBox1->setChecked(false);
-  EXPECT_TRUE(window.CheckBox2Checked());
-  EXPECT_FALSE(window.CheckBox1Checked());
-  EXPECT_TRUE(window.HasStatusBar());
+TEST_F(MainWindowTest, EachButtonStateReachesItsOwnControl) {
+  MainWindow form(tables, DesignTextHeight);
+  const struct {
+    bool ButtonStates::*state;
+    const char* name;
+  } buttons[] = {
+      {&ButtonStates::exit, "Button1"},         {&ButtonStates::choose, "Button2"},
+      {&ButtonStates::check, "Button3"},        {&ButtonStates::print, "Button5"},
+      {&ButtonStates::clear, "Button6"},        {&ButtonStates::help, "Button7"},
+      {&ButtonStates::verify, "Button8"},       {&ButtonStates::list, "Button9"},
+      {&ButtonStates::unconfirmed, "Button10"},
+  };
+  for (const auto& on : buttons) {
+    SCOPED_TRACE(on.name);
+    ButtonStates states;
+    states.*on.state = true;
+    form.ShowButtons(states);
+    for (const auto& b : buttons)
+      EXPECT_EQ(Button(form, b.name).isEnabled(), b.state == on.state) << b.name;
+  }
+}
 
-  window.SetCursor(TCursor::crHourGlass);
+TEST_F(MainWindowTest, ExitCaptionAndWaitCursorFollowTheStates) {
+  MainWindow form(tables, DesignTextHeight);
+  ButtonStates states = form.buttons();
+  states.exitRole = ExitRole::kStop;
+  form.ShowButtons(states);
+  EXPECT_EQ(Button(form, "Button1").text(), QStringLiteral("中止"));
+  EXPECT_FALSE(form.verifying()) << "the caption is not the verification's state";
+  states.exitRole = ExitRole::kClose;
+  form.ShowButtons(states);
+  EXPECT_EQ(Button(form, "Button1").text(), QStringLiteral("終了"));
+
+  states.waitCursor = true;
+  form.ShowButtons(states);
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-  window.SetCursor(TCursor::crHourGlass);
-  window.SetCursor(TCursor::crArrow);
+  form.ShowButtons(states);
+  states.waitCursor = false;
+  form.ShowButtons(states);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is a setting, not a stack";
 }
 
+TEST_F(MainWindowTest, VerificationProgressGoesToTheStatusPanels) {
+  MainWindow form(tables, DesignTextHeight);
+  const StatusBar& statusBar = Child<StatusBar>(form, "StatusBar1");
+  form.Requesting("http://127.0.0.1/トップ.html");
+  form.Progress("Get Success");
+  EXPECT_EQ(statusBar.Panel(0)->text(), QStringLiteral("http://127.0.0.1/トップ.html"));
+  EXPECT_EQ(statusBar.Panel(1)->text(), QStringLiteral("Get Success"));
+  EXPECT_FALSE(form.StopRequested());
+}
+
+TEST_F(MainWindowTest, CheckBoxesChooseWhatACheckLists) {
+  MainWindow form(tables, DesignTextHeight);
+  for (const bool unused : {false, true}) {
+    for (const bool external : {false, true}) {
+      Child<QCheckBox>(form, "CheckBox1").setChecked(unused);
+      Child<QCheckBox>(form, "CheckBox2").setChecked(external);
+      const CheckOptions options = form.ChosenCheckOptions();
+      EXPECT_EQ(options.listUnused, unused) << unused << external;
+      EXPECT_EQ(options.listExternal, external) << unused << external;
+    }
+  }
+}
+
 TEST_F(MainWindowTest, ClosingSetsTheStopRequest) {
-  TForm1 form(state, DesignTextHeight);
+  MainWindow form(tables, DesignTextHeight);
   testing::ShowAndSettle(form);
-  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  QTest::mouseClick(&Button(form, "Button1"), Qt::LeftButton);
   EXPECT_FALSE(form.isVisible());
-  EXPECT_EQ(state.StopRequested, kFlagSet);
+  EXPECT_TRUE(form.StopRequested());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ui/fake_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/report_printing.h"
+#include "ui/report_view.h"
 #include "ui/window_test_support.h"
 
 namespace vestrel {
@@ -21,9 +22,9 @@ namespace {
 
 class PrintingTest : public ::testing::Test {
  protected:
-  PrintingTest() : form(tables.state, testing::DesignTextHeight) {
+  PrintingTest() : form(tables, testing::DesignTextHeight), report(testing::Report(form)) {
     testing::ShowAndSettle(form);
-    form.Button5->setEnabled(true);
+    testing::Button(form, "Button5").setEnabled(true);
     dialogs.pdfAnswer = pdf;
   }
 
@@ -31,7 +32,8 @@ class PrintingTest : public ::testing::Test {
   int RowsPerPageOfThePrinter() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageLayout(form.PrintDialog1->printer()->pageLayout());
+    printer.setPageLayout(
+        testing::Child<QPrintDialog>(form, "PrintDialog1").printer()->pageLayout());
     printer.setOutputFileName(QString::fromStdString(dir.dir() + "measure.pdf"));
     QPainter painter(&printer);
     return BeginPrintFont(painter).rowsPerPage;
@@ -39,7 +41,7 @@ class PrintingTest : public ::testing::Test {
 
   void Print() {
     testing::Settle();
-    QTest::mouseClick(form.Button5, Qt::LeftButton);
+    QTest::mouseClick(&testing::Button(form, "Button5"), Qt::LeftButton);
   }
 
   QByteArray PdfBytes() const {
@@ -53,8 +55,9 @@ class PrintingTest : public ::testing::Test {
   }
 
   testing::FakeDialogs dialogs;
-  testing::CheckTables tables;
-  TForm1 form;
+  testing::ScopedCheckTables tables;
+  MainWindow form;
+  ReportView& report;
   vestrel::testing::TempDir dir;
   QString pdf = QString::fromStdString(dir.dir() + "report.pdf");
 };
@@ -62,18 +65,18 @@ class PrintingTest : public ::testing::Test {
 TEST_F(PrintingTest, ReportOfOneLineMoreThanAPageHoldsPrintsOnTwoPages) {
   const int rows = RowsPerPageOfThePrinter();
   ASSERT_GT(rows, 10);
-  for (int i = 0; i <= rows; ++i) form.Memo1().Add("行\t" + std::to_string(i));
+  for (int i = 0; i <= rows; ++i) report.AddLine("行\t" + std::to_string(i), LineColor::kBlack);
   Print();
   EXPECT_EQ(dialogs.executed, std::vector<QString>{"PrintDialog1"});
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(PdfPages(), 2);
   EXPECT_TRUE(PdfBytes().contains("IPAMincho")) << "printed in the mapped Mincho face";
-  EXPECT_EQ(form.Memo1().Count(), rows + 1) << "printing leaves the report as it was";
+  EXPECT_EQ(report.Count(), rows + 1) << "printing leaves the report as it was";
 }
 
 TEST_F(PrintingTest, ReportThatFillsAPageExactlyPrintsOnOne) {
   const int rows = RowsPerPageOfThePrinter();
-  for (int i = 0; i < rows; ++i) form.Memo1().Add("x");
+  for (int i = 0; i < rows; ++i) report.AddLine("x", LineColor::kBlack);
   Print();
   EXPECT_EQ(PdfPages(), 1);
 }
@@ -84,7 +87,7 @@ TEST_F(PrintingTest, EmptyReportGivesOneEmptyPage) {
 }
 
 TEST_F(PrintingTest, CancelledDialogPrintsNothing) {
-  form.Memo1().Add("x");
+  report.AddLine("x", LineColor::kBlack);
   dialogs.pdfAnswer.reset();
   Print();
   EXPECT_FALSE(QFile::exists(pdf));

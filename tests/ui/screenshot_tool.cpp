@@ -11,9 +11,11 @@
 #include <QTest>
 #include <cstdio>
 
+#include "engine/check_tables.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/report_view.h"
 
 namespace {
 
@@ -31,8 +33,8 @@ class UnattendedDialogs : public vestrel::Dialogs {
   QString rootPage_;
 };
 
-void Click(QPushButton* button) {
-  QTest::mouseClick(button, Qt::LeftButton);
+void Click(const QWidget& window, const char* button) {
+  QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
   QTest::qWait(100);
 }
 
@@ -43,19 +45,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vestrel_screenshot ROOT_PAGE OUTPUT.png\n");
     return 2;
   }
-  vestrel::CheckState state;
-  vestrel::InitCheckTables(state);
+  vestrel::CheckTables tables;
+  vestrel::InitCheckTables(tables);
   vestrel::VestrelApplication app(argc, argv);
   UnattendedDialogs dialogs(QString::fromLocal8Bit(argv[1]));
   vestrel::SetActiveDialogs(&dialogs);
 
-  vestrel::TForm1 form(state);
+  vestrel::MainWindow form(tables);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
-  form.CheckBox2->setChecked(true);
-  Click(form.Button2);
-  Click(form.Button3);
-  form.Memo1().verticalScrollBar()->setValue(0);
+  form.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
+  Click(form, "Button2");
+  Click(form, "Button3");
+  form.findChild<vestrel::ReportView*>(QStringLiteral("Memo1"))->verticalScrollBar()->setValue(0);
   QTest::qWait(300);
 
   const QPixmap shot = form.screen()->grabWindow(form.winId());

@@ -14,28 +14,33 @@ namespace {
 
 TEST(StartupTest, RunsUntilTheMainWindowClosesAndReturnsZero) {
   testing::FakeDialogs dialogs;
-  CheckState state;
-  InitCheckTables(state);
+  CheckTables tables;
+  InitCheckTables(tables);
   bool sawWindows = false;
+  bool stopRequestedOnClose = false;
   QTimer::singleShot(0, [&] {
-    TForm1* form1 = nullptr;
-    TForm2* form2 = nullptr;
+    MainWindow* window = nullptr;
+    HelpWindow* help = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* f = dynamic_cast<TForm1*>(w)) form1 = f;
-      if (auto* f = dynamic_cast<TForm2*>(w)) form2 = f;
+      if (auto* f = dynamic_cast<MainWindow*>(w)) window = f;
+      if (auto* f = dynamic_cast<HelpWindow*>(w)) help = f;
     }
-    sawWindows = form1 && form2 && form1->isVisible() && form2->isHidden() &&
-                 form1->pos() == QPoint(100, 50);
-    if (form1) form1->close();
+    sawWindows = window && help && window->isVisible() && help->isHidden() &&
+                 window->pos() == QPoint(100, 50);
+    if (window) {
+      window->close();
+      stopRequestedOnClose = window->StopRequested();
+    }
   });
-  EXPECT_EQ(RunProgram(state), 0);
+  EXPECT_EQ(RunProgram(tables), 0);
   EXPECT_TRUE(sawWindows) << "main window shown after its layout pass, help window hidden";
   for (QWidget* w : QApplication::topLevelWidgets())
-    EXPECT_EQ(dynamic_cast<TForm1*>(w), nullptr) << "the windows are gone";
-  EXPECT_EQ(state.FileTable.size(), static_cast<size_t>(kFileCapacity)) << "tables still there";
-  EXPECT_EQ(state.StopRequested, kFlagSet);
+    EXPECT_EQ(dynamic_cast<MainWindow*>(w), nullptr) << "the windows are gone";
+  EXPECT_EQ(tables.inventory.files.size(), static_cast<size_t>(kFileCapacity))
+      << "tables still there";
+  EXPECT_TRUE(stopRequestedOnClose);
   EXPECT_TRUE(dialogs.messages.empty());
-  ReleaseCheckTables(state);
+  ReleaseCheckTables(tables);
 }
 
 }  // namespace
