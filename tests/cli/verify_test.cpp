@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "external/scripted_server.h"
+#include "verify/scripted_server.h"
 #include "run_process.h"
 #include "support/temp_dir.h"
 
