@@ -1,11 +1,8 @@
 #include "fixed_site.h"
 
 #include <algorithm>
-#include <utility>
 
-#include "checker/locators.h"
-#include "checker/usage.h"
-#include "platform/paths.h"
+#include "engine/usage_marks.h"
 
 namespace vestrel::fuzz {
 namespace {
@@ -23,53 +20,88 @@ constexpr std::string_view kFiles[] = {
     "/site/sub/x.html",        "/site/sub/deep/q.html",
 };
 
-void StoreDir(CheckState& state, std::string_view path) {
-  state.DirTable[state.DirCount] = path;
-  state.DirIndex.Insert(state.DirTable, state.DirCount++);
+void StoreDir(Inventory& inventory, std::string_view path) {
+  inventory.dirs[inventory.dirCount] = path;
+  inventory.dirIndex.Insert(inventory.dirs, inventory.dirCount++);
 }
 
-void StoreFile(CheckState& state, std::string_view path) {
-  state.FileTable[state.FileCount] = path;
-  state.FileIndex.Insert(state.FileTable, state.FileCount++);
+void StoreFile(Inventory& inventory, std::string_view path) {
+  inventory.files[inventory.fileCount] = path;
+  inventory.fileIndex.Insert(inventory.files, inventory.fileCount++);
 }
 
 }  // namespace
 
-void CountingReportArea::Clear() {
+void CountingReport::Clear() {
   black_ = 0;
   red_ = 0;
   last_.clear();
 }
 
-void CountingReportArea::Add(std::string_view line) {
-  ++(color_ == TColor::clRed ? red_ : black_);
+void CountingReport::AddLine(std::string_view line, LineColor color) {
+  ++(color == LineColor::kRed ? red_ : black_);
   last_ = line;
 }
 
-std::string CountingReportArea::Line(int index) const {
-  return index == Count() - 1 ? last_ : std::string();
+void CountingFindings::CheckStarted() {
+  ++counts_.runFindings;
+  next_.CheckStarted();
+}
+
+void CountingFindings::BrokenLink(std::string_view page, int32_t line, std::string_view target) {
+  ++counts_.brokenLinks;
+  next_.BrokenLink(page, line, target);
+}
+
+void CountingFindings::FileUrlWarning(std::string_view page, int32_t line,
+                                      std::string_view asWritten) {
+  ++counts_.fileUrlWarnings;
+  next_.FileUrlWarning(page, line, asWritten);
+}
+
+void CountingFindings::TableFull(FullTable table) {
+  ++counts_.tablesFull;
+  next_.TableFull(table);
+}
+
+void CountingFindings::ScanEnded(const CheckSummary& summary) {
+  ++counts_.runFindings;
+  next_.ScanEnded(summary);
+}
+
+void CountingFindings::UnusedEntries(std::span<const std::string_view> files,
+                                     std::span<const std::string_view> dirs) {
+  ++counts_.runFindings;
+  next_.UnusedEntries(files, dirs);
+}
+
+void CountingFindings::ExternalLinksFound(std::span<const ExternalLink> links) {
+  ++counts_.runFindings;
+  next_.ExternalLinksFound(links);
+}
+
+void CountingFindings::CheckEnded() {
+  ++counts_.runFindings;
+  next_.CheckEnded();
 }
 
 FixedSite::FixedSite() {
-  InitCheckTables(state);
-  InitTagTable(state);
-  for (std::string_view dir : kDirs) StoreDir(state, dir);
-  for (std::string_view file : kFiles) StoreFile(state, file);
-  state.SiteRoot = kRoot;
+  InitCheckTables(tables);
+  for (std::string_view dir : kDirs) StoreDir(tables.inventory, dir);
+  for (std::string_view file : kFiles) StoreFile(tables.inventory, file);
 }
 
 void FixedSite::StartPage(const std::string& page) {
-  std::fill_n(state.FileUsed.begin(), state.FileCount, 0);
-  std::fill_n(state.DirUsed.begin(), state.DirCount, 0);
-  state.BrokenCount = 0;
-  state.ExternalCount = 0;
-  state.ExternalTableFullReported = false;
-  RestartPageQueue(state, page);
-  state.CurrentPage = page;
-  state.CurrentDir = ExtractFilePath(page);
-  memo.Clear();
-  memo.SetColor(TColor::clBlack);
-  boxes.Reset();
+  Inventory& inventory = tables.inventory;
+  std::fill_n(inventory.fileUsed.begin(), inventory.fileCount, false);
+  std::fill_n(inventory.dirUsed.begin(), inventory.dirCount, false);
+  tables.external.count = 0;
+  tables.external.fullReported = false;
+  tables.siteRoot = kRoot;
+  RestartPageQueue(tables.queue, page);
+  report.Clear();
+  findings.Reset();
+  notices.Reset();
 }
 
 }  // namespace vestrel::fuzz

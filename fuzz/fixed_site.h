@@ -1,39 +1,40 @@
 // The site the engine's fuzz targets check against: a small fixed inventory
-// under /site/ put straight into the check state, and report and message
-// seams that count what they are given instead of keeping it, so that memory
-// stays flat over millions of inputs.
+// under /site/ put straight into the check tables, and a report and notices
+// that count what they are given instead of keeping it, so that memory stays
+// flat over millions of inputs. Findings are written by TextReport, as the
+// front ends write them, and counted by kind on their way.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "checker/check_context.h"
+#include "engine/check_tables.h"
+#include "engine/findings.h"
+#include "engine/notices.h"
+#include "engine/report_sink.h"
+#include "engine/text_report.h"
 
 namespace vestrel::fuzz {
 
 /// Counts the lines by colour and keeps only the last one.
-class CountingReportArea : public ReportArea {
+class CountingReport : public ReportSink {
  public:
   void Clear() override;
-  void Add(std::string_view line) override;
-  void SetColor(TColor color) override { color_ = color; }
-  int Count() const override { return black_ + red_; }
-  /// Only the last line is kept; every other index reads as empty.
-  std::string Line(int index) const override;
+  void AddLine(std::string_view line, LineColor color) override;
 
   int black() const { return black_; }
   int red() const { return red_; }
   const std::string& last() const { return last_; }
-  TColor color() const { return color_; }
 
  private:
   int black_ = 0;
   int red_ = 0;
   std::string last_;
-  TColor color_ = TColor::clBlack;
 };
 
-class CountingMessageBox : public MessageBox {
+class CountingNotices : public Notices {
  public:
   void Show(std::string_view /*text*/, std::string_view /*caption*/) override { ++shown_; }
   int shown() const { return shown_; }
@@ -43,22 +44,52 @@ class CountingMessageBox : public MessageBox {
   int shown_ = 0;
 };
 
-/// A check state holding the fixed site's inventory and the tag table, with
-/// the seams it reports to.
+/// Counts the findings by kind and hands each on to the text report.
+class CountingFindings : public Findings {
+ public:
+  explicit CountingFindings(Findings& next) : next_(next) {}
+
+  void CheckStarted() override;
+  void BrokenLink(std::string_view page, int32_t line, std::string_view target) override;
+  void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) override;
+  void TableFull(FullTable table) override;
+  void ScanEnded(const CheckSummary& summary) override;
+  void UnusedEntries(std::span<const std::string_view> files,
+                     std::span<const std::string_view> dirs) override;
+  void ExternalLinksFound(std::span<const ExternalLink> links) override;
+  void CheckEnded() override;
+
+  struct Counts {
+    int brokenLinks = 0;
+    int fileUrlWarnings = 0;
+    int tablesFull = 0;
+    /// Findings that belong to a whole check run, never to one page's links.
+    int runFindings = 0;
+  };
+  const Counts& counts() const { return counts_; }
+  void Reset() { counts_ = {}; }
+
+ private:
+  Findings& next_;
+  Counts counts_;
+};
+
+/// Check tables holding the fixed site's inventory, with the sinks they report to.
 class FixedSite {
  public:
   static constexpr std::string_view kRoot = "/site/";
 
   FixedSite();
 
-  /// Starts a fresh check of `page`: counters, marks, queue and report reset,
-  /// CurrentPage and CurrentDir set from it.
+  /// Starts a fresh check of `page`: marks, queue, external links, site root,
+  /// report, notices and counts reset.
   void StartPage(const std::string& page);
 
-  CheckState state;
-  CountingReportArea memo;
-  CountingMessageBox boxes;
-  CheckContext ctx{state, memo, boxes};
+  CheckTables tables;
+  CountingReport report;
+  TextReport text{report};
+  CountingFindings findings{text};
+  CountingNotices notices;
 };
 
 }  // namespace vestrel::fuzz

@@ -1,21 +1,21 @@
 // The path utilities and the resolver's path steps on arbitrary values.
 // The input is up to four fields separated by NUL bytes: the page's
-// directory, the site root, the link value as written and, when present, its
-// path form (otherwise the value reader's path form of the value).
+// directory, the site root, and one or two link values as written, each
+// resolved on its own line of the page (the last field takes the rest).
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "checker/resolver.h"
-#include "checker/value_reader.h"
+#include "engine/ascii.h"
+#include "engine/link_resolver.h"
+#include "engine/link_value.h"
+#include "engine/paths.h"
 #include "fixed_site.h"
 #include "fuzz_check.h"
-#include "platform/paths.h"
-#include "platform/strings.h"
 
 namespace {
 
@@ -24,8 +24,7 @@ using vestrel::fuzz::FixedSite;
 struct Fields {
   std::string_view dir;
   std::string_view root;
-  std::string_view raw;
-  std::optional<std::string_view> path;
+  std::vector<std::string_view> values;
 };
 
 /// The first three fields end at a NUL byte; the fourth takes the rest.
@@ -38,29 +37,29 @@ Fields ParseFields(std::string_view input) {
     input.remove_prefix(nul + 1);
   }
   parts[count++] = input;
-  Fields fields{parts[0], parts[1], parts[2], std::nullopt};
-  if (count == 4) fields.path = parts[3];
+  Fields fields{parts[0], parts[1], {parts[2]}};
+  if (count == 4) fields.values.push_back(parts[3]);
   return fields;
 }
 
 void CheckPathUtilities(std::string_view path) {
-  const std::string file = vestrel::ExtractFilePath(path);
-  FUZZ_CHECK(path.starts_with(file));
-  FUZZ_CHECK(file.empty() || file.back() == '/');
-  const std::string ext = vestrel::ExtractFileExt(path);
+  const std::string directory = vestrel::DirectoryPartOf(path);
+  FUZZ_CHECK(path.starts_with(directory));
+  FUZZ_CHECK(directory.empty() || directory.back() == '/');
+  const std::string ext = vestrel::ExtensionOf(path);
   FUZZ_CHECK(path.ends_with(ext));
   FUZZ_CHECK(ext.empty() || (ext.front() == '.' && ext.find('/') == std::string::npos));
-  const std::string dir = vestrel::ExtractFileDir(path);
+  const std::string dir = vestrel::WithoutFinalSlash(path);
   FUZZ_CHECK(path.starts_with(dir));
-  FUZZ_CHECK(vestrel::AnsiUpperCase(path).size() == path.size());
+  FUZZ_CHECK(vestrel::AsciiUpper(path).size() == path.size());
 }
 
-/// The value reader's path form changes nothing but "\" into "/".
-void CheckLinkPath(std::string_view raw) {
-  const std::string path = vestrel::LinkPathOf(raw);
-  FUZZ_CHECK(path.size() == raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) {
-    FUZZ_CHECK(path[i] == raw[i] || (raw[i] == '\\' && path[i] == '/'));
+/// The path form changes nothing but "\" into "/".
+void CheckLinkPath(std::string_view value) {
+  const std::string path = vestrel::LinkPathOf(value);
+  FUZZ_CHECK(path.size() == value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    FUZZ_CHECK(path[i] == value[i] || (value[i] == '\\' && path[i] == '/'));
   }
 }
 
@@ -104,25 +103,32 @@ std::string_view TargetOf(const std::string& line, const std::string& page) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FixedSite site;
+  static vestrel::PageLinks links;
   const Fields fields = ParseFields(std::string_view(reinterpret_cast<const char*>(data), size));
-  CheckPathUtilities(fields.raw);
-  CheckLinkPath(fields.raw);
-
   const std::string page = std::string(fields.dir) + "p.html";
   site.StartPage(page);
-  site.state.CurrentDir = fields.dir;
-  site.state.SiteRoot = fields.root;
-  const std::string path =
-      fields.path ? std::string(*fields.path) : vestrel::LinkPathOf(fields.raw);
-  vestrel::ResolveLink(site.ctx, fields.raw, path);
-
-  FUZZ_CHECK(site.memo.black() == site.state.BrokenCount && site.memo.black() <= 1);
+  site.tables.siteRoot = fields.root;
+  vestrel::LinkResolver resolver(site.tables, site.findings);
+  resolver.StartPage(page);
   const bool wellFormed =
       IsDirectoryPath(fields.dir) && (fields.root.empty() || IsDirectoryPath(fields.root));
-  // The broken-link line comes after a file URL warning, so it is the last.
-  if (wellFormed && site.memo.black() == 1) {
-    const std::string_view target = TargetOf(site.memo.last(), page);
-    CheckResolvedTarget(target);
+
+  for (size_t i = 0; i < fields.values.size(); ++i) {
+    const std::string_view value = fields.values[i];
+    CheckPathUtilities(value);
+    CheckLinkPath(value);
+    const int black = site.report.black();
+    const int broken = resolver.brokenLinks();
+    // Of the kind extraction gives it.
+    links.Clear();
+    links.Add(value, static_cast<int32_t>(i));
+    resolver.ResolveAll(links);
+    const int newLines = site.report.black() - black;
+    FUZZ_CHECK(newLines == resolver.brokenLinks() - broken && newLines <= 1);
+    FUZZ_CHECK(site.findings.counts().brokenLinks == resolver.brokenLinks());
+    // The broken-link line comes after a file URL warning, so it is the last.
+    if (wellFormed && newLines == 1) CheckResolvedTarget(TargetOf(site.report.last(), page));
   }
+  FUZZ_CHECK(site.notices.shown() == 0);
   return 0;
 }

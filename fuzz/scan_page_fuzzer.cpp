@@ -1,14 +1,19 @@
-// One page of arbitrary bytes scanned as a page of the fixed site: the tag
-// scanner, the locators, the value reader and the resolver, with usage marks
-// and the page queue. Besides crashes, reads past the page and hangs, it
-// catches counts that disagree with the report.
+// One page of arbitrary bytes scanned as a page of the fixed site: the
+// classic scanner, the locators and the value reader extract its links, and
+// the resolver resolves them, with usage marks and the page queue. Besides
+// crashes, reads past the page and hangs, it catches lines beyond the page,
+// and counts that disagree with the links or with the report.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <vector>
+#include <memory>
+#include <string>
+#include <string_view>
 
-#include "checker/tag_scanner.h"
+#include "engine/classic_scanner.h"
+#include "engine/link_resolver.h"
+#include "engine/link_value.h"
 #include "fixed_site.h"
 #include "fuzz_check.h"
 
@@ -16,34 +21,70 @@ namespace {
 
 using vestrel::fuzz::FixedSite;
 
-/// Holds the page in a buffer of exactly its size, so that AddressSanitizer
-/// stops any read past the last byte.
-void PutPage(vestrel::Document& doc, const uint8_t* data, size_t size) {
-  doc.DocText = std::vector<char>(data, data + size);
-  doc.DocSize = static_cast<int32_t>(size);
-  doc.ScanPos = 0;
-  doc.LineNo = 0;
-  doc.Cache = vestrel::ScanCache{};
-}
+/// How many links of each kind a page has.
+struct KindCounts {
+  int32_t local = 0;
+  int32_t fileUrl = 0;
+  int32_t external = 0;
+};
 
-void CheckAfterScan(const FixedSite& site, const uint8_t* data, size_t size) {
-  const vestrel::CheckState& state = site.state;
-  const vestrel::Document& doc = state.Doc;
-  // Every broken link writes one black line; the other lines of a scan (file
-  // URL warnings, a full table) are red, and a scan shows no message box.
-  FUZZ_CHECK(site.memo.black() == state.BrokenCount);
-  FUZZ_CHECK(site.memo.color() == vestrel::TColor::clBlack);
-  FUZZ_CHECK(site.boxes.shown() == 0);
-  FUZZ_CHECK(doc.ScanPos >= 0 && doc.ScanPos <= doc.DocSize);
+/// Checks the links as extraction gives them, and counts them by kind.
+KindCounts CheckLinks(const vestrel::PageLinks& links, std::string_view page) {
   // Lines are counted at LF bytes, and at CR bytes inside XMP blocks.
   const auto lineEnds =
-      std::count_if(data, data + size, [](uint8_t b) { return b == '\n' || b == '\r'; });
-  FUZZ_CHECK(doc.LineNo >= 0 && doc.LineNo <= lineEnds);
-  FUZZ_CHECK(state.PageCount >= 1 && state.PageCount <= vestrel::kPageCapacity);
-  FUZZ_CHECK(state.ExternalCount >= 0 && state.ExternalCount <= vestrel::kExternalCapacity);
-  for (int32_t i = 0; i < state.ExternalCount; ++i) {
-    FUZZ_CHECK(state.ExternalLinkTable[i].SourcePage == state.CurrentPage);
-    FUZZ_CHECK(state.ExternalLinkTable[i].Line <= doc.LineNo);
+      std::count_if(page.begin(), page.end(), [](char b) { return b == '\n' || b == '\r'; });
+  KindCounts kinds;
+  int32_t previousLine = 0;
+  for (const vestrel::Link& link : links) {
+    FUZZ_CHECK(link.line >= previousLine && link.line <= lineEnds);  // in page order
+    previousLine = link.line;
+    FUZZ_CHECK(links.ValueOf(link).size() <= page.size());
+    switch (link.kind) {
+      case vestrel::LinkKind::kLocal:
+        ++kinds.local;
+        break;
+      case vestrel::LinkKind::kFileUrl:
+        ++kinds.fileUrl;
+        break;
+      case vestrel::LinkKind::kExternal:
+        ++kinds.external;
+        break;
+      case vestrel::LinkKind::kIgnored:
+        break;
+    }
+  }
+  return kinds;
+}
+
+void CheckAfterResolution(const FixedSite& site, const vestrel::PageLinks& links,
+                          const KindCounts& kinds, int32_t brokenLinks, const std::string& page) {
+  const vestrel::CheckTables& tables = site.tables;
+  const vestrel::fuzz::CountingFindings::Counts& found = site.findings.counts();
+  // Each broken link is one finding and one black line; the other lines of a
+  // page (file URL warnings, a full table) are red, and a page shows no notice.
+  FUZZ_CHECK(found.brokenLinks == brokenLinks);
+  FUZZ_CHECK(site.report.black() == brokenLinks);
+  FUZZ_CHECK(site.report.red() == found.fileUrlWarnings + found.tablesFull);
+  FUZZ_CHECK(found.runFindings == 0);
+  FUZZ_CHECK(site.notices.shown() == 0);
+  // Only local links and file URLs can be broken; every file URL is warned about.
+  FUZZ_CHECK(brokenLinks <= kinds.local + kinds.fileUrl);
+  FUZZ_CHECK(found.fileUrlWarnings == kinds.fileUrl);
+  // Every external link is recorded until the table is full, which is said once.
+  FUZZ_CHECK(tables.external.count == std::min(kinds.external, vestrel::kExternalCapacity));
+  FUZZ_CHECK(tables.external.fullReported == (kinds.external > vestrel::kExternalCapacity));
+  FUZZ_CHECK(tables.queue.count >= 1 && tables.queue.count <= vestrel::kPageCapacity);
+  FUZZ_CHECK(found.tablesFull <= 2);
+  int32_t next = 0;
+  for (int32_t i = 0; i < tables.external.count; ++i) {
+    const vestrel::ExternalLink& external = tables.external.links[i];
+    FUZZ_CHECK(external.page == page);
+    // The external links are recorded in page order, each as written.
+    while (links[next].kind != vestrel::LinkKind::kExternal) ++next;
+    FUZZ_CHECK(external.line == links[next].line);
+    FUZZ_CHECK(external.url == links.ValueOf(links[next]));
+    FUZZ_CHECK(!external.confirmed);
+    ++next;
   }
 }
 
@@ -52,9 +93,20 @@ void CheckAfterScan(const FixedSite& site, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return 0;
   static FixedSite site;
-  site.StartPage("/site/sub/p.html");
-  PutPage(site.state.Doc, data, size);
-  vestrel::ScanDocument(site.ctx);
-  CheckAfterScan(site, data, size);
+  static vestrel::PageLinks links;
+  const std::string page = "/site/sub/p.html";
+  site.StartPage(page);
+  // The page in a buffer of exactly its size, so that AddressSanitizer stops
+  // any read past the last byte.
+  const auto bytes = std::make_unique<char[]>(size);
+  std::copy(data, data + size, bytes.get());
+  const std::string_view text(bytes.get(), size);
+
+  vestrel::ExtractLinks(text, links);
+  const KindCounts kinds = CheckLinks(links, text);
+  vestrel::LinkResolver resolver(site.tables, site.findings);
+  resolver.StartPage(page);
+  resolver.ResolveAll(links);
+  CheckAfterResolution(site, links, kinds, resolver.brokenLinks(), page);
   return 0;
 }

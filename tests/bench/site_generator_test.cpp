@@ -12,17 +12,18 @@
 #include <sstream>
 #include <string>
 
-#include "checker/check_state.h"
-#include "run/check_run.h"
-#include "run/root_page.h"
-#include "support/fake_window.h"
+#include "engine/check_tables.h"
+#include "engine/notices.h"
+#include "engine/report_sink.h"
+#include "engine/root_page.h"
+#include "engine/site_check.h"
+#include "engine/text_report.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeWindow;
 using testing::TempDir;
 
 /// Every directory (key ending with "/", empty value) and every file with its
@@ -266,20 +267,20 @@ TEST(SiteGenerator, RefusesADirectoryThatHoldsFiles) {
 }
 
 /// The page and target of every broken-link line ("page  Line=  n  :  target").
-std::vector<std::pair<std::string, std::string>> BrokenLines(const MemoryReportArea& memo) {
+std::vector<std::pair<std::string, std::string>> BrokenLines(const MemoryReport& report) {
   std::vector<std::pair<std::string, std::string>> links;
-  for (const auto& entry : memo.entries()) {
-    const size_t line = entry.text.find("  Line=");
+  for (const std::string& text : report.texts()) {
+    const size_t line = text.find("  Line=");
     if (line == std::string::npos) continue;
-    const std::string page = entry.text.substr(0, entry.text.find(' '));
-    links.emplace_back(page, entry.text.substr(entry.text.find("  :  ", line) + 5));
+    const std::string page = text.substr(0, text.find(' '));
+    links.emplace_back(page, text.substr(text.find("  :  ", line) + 5));
   }
   std::sort(links.begin(), links.end());
   return links;
 }
 
-int32_t Unmarked(const std::vector<int32_t>& marks, int32_t count) {
-  return static_cast<int32_t>(std::count(marks.begin(), marks.begin() + count, 0));
+int32_t Unmarked(const std::vector<bool>& marks, int32_t count) {
+  return static_cast<int32_t>(std::count(marks.begin(), marks.begin() + count, false));
 }
 
 TEST(SiteGenerator, ACheckOfTheSiteFindsWhatTheManifestSays) {
@@ -303,28 +304,31 @@ TEST(SiteGenerator, ACheckOfTheSiteFindsWhatTheManifestSays) {
     ASSERT_GT(m.brokenLinks, 0);
     ASSERT_GT(m.externalLinks, 0);
     ASSERT_GT(m.queuedPages, m.pages);  // some broken links lead to missing pages
-    CheckState state;
-    InitCheckTables(state);
-    FakeWindow window;
-    window.dialogAnswer = m.rootPage;
-    window.checkBox2 = true;
-    Button2Click(state, window);
-    Button3Click(state, window);
+    CheckTables tables;
+    InitCheckTables(tables);
+    MemoryReport report;
+    TextReport findings(report);
+    RecordingNotices notices;
+    CheckProgress progress;
+    SelectRootPage(tables, m.rootPage, notices);
+    const CheckSummary summary =
+        CheckSite(tables, CheckOptions{true, true}, findings, notices, progress);
 
-    EXPECT_EQ(state.FileCount, m.files);
-    EXPECT_EQ(state.DirCount, m.dirs);
-    EXPECT_EQ(state.PageCount, m.queuedPages);
-    EXPECT_EQ(state.BrokenCount, m.brokenLinks);
-    EXPECT_EQ(state.ExternalCount, m.externalLinks);
+    const Inventory& inventory = tables.inventory;
+    EXPECT_EQ(inventory.fileCount, m.files);
+    EXPECT_EQ(inventory.dirCount, m.dirs);
+    EXPECT_EQ(tables.queue.count, m.queuedPages);
+    EXPECT_EQ(summary.brokenLinks, m.brokenLinks);
+    EXPECT_EQ(summary.externalLinks, m.externalLinks);
     // Unused: the orphans, and the root page aside from them.
-    EXPECT_EQ(Unmarked(state.FileUsed, state.FileCount), m.orphanFiles);
-    EXPECT_EQ(Unmarked(state.DirUsed, state.DirCount), m.orphanDirs);
+    EXPECT_EQ(Unmarked(inventory.fileUsed, inventory.fileCount), m.orphanFiles);
+    EXPECT_EQ(Unmarked(inventory.dirUsed, inventory.dirCount), m.orphanDirs);
     std::vector<std::pair<std::string, std::string>> expected;
     for (const BrokenLink& link : m.broken) expected.emplace_back(link.page, link.target);
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(BrokenLines(window.memo), expected);
-    ASSERT_EQ(window.boxes.messages().size(), 1u);
-    EXPECT_EQ(window.boxes.messages()[0].text, "終了しました");
+    EXPECT_EQ(BrokenLines(report), expected);
+    ASSERT_EQ(notices.notices().size(), 1u);
+    EXPECT_EQ(notices.notices()[0].text, "終了しました");
   }
 }
 

@@ -1,4 +1,4 @@
-#include "checker/check_state.h"
+#include "engine/check_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -6,59 +6,58 @@ namespace vestrel {
 namespace {
 
 TEST(CheckTables, StartEmptyAtTheirCapacities) {
-  CheckState state;
-  InitCheckTables(state);
-  EXPECT_EQ(state.FileTable.size(), size_t{kFileCapacity});
-  EXPECT_EQ(state.FileUsed.size(), size_t{kFileCapacity});
-  EXPECT_EQ(state.DirTable.size(), size_t{kDirCapacity});
-  EXPECT_EQ(state.DirUsed.size(), size_t{kDirCapacity});
-  EXPECT_EQ(state.PageQueue.size(), size_t{kPageCapacity});
-  EXPECT_EQ(state.ExternalLinkTable.size(), size_t{kExternalCapacity});
-  EXPECT_EQ(state.TagTable.size(), size_t{kTagCapacity});
+  CheckTables tables;
+  InitCheckTables(tables);
+  const Inventory& inventory = tables.inventory;
+  EXPECT_EQ(inventory.files.size(), size_t{kFileCapacity});
+  EXPECT_EQ(inventory.fileUsed.size(), size_t{kFileCapacity});
+  EXPECT_EQ(inventory.dirs.size(), size_t{kDirCapacity});
+  EXPECT_EQ(inventory.dirUsed.size(), size_t{kDirCapacity});
+  EXPECT_EQ(tables.queue.pages.size(), size_t{kPageCapacity});
+  EXPECT_EQ(tables.external.links.size(), size_t{kExternalCapacity});
   for (int32_t count :
-       {state.FileCount, state.DirCount, state.PageCount, state.ExternalCount, state.TagCount,
-        state.BrokenCount, state.HttpSucceeded, state.StopRequested, state.Doc.DocSize})
+       {inventory.fileCount, inventory.dirCount, tables.queue.count, tables.external.count})
     EXPECT_EQ(count, 0);
-  for (const std::string* text : {&state.CurrentPage, &state.RootPage, &state.CurrentDir})
-    EXPECT_TRUE(text->empty());
-  for (int32_t mark : state.FileUsed) ASSERT_EQ(mark, 0);
-  for (int32_t mark : state.DirUsed) ASSERT_EQ(mark, 0);
-  for (const ExternalLink& link : state.ExternalLinkTable) {
-    ASSERT_TRUE(link.SourcePage.empty() && link.Url.empty());
-    ASSERT_EQ(link.Line, 0);
-    ASSERT_EQ(link.Verified, 0);
+  for (const std::string* text : {&tables.rootPage, &tables.siteRoot}) EXPECT_TRUE(text->empty());
+  for (bool mark : inventory.fileUsed) ASSERT_FALSE(mark);
+  for (bool mark : inventory.dirUsed) ASSERT_FALSE(mark);
+  for (const ExternalLink& link : tables.external.links) {
+    ASSERT_TRUE(link.page.empty() && link.url.empty());
+    ASSERT_EQ(link.line, 0);
+    ASSERT_FALSE(link.confirmed);
   }
 }
 
 TEST(CheckTables, InitForgetsEverythingEarlier) {
-  CheckState state;
-  InitCheckTables(state);
-  state.FileTable[0] = "/site/index.html";
-  state.FileUsed[0] = kFlagSet;
-  state.FileCount = 1;
-  state.FileIndex.Insert(state.FileTable, 0);
-  state.PageQueue[0] = "/site/index.html";
-  state.PageQueueIndex.Insert(state.PageQueue, 0);
-  state.PageQueueFullReported = true;
-  InitCheckTables(state);
-  EXPECT_EQ(state.FileCount, 0);
-  EXPECT_TRUE(state.FileTable[0].empty());
-  EXPECT_EQ(state.FileUsed[0], 0);
-  EXPECT_TRUE(state.FileIndex.Empty());
-  EXPECT_TRUE(state.PageQueueIndex.Empty());
-  EXPECT_FALSE(state.PageQueueFullReported);
+  CheckTables tables;
+  InitCheckTables(tables);
+  Inventory& inventory = tables.inventory;
+  inventory.files[0] = "/site/index.html";
+  inventory.fileUsed[0] = true;
+  inventory.fileCount = 1;
+  inventory.fileIndex.Insert(inventory.files, 0);
+  tables.queue.pages[0] = "/site/index.html";
+  tables.queue.index.Insert(tables.queue.pages, 0);
+  tables.queue.fullReported = true;
+  InitCheckTables(tables);
+  EXPECT_EQ(inventory.fileCount, 0);
+  EXPECT_TRUE(inventory.files[0].empty());
+  EXPECT_FALSE(inventory.fileUsed[0]);
+  EXPECT_TRUE(inventory.fileIndex.Empty());
+  EXPECT_TRUE(tables.queue.index.Empty());
+  EXPECT_FALSE(tables.queue.fullReported);
 }
 
 TEST(CheckTables, ReleaseLeavesNothing) {
-  CheckState state;
-  InitCheckTables(state);
-  state.CurrentPage = "/site/index.html";
-  ReleaseCheckTables(state);
-  EXPECT_TRUE(state.FileTable.empty());
-  EXPECT_TRUE(state.DirTable.empty());
-  EXPECT_TRUE(state.PageQueue.empty());
-  EXPECT_TRUE(state.ExternalLinkTable.empty());
-  EXPECT_TRUE(state.CurrentPage.empty());
+  CheckTables tables;
+  InitCheckTables(tables);
+  tables.rootPage = "/site/index.html";
+  ReleaseCheckTables(tables);
+  EXPECT_TRUE(tables.inventory.files.empty());
+  EXPECT_TRUE(tables.inventory.dirs.empty());
+  EXPECT_TRUE(tables.queue.pages.empty());
+  EXPECT_TRUE(tables.external.links.empty());
+  EXPECT_TRUE(tables.rootPage.empty());
 }
 
 }  // namespace

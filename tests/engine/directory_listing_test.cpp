@@ -1,4 +1,4 @@
-#include "platform/find_file.h"
+#include "engine/directory_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -12,27 +12,25 @@ namespace {
 
 using testing::TempDir;
 
-/// Every entry that the enumeration of `dir` returns, in order.
-std::vector<TSearchRec> ListAll(const std::string& dir) {
-  std::vector<TSearchRec> entries;
-  TSearchRec rec;
-  for (int rc = FindFirst(dir, faAnyFile, rec); rc == 0; rc = FindNext(rec)) entries.push_back(rec);
-  FindClose(rec);
+/// Every entry that the listing of `dir` gives, in order.
+std::vector<DirectoryEntry> ListAll(const std::string& dir) {
+  std::vector<DirectoryEntry> entries;
+  EXPECT_TRUE(ListDirectory(dir, entries)) << dir;
   return entries;
 }
 
-TEST(FindFile, ListsEveryEntryInByteOrder) {
+TEST(ListDirectory, ListsEveryEntryInByteOrder) {
   TempDir tmp;
   for (const char* name : {"b.html", "B.html", "a", ".hidden", "\xE8\xA1\xA8.html", "_x"})
     tmp.Write(name, "x");
   tmp.MakeDir("sub");
   std::vector<std::string> names;
-  for (const TSearchRec& e : ListAll(tmp.dir())) names.push_back(e.Name);
+  for (const DirectoryEntry& e : ListAll(tmp.dir())) names.push_back(e.name);
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".hidden", "B.html", "_x", "a", "b.html",
                                              "sub", "\xE8\xA1\xA8.html"}));
 }
 
-TEST(FindFile, AttributesFollowLinks) {
+TEST(ListDirectory, KindsFollowLinks) {
   TempDir tmp;
   namespace fs = std::filesystem;
   tmp.MakeDir("real");
@@ -42,64 +40,56 @@ TEST(FindFile, AttributesFollowLinks) {
   fs::create_symlink(tmp.dir() + "nowhere", tmp.dir() + "dangling");
   fs::create_symlink(tmp.dir() + "page.html", tmp.dir() + "filelink");
 
-  std::map<std::string, TSearchRec> byName;
-  for (const TSearchRec& e : ListAll(tmp.dir())) byName[e.Name] = e;
+  std::map<std::string, DirectoryEntry> byName;
+  for (const DirectoryEntry& e : ListAll(tmp.dir())) byName[e.name] = e;
 
   struct Case {
     const char* name;
-    int attr;
+    bool isDirectory;
   };
   const Case cases[] = {
-      {".", faDirectory | faHidden},
-      {"..", faDirectory | faHidden},
-      {".dotdir", faDirectory | faHidden},
-      {"real", faDirectory},
-      {"link", faDirectory},  // a link to a directory is a directory
-      {"dangling", 0},        // a link to nothing is a file
-      {"filelink", 0},
-      {"page.html", 0},
+      {".", true},         {"..", true},         {".dotdir", true},
+      {"real", true},      {"link", true},  // a link to a directory is a directory
+      {"dangling", false},                  // a link to nothing is a file
+      {"filelink", false}, {"page.html", false},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(byName.count(c.name)) << c.name;
-    EXPECT_EQ(byName[c.name].Attr, c.attr) << c.name;
+    EXPECT_EQ(byName[c.name].isDirectory, c.isDirectory) << c.name;
   }
   // The link and its target are the same real directory.
-  EXPECT_EQ(byName["link"].Device, byName["real"].Device);
-  EXPECT_EQ(byName["link"].Inode, byName["real"].Inode);
-  EXPECT_NE(byName["real"].Inode, byName[".dotdir"].Inode);
+  EXPECT_EQ(byName["link"].identity, byName["real"].identity);
+  EXPECT_NE(byName["real"].identity, byName[".dotdir"].identity);
 }
 
-TEST(FindFile, FailsOnADirectoryThatCannotBeOpened) {
+TEST(ListDirectory, FailsOnADirectoryThatCannotBeOpened) {
   TempDir tmp;
-  TSearchRec rec;
-  EXPECT_NE(FindFirst(tmp.dir() + "missing/", faAnyFile, rec), 0);
-  EXPECT_NE(FindNext(rec), 0);
-  EXPECT_NE(FindFirst(tmp.Write("file", "x") + "/", faAnyFile, rec), 0);
+  std::vector<DirectoryEntry> entries = ListAll(tmp.dir());
+  ASSERT_FALSE(entries.empty());
+  // Nothing of an earlier listing is left.
+  EXPECT_FALSE(ListDirectory(tmp.dir() + "missing/", entries));
+  EXPECT_TRUE(entries.empty());
+  EXPECT_FALSE(ListDirectory(tmp.Write("file", "x") + "/", entries));
+  EXPECT_TRUE(entries.empty());
 }
 
-TEST(FindFile, DirectoryIdentityFollowsLinks) {
+TEST(ListDirectory, AnEmptyDirectoryHoldsOnlyItselfAndItsParent) {
+  TempDir tmp;
+  std::vector<std::string> names;
+  for (const DirectoryEntry& e : ListAll(tmp.MakeDir("empty"))) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{".", ".."}));
+}
+
+TEST(IdentityOf, FollowsLinks) {
   TempDir tmp;
   std::string real = tmp.MakeDir("real");
   std::filesystem::create_directory_symlink(real, tmp.dir() + "link");
-  TSearchRec viaReal, viaLink, file;
-  ASSERT_TRUE(DirectoryIdentity(real, viaReal));
-  ASSERT_TRUE(DirectoryIdentity(tmp.dir() + "link/", viaLink));
-  EXPECT_EQ(viaReal.Inode, viaLink.Inode);
-  EXPECT_EQ(viaReal.Device, viaLink.Device);
-  EXPECT_FALSE(DirectoryIdentity(tmp.Write("file", "x"), file));
-  EXPECT_FALSE(DirectoryIdentity(tmp.dir() + "missing/", file));
-}
-
-TEST(FindFile, EndsAndClosesCleanly) {
-  TempDir tmp;
-  TSearchRec rec;
-  ASSERT_EQ(FindFirst(tmp.dir(), faAnyFile, rec), 0);  // "."
-  ASSERT_EQ(FindNext(rec), 0);                         // ".."
-  EXPECT_NE(FindNext(rec), 0);                         // an empty directory has no more
-  EXPECT_NE(FindNext(rec), 0);
-  FindClose(rec);
-  FindClose(rec);  // closing twice does nothing
-  EXPECT_NE(FindNext(rec), 0);
+  DirectoryIdentity viaReal, viaLink, file;
+  ASSERT_TRUE(IdentityOf(real, viaReal));
+  ASSERT_TRUE(IdentityOf(tmp.dir() + "link/", viaLink));
+  EXPECT_EQ(viaReal, viaLink);
+  EXPECT_FALSE(IdentityOf(tmp.Write("file", "x"), file));
+  EXPECT_FALSE(IdentityOf(tmp.dir() + "missing/", file));
 }
 
 }  // namespace

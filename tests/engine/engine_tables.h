@@ -1,18 +1,22 @@
-// A check state with in-memory report area and message boxes, ready for the
-// engine's operations.
+// Check tables at their capacities with an in-memory report and notices, for
+// the engine's operations: findings are written by TextReport, as the front
+// ends write them.
 #pragma once
 
-#include "checker/check_context.h"
+#include "engine/check_tables.h"
+#include "engine/notices.h"
+#include "engine/report_sink.h"
+#include "engine/text_report.h"
 
 namespace vestrel::testing {
 
-struct EngineContext {
-  EngineContext() { InitCheckTables(state); }
+struct EngineTables {
+  EngineTables() { InitCheckTables(tables); }
 
-  CheckState state;
-  MemoryReportArea memo;
-  RecordingMessageBox boxes;
-  CheckContext ctx{state, memo, boxes};
+  CheckTables tables;
+  MemoryReport report;
+  TextReport findings{report};
+  RecordingNotices notices;
 };
 
 }  // namespace vestrel::testing

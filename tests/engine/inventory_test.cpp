@@ -1,4 +1,4 @@
-#include "checker/inventory.h"
+#include "engine/inventory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,15 +7,15 @@
 
 #include <filesystem>
 
-#include "checker/usage.h"
-#include "engine_context.h"
+#include "engine/usage_marks.h"
+#include "engine_tables.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::EngineContext;
+using testing::EngineTables;
 using testing::TempDir;
 using Strings = std::vector<std::string>;
 
@@ -24,11 +24,11 @@ class InventoryTest : public ::testing::Test {
  protected:
   std::string root() const { return tmp_.dir(); }
 
-  int32_t Walk() { return BuildSiteInventory(engine_.ctx, root()); }
+  bool Walk() { return BuildSiteInventory(engine_.tables.inventory, root(), engine_.notices); }
 
-  /// Valid DirTable entries, relative to the root ("" is the root itself).
-  Strings Dirs() const { return Relative(engine_.state.DirTable, engine_.state.DirCount); }
-  Strings Files() const { return Relative(engine_.state.FileTable, engine_.state.FileCount); }
+  /// Valid directory entries, relative to the root ("" is the root itself).
+  Strings Dirs() const { return Relative(inventory().dirs, inventory().dirCount); }
+  Strings Files() const { return Relative(inventory().files, inventory().fileCount); }
 
   Strings Relative(const std::vector<std::string>& table, int32_t count) const {
     Strings relative;
@@ -39,17 +39,20 @@ class InventoryTest : public ::testing::Test {
     return relative;
   }
 
-  const std::vector<RecordingMessageBox::Message>& Messages() const {
-    return engine_.boxes.messages();
+  const std::vector<RecordingNotices::Notice>& Messages() const {
+    return engine_.notices.notices();
   }
 
+  Inventory& inventory() { return engine_.tables.inventory; }
+  const Inventory& inventory() const { return engine_.tables.inventory; }
+
   TempDir tmp_;
-  EngineContext engine_;
+  EngineTables engine_;
 };
 
 TEST_F(InventoryTest, ARootWithOnlyTheRootPage) {
   tmp_.Write("index.html", "x");
-  EXPECT_EQ(Walk(), 1);
+  EXPECT_TRUE(Walk());
   EXPECT_EQ(Dirs(), Strings{""});
   EXPECT_EQ(Files(), Strings{"index.html"});
   EXPECT_TRUE(Messages().empty());
@@ -60,7 +63,7 @@ TEST_F(InventoryTest, WalksBreadthFirstInByteOrder) {
        {"index.html", "Z.html", ".dotfile", "a/x.gif", "a/c/deep.gif", "b/y.gif", ".hidden/h.gif"})
     tmp_.Write(file, "x");
   tmp_.MakeDir("empty");
-  EXPECT_EQ(Walk(), 1);
+  EXPECT_TRUE(Walk());
   EXPECT_EQ(Dirs(), (Strings{"", ".hidden/", "a/", "b/", "empty/", "a/c/"}));
   EXPECT_EQ(Files(), (Strings{".dotfile", "Z.html", "index.html", ".hidden/h.gif", "a/x.gif",
                               "b/y.gif", "a/c/deep.gif"}));
@@ -69,22 +72,21 @@ TEST_F(InventoryTest, WalksBreadthFirstInByteOrder) {
 TEST_F(InventoryTest, ANewWalkReplacesTheInventoryWithMarksCleared) {
   tmp_.Write("index.html", "x");
   tmp_.Write("old/gone.gif", "x");
-  ASSERT_EQ(Walk(), 1);
-  ASSERT_EQ(MarkUsed(engine_.state, root() + "old/gone.gif"), 1);
+  ASSERT_TRUE(Walk());
+  ASSERT_TRUE(MarkUsed(inventory(), root() + "old/gone.gif"));
   fs::remove_all(root() + "old");
   tmp_.Write("new/kept.gif", "x");
 
-  ASSERT_EQ(Walk(), 1);
+  ASSERT_TRUE(Walk());
   EXPECT_EQ(Dirs(), (Strings{"", "new/"}));
   EXPECT_EQ(Files(), (Strings{"index.html", "new/kept.gif"}));
-  const CheckState& state = engine_.state;
-  for (int32_t i = 0; i < state.FileCount; ++i) EXPECT_EQ(state.FileUsed[i], 0);
-  for (int32_t i = 0; i < state.DirCount; ++i) EXPECT_EQ(state.DirUsed[i], 0);
+  for (int32_t i = 0; i < inventory().fileCount; ++i) EXPECT_FALSE(inventory().fileUsed[i]);
+  for (int32_t i = 0; i < inventory().dirCount; ++i) EXPECT_FALSE(inventory().dirUsed[i]);
   // The indexes hold the new entries only.
-  EXPECT_EQ(state.FileIndex.Size(), 2u);
-  EXPECT_EQ(state.DirIndex.Size(), 2u);
-  EXPECT_EQ(MarkUsed(engine_.state, root() + "old/gone.gif"), -1);
-  EXPECT_EQ(MarkUsed(engine_.state, root() + "new/kept.gif"), 1);
+  EXPECT_EQ(inventory().fileIndex.Size(), 2u);
+  EXPECT_EQ(inventory().dirIndex.Size(), 2u);
+  EXPECT_FALSE(MarkUsed(inventory(), root() + "old/gone.gif"));
+  EXPECT_TRUE(MarkUsed(inventory(), root() + "new/kept.gif"));
 }
 
 TEST_F(InventoryTest, StoresEachRealDirectoryOnce) {
@@ -98,7 +100,7 @@ TEST_F(InventoryTest, StoresEachRealDirectoryOnce) {
   fs::create_directory_symlink(outside.dir(), root() + "alias");
   fs::create_symlink(root() + "nowhere", root() + "dangling");
 
-  EXPECT_EQ(Walk(), 1);
+  EXPECT_TRUE(Walk());
   EXPECT_EQ(Dirs(), (Strings{"", "alias/", "sub/"}));
   EXPECT_EQ(Files(), (Strings{"dangling", "index.html", "alias/shared.gif", "sub/page.html"}));
 }
@@ -128,7 +130,7 @@ TEST_F(InventoryTest, SkipsADirectoryThatCannotBeListed) {
   {
     WithoutFilePrivileges unprivileged;
     if (!unprivileged.InEffect()) GTEST_SKIP() << "cannot drop file access privileges";
-    EXPECT_EQ(Walk(), 1);
+    EXPECT_TRUE(Walk());
   }
   EXPECT_EQ(Dirs(), (Strings{"", "a/", "b/"}));
   EXPECT_EQ(Files(), (Strings{"index.html", "b/y.gif"}));
@@ -141,7 +143,7 @@ TEST_F(InventoryTest, ARootThatCannotBeListedHoldsNoFile) {
   {
     WithoutFilePrivileges unprivileged;
     if (!unprivileged.InEffect()) GTEST_SKIP() << "cannot drop file access privileges";
-    EXPECT_EQ(Walk(), 1);
+    EXPECT_TRUE(Walk());
   }
   EXPECT_EQ(Dirs(), Strings{""});
   EXPECT_TRUE(Files().empty());
@@ -151,14 +153,14 @@ TEST_F(InventoryTest, StopsAtTheThousandAndFirstDirectory) {
   tmp_.Write("index.html", "x");
   for (int i = 1; i < kDirCapacity; ++i)
     tmp_.MakeDir(std::string("d").append(std::to_string(1000 + i)));
-  EXPECT_EQ(Walk(), 1);  // the root and 999 below it: exactly the limit
-  EXPECT_EQ(engine_.state.DirCount, kDirCapacity);
+  EXPECT_TRUE(Walk());  // the root and 999 below it: exactly the limit
+  EXPECT_EQ(inventory().dirCount, kDirCapacity);
   EXPECT_TRUE(Messages().empty());
 
   tmp_.MakeDir("d1999/one-more");
   tmp_.Write("d1999/one-more/late.gif", "x");
-  EXPECT_EQ(Walk(), -1);
-  EXPECT_EQ(engine_.state.DirCount, kDirCapacity);
+  EXPECT_FALSE(Walk());
+  EXPECT_EQ(inventory().dirCount, kDirCapacity);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].text, "デイレクトリ－が1000以上はチェック出来ません");
   EXPECT_EQ(Messages()[0].caption, "エラ－");
@@ -172,15 +174,15 @@ TEST_F(InventoryTest, StopsAtTheTenThousandAndFirstFile) {
     tmp_.Write(name, "");
   }
   tmp_.MakeDir("zz");  // found after the 10000th file
-  EXPECT_EQ(Walk(), 1);
-  EXPECT_EQ(engine_.state.FileCount, kFileCapacity);
+  EXPECT_TRUE(Walk());
+  EXPECT_EQ(inventory().fileCount, kFileCapacity);
   EXPECT_TRUE(Messages().empty());
 
   tmp_.Write("zz/one.gif", "x");
   tmp_.Write("zz/two.gif", "x");
-  EXPECT_EQ(Walk(), -1);
-  EXPECT_EQ(engine_.state.FileCount, kFileCapacity);
-  EXPECT_EQ(engine_.state.FileTable[kFileCapacity - 1], root() + "f09999");
+  EXPECT_FALSE(Walk());
+  EXPECT_EQ(inventory().fileCount, kFileCapacity);
+  EXPECT_EQ(inventory().files[kFileCapacity - 1], root() + "f09999");
   EXPECT_EQ(Dirs(), (Strings{"", "zz/"}));  // the limit counts files only
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].text, "フアイルが10000以上はチェック出来ません");
@@ -217,11 +219,11 @@ TEST_F(InventoryTest, KeepsDirectoryPathsWithinTheSlotLimit) {
   CreateFileIn(parent + tooLong, "lost.gif");
   tmp_.Write("index.html", "x");
 
-  EXPECT_EQ(Walk(), 1);
-  const CheckState& state = engine_.state;
-  ASSERT_GE(state.DirCount, 2);
-  EXPECT_EQ(state.DirTable[state.DirCount - 1], parent + fits + "/");
-  EXPECT_EQ(state.DirTable[state.DirCount - 1].size(), kDirPathMax);
+  EXPECT_TRUE(Walk());
+  const Inventory& walked = inventory();
+  ASSERT_GE(walked.dirCount, 2);
+  EXPECT_EQ(walked.dirs[walked.dirCount - 1], parent + fits + "/");
+  EXPECT_EQ(walked.dirs[walked.dirCount - 1].size(), kDirPathMax);
   EXPECT_EQ(Files(), (Strings{"index.html", (parent + fits + "/in.gif").substr(root().size())}));
   EXPECT_TRUE(Messages().empty());
 

@@ -1,72 +1,77 @@
-#include "checker/resolver.h"
+#include "engine/link_resolver.h"
 
 #include <gtest/gtest.h>
 
-#include "checker/inventory.h"
-#include "checker/usage.h"
-#include "engine_context.h"
+#include "engine/inventory.h"
+#include "engine/link_value.h"
+#include "engine/report_texts.h"
+#include "engine/usage_marks.h"
+#include "engine_tables.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
 namespace {
 
-using testing::EngineContext;
+using testing::EngineTables;
 using testing::TempDir;
 
 constexpr int32_t kLine = 7;
 
-/// What one call of ResolveLink did.
+/// What the resolution of one link did.
 struct Outcome {
   std::vector<std::string> broken;  ///< targets of the broken-link lines
   std::vector<std::string> queued;  ///< pages queued after the current one
   std::vector<std::string> external;
-  std::vector<MemoryReportArea::Entry> lines;
+  std::vector<MemoryReport::Line> lines;
 };
 
 /// A page /site/sub/page.html with nothing inventoried: every local link is
 /// broken, so its broken-link line shows where it was resolved to.
-class ResolveLinkTest : public ::testing::Test {
+class LinkResolverTest : public ::testing::Test {
  protected:
   void SetUp() override { OnPage("/site/sub/"); }
 
   void OnPage(const std::string& dir) {
-    CheckState& state = engine_.state;
-    state.CurrentDir = dir;
-    state.CurrentPage = dir + "page.html";
-    state.SiteRoot = "/site/";
-    state.Doc.LineNo = kLine;
-    RestartPageQueue(state, state.CurrentPage);
+    page_ = dir + "page.html";
+    engine_.tables.siteRoot = "/site/";
+    resolver_.StartPage(page_);
+    RestartPageQueue(engine_.tables.queue, page_);
   }
 
-  Outcome Resolve(std::string_view raw, std::string_view path) {
-    CheckState& state = engine_.state;
-    const int32_t pagesBefore = state.PageCount;
-    const int32_t externalBefore = state.ExternalCount;
-    const int linesBefore = engine_.memo.Count();
-    const int32_t brokenBefore = state.BrokenCount;
-    ResolveLink(engine_.ctx, raw, path);
+  /// Resolves `value` as written on line kLine of the page, of the kind
+  /// extraction gives it.
+  Outcome Resolve(std::string_view value) {
+    const CheckTables& tables = engine_.tables;
+    const int32_t pagesBefore = tables.queue.count;
+    const int32_t externalBefore = tables.external.count;
+    const size_t linesBefore = engine_.report.lines().size();
+    const int32_t brokenBefore = resolver_.brokenLinks();
+    PageLinks links;
+    links.Add(value, kLine);
+    resolver_.ResolveAll(links);
     Outcome out;
-    for (int32_t i = pagesBefore; i < state.PageCount; ++i)
-      out.queued.push_back(state.PageQueue[i]);
-    for (int32_t i = externalBefore; i < state.ExternalCount; ++i)
-      out.external.push_back(state.ExternalLinkTable[i].Url);
-    const auto& entries = engine_.memo.entries();
-    out.lines.assign(entries.begin() + linesBefore, entries.end());
-    const std::string prefix = BrokenLinkLine(state.CurrentPage, kLine, "");
+    for (int32_t i = pagesBefore; i < tables.queue.count; ++i)
+      out.queued.push_back(tables.queue.pages[i]);
+    for (int32_t i = externalBefore; i < tables.external.count; ++i)
+      out.external.push_back(tables.external.links[i].url);
+    const auto& lines = engine_.report.lines();
+    out.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(linesBefore), lines.end());
+    const std::string prefix = texts::BrokenLinkLine(page_, kLine, "");
     for (const auto& line : out.lines) {
       if (line.text.starts_with(prefix)) out.broken.push_back(line.text.substr(prefix.size()));
     }
-    EXPECT_EQ(state.BrokenCount - brokenBefore, static_cast<int32_t>(out.broken.size()));
+    EXPECT_EQ(resolver_.brokenLinks() - brokenBefore, static_cast<int32_t>(out.broken.size()));
     return out;
   }
-  Outcome Resolve(std::string_view link) { return Resolve(link, link); }
 
-  EngineContext engine_;
+  EngineTables engine_;
+  LinkResolver resolver_{engine_.tables, engine_.findings};
+  std::string page_;
 };
 
 using Strings = std::vector<std::string>;
 
-TEST_F(ResolveLinkTest, ResolvesLocalPathsAgainstThePagesDirectory) {
+TEST_F(LinkResolverTest, ResolvesLocalPathsAgainstThePagesDirectory) {
   struct Case {
     const char* link;
     std::string target;
@@ -117,7 +122,7 @@ TEST_F(ResolveLinkTest, ResolvesLocalPathsAgainstThePagesDirectory) {
   }
 }
 
-TEST_F(ResolveLinkTest, PassesOverFragmentsAndOtherSchemes) {
+TEST_F(LinkResolverTest, PassesOverFragmentsAndOtherSchemes) {
   for (const char* link :
        {"#top", "page.html#top", "missing.html#x", "http://example.com/#a", "mailto:a@example.com",
         "MAILTO:a@example.com", "javascript:void(0)", "tel:+81-3-0000", "data:text/html,<p>",
@@ -129,7 +134,7 @@ TEST_F(ResolveLinkTest, PassesOverFragmentsAndOtherSchemes) {
   }
 }
 
-TEST_F(ResolveLinkTest, RecordsExternalLinksAsWritten) {
+TEST_F(LinkResolverTest, RecordsExternalLinksAsWritten) {
   const char* links[] = {
       "http://Example.com/A.html", "HTTPS://example.com/",     "ftp://host/f", "hTtP://x/",
       "go.cgi?to=http://x/",       "http://Example.com/A.html"};
@@ -138,44 +143,43 @@ TEST_F(ResolveLinkTest, RecordsExternalLinksAsWritten) {
     EXPECT_EQ(out.external, Strings{link}) << link;
     EXPECT_TRUE(out.lines.empty() && out.queued.empty()) << link;
   }
-  // The raw value is recorded, not its path form.
-  EXPECT_EQ(Resolve("http:\\\\host\\a", "http://host/a").external, Strings{"http:\\\\host\\a"});
-  const ExternalLink& first = engine_.state.ExternalLinkTable[0];
-  EXPECT_EQ(first.SourcePage, "/site/sub/page.html");
-  EXPECT_EQ(first.Line, kLine);
-  EXPECT_EQ(first.Verified, 0);
-  EXPECT_EQ(engine_.state.ExternalCount, 7);
+  // The value as written is recorded, not its path form.
+  EXPECT_EQ(Resolve("http:\\\\host\\a").external, Strings{"http:\\\\host\\a"});
+  const ExternalLink& first = engine_.tables.external.links[0];
+  EXPECT_EQ(first.page, "/site/sub/page.html");
+  EXPECT_EQ(first.line, kLine);
+  EXPECT_FALSE(first.confirmed);
+  EXPECT_EQ(engine_.tables.external.count, 7);
 }
 
-TEST_F(ResolveLinkTest, AFullExternalTableStoresNothingAndSaysSoOnce) {
-  engine_.state.ExternalCount = kExternalCapacity - 1;
+TEST_F(LinkResolverTest, AFullExternalTableStoresNothingAndSaysSoOnce) {
+  engine_.tables.external.count = kExternalCapacity - 1;
   EXPECT_EQ(Resolve("http://a/").external, Strings{"http://a/"});
   Outcome over = Resolve("http://b/");
   EXPECT_TRUE(over.external.empty());
   ASSERT_EQ(over.lines.size(), 1u);
   EXPECT_EQ(over.lines[0].text,
             "外部リンクが10000を超えました．これ以上の外部リンクは記録しません");
-  EXPECT_EQ(over.lines[0].color, TColor::clRed);
-  EXPECT_EQ(engine_.memo.color(), TColor::clBlack);
+  EXPECT_EQ(over.lines[0].color, LineColor::kRed);
   EXPECT_TRUE(Resolve("ftp://c/").lines.empty());
-  EXPECT_EQ(engine_.state.ExternalCount, kExternalCapacity);
+  EXPECT_EQ(engine_.tables.external.count, kExternalCapacity);
 }
 
-TEST_F(ResolveLinkTest, RootRelativeLinksStartAtTheSiteRootFromEveryDepth) {
+TEST_F(LinkResolverTest, RootRelativeLinksStartAtTheSiteRootFromEveryDepth) {
   for (const char* dir : {"/site/", "/site/sub/", "/site/sub/deep/er/"}) {
     OnPage(dir);
     EXPECT_EQ(Resolve("/img/a.gif").broken, Strings{"/site/img/a.gif"}) << dir;
     EXPECT_EQ(Resolve("/").broken, Strings{"/site/"}) << dir;
   }
   // Without a site root named: the inventory's root directory, else the page's.
-  engine_.state.SiteRoot.clear();
+  engine_.tables.siteRoot.clear();
   EXPECT_EQ(Resolve("/img/a.gif").broken, Strings{"/site/sub/deep/er/img/a.gif"});
-  engine_.state.DirTable[0] = "/site/sub/";
-  engine_.state.DirCount = 1;
+  engine_.tables.inventory.dirs[0] = "/site/sub/";
+  engine_.tables.inventory.dirCount = 1;
   EXPECT_EQ(Resolve("/img/a.gif").broken, Strings{"/site/sub/img/a.gif"});
 }
 
-TEST_F(ResolveLinkTest, FileUrlsWarnInRedAndAreCheckedLocally) {
+TEST_F(LinkResolverTest, FileUrlsWarnInRedAndAreCheckedLocally) {
   OnPage("/srv/site/sub/");
   struct Case {
     const char* link;
@@ -195,68 +199,47 @@ TEST_F(ResolveLinkTest, FileUrlsWarnInRedAndAreCheckedLocally) {
     Outcome out = Resolve(c.link);
     ASSERT_EQ(out.lines.size(), 2u) << c.link;
     EXPECT_EQ(out.lines[0].text, std::string("/srv/site/sub/page.html\tLine=7\t   :   ") + c.shown);
-    EXPECT_EQ(out.lines[0].color, TColor::clRed);
-    EXPECT_EQ(out.lines[1].color, TColor::clBlack);  // the broken line after it
+    EXPECT_EQ(out.lines[0].color, LineColor::kRed);
+    EXPECT_EQ(out.lines[1].color, LineColor::kBlack);  // the broken line after it
     EXPECT_EQ(out.broken, Strings{c.target}) << c.link;
   }
 }
 
-TEST_F(ResolveLinkTest, EachOccurrenceIsReportedAndAPageQueuedOnce) {
+TEST_F(LinkResolverTest, EachOccurrenceIsReportedAndAPageQueuedOnce) {
   EXPECT_EQ(Resolve("x.html").queued, Strings{"/site/sub/x.html"});
   Outcome again = Resolve("x.html");
   EXPECT_EQ(again.broken, Strings{"/site/sub/x.html"});
   EXPECT_TRUE(again.queued.empty());
-  EXPECT_EQ(engine_.state.BrokenCount, 2);
+  EXPECT_EQ(resolver_.brokenLinks(), 2);
   EXPECT_TRUE(Resolve("page.html").queued.empty());  // the current page is entry 0
 }
 
-TEST(BrokenLinkLine, PadsThePageAndTheLineNumberAndNeverCuts) {
-  struct Case {
-    std::string page;
-    int32_t line;
-    std::string target;
-    std::string expected;
-  };
-  const std::string longPage = "/site/" + std::string(300, 'p') + ".html";
-  const std::string longTarget = "/site/" + std::string(400, 't') + ".gif";
-  const Case cases[] = {
-      {"/s/a.html", 0, "/s/b.gif",
-       "/s/a.html                                 Line=     0  :  /s/b.gif"},
-      {"/s/a.html", 123456, "/s/b.gif",
-       "/s/a.html                                 Line=123456  :  /s/b.gif"},
-      {"/s/a.html", 1234567, "/s/b.gif",
-       "/s/a.html                                 Line=1234567  :  /s/b.gif"},
-      {std::string(40, 'p'), 5, "t", std::string(40, 'p') + "  Line=     5  :  t"},
-      {longPage, 12, longTarget, longPage + "  Line=    12  :  " + longTarget},
-  };
-  for (const Case& c : cases) EXPECT_EQ(BrokenLinkLine(c.page, c.line, c.target), c.expected);
-}
-
 /// Links checked against a real inventory: found targets are marked, not reported.
-TEST(ResolveLinkOnDisk, FindsDecodedAndRootRelativeTargets) {
+TEST(LinkResolverOnDisk, FindsDecodedAndRootRelativeTargets) {
   TempDir tmp;
   for (const char* file : {"index.html", "img/a.gif", "my page.html", "\xE8\xA1\xA8.html",
                            "a%2Fb.html", "sub/page.html", "sub/x.html"})
     tmp.Write(file, "x");
-  EngineContext engine;
-  CheckState& state = engine.state;
-  ASSERT_EQ(BuildSiteInventory(engine.ctx, tmp.dir()), 1);
-  state.CurrentDir = tmp.dir() + "sub/";
-  state.CurrentPage = state.CurrentDir + "page.html";
-  RestartPageQueue(state, state.CurrentPage);
+  EngineTables engine;
+  Inventory& inventory = engine.tables.inventory;
+  ASSERT_TRUE(BuildSiteInventory(inventory, tmp.dir(), engine.notices));
+  const std::string page = tmp.dir() + "sub/page.html";
+  RestartPageQueue(engine.tables.queue, page);
+  LinkResolver resolver(engine.tables, engine.findings);
+  resolver.StartPage(page);
 
   for (const char* link : {"x.html", "/img/a.gif", "../my%20page.html", "../%E8%A1%A8.html",
                            "../a%2Fb.html", "/index.html", "a/../x.html"}) {
-    ResolveLink(engine.ctx, link, link);
-    EXPECT_EQ(engine.memo.Count(), 0) << link;
+    resolver.Resolve(link, kLine, KindOf(link));
+    EXPECT_TRUE(engine.report.lines().empty()) << link;
   }
-  ResolveLink(engine.ctx, "../missing.gif", "../missing.gif");
-  EXPECT_EQ(state.BrokenCount, 1);
-  for (int32_t i = 0; i < state.FileCount; ++i) {
-    EXPECT_EQ(state.FileUsed[i] != 0, state.FileTable[i] != tmp.dir() + "sub/page.html")
-        << state.FileTable[i];
+  resolver.Resolve("../missing.gif", kLine, LinkKind::kLocal);
+  EXPECT_EQ(resolver.brokenLinks(), 1);
+  for (int32_t i = 0; i < inventory.fileCount; ++i) {
+    EXPECT_EQ(inventory.fileUsed[i], inventory.files[i] != page) << inventory.files[i];
   }
-  for (int32_t i = 0; i < state.DirCount; ++i) EXPECT_NE(state.DirUsed[i], 0) << state.DirTable[i];
+  for (int32_t i = 0; i < inventory.dirCount; ++i)
+    EXPECT_TRUE(inventory.dirUsed[i]) << inventory.dirs[i];
 }
 
 }  // namespace

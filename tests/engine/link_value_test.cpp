@@ -1,8 +1,9 @@
-#include "checker/value_reader.h"
+#include "engine/link_value.h"
 
 #include <gtest/gtest.h>
 
-#include "checker/scan_fixture.h"
+#include "engine/locators.h"
+#include "scan_fixture.h"
 
 namespace vestrel {
 namespace {
@@ -24,9 +25,9 @@ TEST_P(ReadLinkValueTest, ReadsTheValueAndMovesPastIt) {
   const ReadCase& c = GetParam();
   ScanFixture f;
   f.SetPage(c.page);
-  ReadLinkValue(f.ctx);
+  ReadLinkValue(f.scan());
   EXPECT_EQ(f.Links(), c.links) << c.what;
-  EXPECT_EQ(f.state.Doc.ScanPos, c.scanPos) << c.what;
+  EXPECT_EQ(f.scan().pos, c.scanPos) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,19 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadLinkValue, StartsWhereTheCursorIs) {
   ScanFixture f;
   f.SetPage("href=\"a.gif\">");
-  f.state.Doc.ScanPos = 5;
-  ReadLinkValue(f.ctx);
+  f.scan().pos = 5;
+  ReadLinkValue(f.scan());
   EXPECT_EQ(f.Links(), Links{"0:a.gif"});
-  EXPECT_EQ(f.state.Doc.ScanPos, 12);
+  EXPECT_EQ(f.scan().pos, 12);
 }
 
 TEST(ReadLinkValue, CursorAtTheEndReadsAnEmptyValue) {
   ScanFixture f;
   f.SetPage("ab");
-  f.state.Doc.ScanPos = 2;
-  ReadLinkValue(f.ctx);
+  f.scan().pos = 2;
+  ReadLinkValue(f.scan());
   EXPECT_EQ(f.Links(), Links{"0:"});
-  EXPECT_EQ(f.state.Doc.ScanPos, 2);
+  EXPECT_EQ(f.scan().pos, 2);
 }
 
 struct PathCase {

@@ -1,4 +1,4 @@
-#include "checker/locators.h"
+#include "engine/locators.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,9 @@
 #include <functional>
 #include <random>
 
-#include "checker/scan_fixture.h"
-#include "checker/tag_scanner.h"
-#include "checker/value_reader.h"
-#include "platform/strings.h"
+#include "engine/ascii.h"
+#include "engine/classic_scanner.h"
+#include "scan_fixture.h"
 
 namespace vestrel {
 namespace {
@@ -17,24 +16,13 @@ namespace {
 using testing::ScanFixture;
 using Links = std::vector<std::string>;
 
-TEST(InitTagTable, FillsTheElevenTagsInOrder) {
-  CheckState state;
-  InitCheckTables(state);
-  InitTagTable(state);
-  const std::array<std::string, kTagCapacity> expected = {"<A",     "<AREA",     "<BODY", "<IMG",
-                                                          "<FRAME", "<INPUT",    "<FORM", "<META",
-                                                          "<XMP",   "<!--#EXEC", "<TABLE"};
-  EXPECT_EQ(state.TagCount, 11);
-  EXPECT_EQ(state.TagTable, expected);
-}
-
 TEST(DispatchTag, RunsTheLocatorOfTheWholeName) {
   ScanFixture f;
   f.SetPage("<a href=a.html><abbr href=b.html><ADDRESS href=c.html>");
-  EXPECT_EQ(DispatchTag(f.ctx, "<A", 2), 15);      // read a.html, one past its ">"
-  EXPECT_EQ(DispatchTag(f.ctx, "<ABBR", 20), 20);  // not in the table: nothing runs
-  EXPECT_EQ(DispatchTag(f.ctx, "<ADDRESS", 41), 41);
-  EXPECT_EQ(DispatchTag(f.ctx, "<a", 2), 2);  // the scanner uppercases; the table is exact
+  EXPECT_EQ(DispatchTag(f.scan(), "<A", 2), 15);      // read a.html, one past its ">"
+  EXPECT_EQ(DispatchTag(f.scan(), "<ABBR", 20), 20);  // no locator knows it: nothing runs
+  EXPECT_EQ(DispatchTag(f.scan(), "<ADDRESS", 41), 41);
+  EXPECT_EQ(DispatchTag(f.scan(), "<a", 2), 2);  // the scanner uppercases; names match exactly
   EXPECT_EQ(f.Links(), Links{"0:a.html"});
 }
 
@@ -56,20 +44,9 @@ TEST(ReadNonSpaceChars, CollectsTheNextNonSpaceBytesUppercased) {
   for (const Case& c : cases) {
     ScanFixture f;
     f.SetPage(c.page);
-    EXPECT_EQ(ReadNonSpaceChars(f.ctx, c.start, c.count), c.result) << c.page;
-    EXPECT_EQ(f.state.Doc.ScanPos, c.scanPos) << c.page;
+    EXPECT_EQ(ReadNonSpaceChars(f.scan(), c.start, c.count), c.result) << c.page;
+    EXPECT_EQ(f.scan().pos, c.scanPos) << c.page;
   }
-}
-
-TEST(ReadToLineEnd, TakesTheRestOfTheLineUppercased) {
-  ScanFixture f;
-  f.SetPage("ab\r\ncd");
-  f.state.Doc.ScanPos = 9;
-  EXPECT_EQ(ReadToLineEnd(f.ctx, 0), "AB\r");
-  EXPECT_EQ(ReadToLineEnd(f.ctx, 3), "");
-  EXPECT_EQ(ReadToLineEnd(f.ctx, 4), "CD");
-  EXPECT_EQ(ReadToLineEnd(f.ctx, 6), "");
-  EXPECT_EQ(f.state.Doc.ScanPos, 9);  // the cursor is left alone
 }
 
 struct PageCase {
@@ -85,7 +62,7 @@ TEST_P(LocatorTest, FindsTheLinksOfThePage) {
   const PageCase& c = GetParam();
   ScanFixture f;
   f.SetPage(c.page);
-  ScanDocument(f.ctx);
+  ExtractLinks(f.page(), f.links);
   EXPECT_EQ(f.Links(), c.links) << c.what;
 }
 
@@ -152,7 +129,7 @@ TEST(Locators, ReturnWhereTheScannerGoesOn) {
   struct Case {
     const char* what;
     std::string page;
-    std::function<int32_t(CheckContext&, int32_t)> locator;
+    std::function<int32_t(ClassicScan&, int32_t)> locator;
     int32_t offset;
     int32_t result;
   };
@@ -174,7 +151,7 @@ TEST(Locators, ReturnWhereTheScannerGoesOn) {
   for (const Case& c : cases) {
     ScanFixture f;
     f.SetPage(c.page);
-    EXPECT_EQ(c.locator(f.ctx, c.offset), c.result) << c.what;
+    EXPECT_EQ(c.locator(f.scan(), c.offset), c.result) << c.what;
   }
 }
 
@@ -183,24 +160,24 @@ TEST(Locators, ReturnWhereTheScannerGoesOn) {
 // every byte. The fast locators must give exactly its results.
 class ReferenceScan {
  public:
-  explicit ReferenceScan(CheckContext& ctx) : ctx_(ctx), doc_(ctx.state.Doc) {}
+  explicit ReferenceScan(ClassicScan& scan) : scan_(scan) {}
 
   void Run() {
-    doc_.LineNo = 0;
+    scan_.line = 0;
     std::string name;
-    for (int64_t at = 0; at < doc_.DocSize; ++at) {
+    for (int64_t at = 0; at < scan_.size; ++at) {
       const auto offset = static_cast<int32_t>(at);
-      const char b = doc_.DocText[at];
-      if (b == '\n') ++doc_.LineNo;
+      const char b = scan_.page[at];
+      if (b == '\n') ++scan_.line;
       if (b == '\n' || b == '\r') {
         name.clear();
       } else if (b == ' ') {
-        if (!name.empty()) at = Dispatch(AnsiUpperCase(name), offset);
+        if (!name.empty()) at = Dispatch(AsciiUpper(name), offset);
         name.clear();
       } else if (b == '<') {
         name += b;
       } else if (b == '>') {
-        if (AnsiUpperCase(name) == "<XMP") at = SkipXmp(offset);
+        if (AsciiUpper(name) == "<XMP") at = SkipXmp(offset);
         name.clear();
       } else if (b == 'W' || b == 'w') {
         at = OnLine(offset, "WINDOW.OPEN(");
@@ -211,55 +188,61 @@ class ReferenceScan {
   }
 
   int32_t OnLine(int32_t offset, std::string_view attribute, std::string_view alsoNeeded = "") {
-    const std::string rest = ReadToLineEnd(ctx_, offset);
-    const int p = Pos(attribute, rest);
-    if (p == 0 || Pos(alsoNeeded, rest) == 0) return offset;
-    return ReadAt(offset + p - 1 + static_cast<int32_t>(attribute.size()));
+    const std::string rest = ToLineEnd(offset);
+    const size_t at = rest.find(attribute);
+    if (at == std::string::npos || rest.find(alsoNeeded) == std::string::npos) return offset;
+    return ReadAt(offset + static_cast<int32_t>(at + attribute.size()));
   }
 
   int32_t Area(int32_t offset) {
-    const std::string_view page(doc_.DocText.data(), doc_.DocSize);
+    const std::string_view page = scan_.page;
     const size_t close = page.find('>', offset);
-    const int64_t end = close == std::string_view::npos ? doc_.DocSize : close;
-    const int p = Pos("HREF=", AnsiUpperCase(page.substr(offset, end - offset)));
-    if (p != 0) ReadAt(offset + p - 1 + 5);
+    const int64_t end = close == std::string_view::npos ? scan_.size : close;
+    const size_t at = AsciiUpper(page.substr(offset, end - offset)).find("HREF=");
+    if (at != std::string::npos) ReadAt(offset + static_cast<int32_t>(at) + 5);
     return static_cast<int32_t>(end + 1);
   }
 
   int32_t SkipXmp(int32_t offset) {
-    const std::string_view page(doc_.DocText.data(), doc_.DocSize);
-    const int32_t line = doc_.LineNo;
-    for (int32_t i = offset; i < doc_.DocSize; ++i) {
-      if (page[i] == '\r') ++doc_.LineNo;
-      if (page[i] == '<' && i + 4 < doc_.DocSize && AnsiUpperCase(page.substr(i + 1, 4)) == "/XMP")
+    const std::string_view page = scan_.page;
+    const int32_t line = scan_.line;
+    for (int32_t i = offset; i < scan_.size; ++i) {
+      if (page[i] == '\r') ++scan_.line;
+      if (page[i] == '<' && i + 4 < scan_.size && AsciiUpper(page.substr(i + 1, 4)) == "/XMP")
         return i + 4;
     }
-    doc_.LineNo = line;
+    scan_.line = line;
     return offset;
   }
 
  private:
+  /// The rest of the line from `start`, its LF left out, uppercased.
+  std::string ToLineEnd(int32_t start) const {
+    if (start >= scan_.size) return {};
+    const std::string_view rest = scan_.page.substr(start);
+    return AsciiUpper(rest.substr(0, rest.find('\n')));
+  }
+
   int32_t ReadAt(int32_t pos) {
-    doc_.ScanPos = pos;
-    ReadLinkValue(ctx_);
-    return doc_.ScanPos;
+    scan_.pos = pos;
+    ReadLinkValue(scan_);
+    return scan_.pos;
   }
 
   int32_t Dispatch(const std::string& name, int32_t offset) {
-    if (name == "<A") return LocateAHref(ctx_, offset);
+    if (name == "<A") return LocateAHref(scan_, offset);
     if (name == "<AREA") return Area(offset);
     if (name == "<BODY" || name == "<TABLE") return OnLine(offset, "BACKGROUND=");
-    if (name == "<IMG" || name == "<FRAME") return LocateSrc(ctx_, offset);
+    if (name == "<IMG" || name == "<FRAME") return LocateSrc(scan_, offset);
     if (name == "<INPUT") return OnLine(offset, "SRC=", "TYPE=\"IMAGE\"");
     if (name == "<FORM") return OnLine(offset, "ACTION=");
     if (name == "<META") return OnLine(offset, "URL=");
     if (name == "<XMP") return SkipXmp(offset);
-    if (name == "<!--#EXEC") return LocateExecCgi(ctx_, offset);
+    if (name == "<!--#EXEC") return LocateExecCgi(scan_, offset);
     return offset;
   }
 
-  CheckContext& ctx_;
-  Document& doc_;
+  ClassicScan& scan_;
 };
 
 // Pages made of the pieces the locators react to, in random order and case.
@@ -323,17 +306,16 @@ TEST(LineLocators, ScanGivesTheResultsOfThePlainSearch) {
     const std::string page = RandomPage(random, 80);
     fast.SetPage(page);
     plain.SetPage(page);
-    ScanDocument(fast.ctx);
-    ReferenceScan(plain.ctx).Run();
+    ExtractLinks(fast.page(), fast.links);
+    ReferenceScan(plain.scan()).Run();
     ASSERT_EQ(fast.Links(), plain.Links()) << page;
-    ASSERT_EQ(fast.state.Doc.LineNo, plain.state.Doc.LineNo) << page;
   }
 }
 
 // Each locator called at offsets in any order, as a test or a later caller
 // might: the remembered occurrences must never give a stale answer.
 TEST(LineLocators, AnyOrderOfOffsetsGivesThePlainResults) {
-  using Locator = int32_t (*)(CheckContext&, int32_t);
+  using Locator = int32_t (*)(ClassicScan&, int32_t);
   using Plain = std::function<int32_t(ReferenceScan&, int32_t)>;
   const std::pair<Locator, Plain> pairs[] = {
       {LocateFormAction, [](ReferenceScan& r, int32_t o) { return r.OnLine(o, "ACTION="); }},
@@ -354,13 +336,13 @@ TEST(LineLocators, AnyOrderOfOffsetsGivesThePlainResults) {
     if (i % 2 == 1) std::shuffle(offsets.begin(), offsets.end(), random);
     f.SetPage(page);
     p.SetPage(page);
-    ReferenceScan reference(p.ctx);
+    ReferenceScan reference(p.scan());
     // All locators share the page and its remembered occurrences.
     for (const auto& [fast, plain] : pairs) {
       for (int32_t offset : offsets) {
-        ASSERT_EQ(fast(f.ctx, offset), plain(reference, offset)) << page << " @" << offset;
-        ASSERT_EQ(f.state.Doc.ScanPos, p.state.Doc.ScanPos) << page << " @" << offset;
-        ASSERT_EQ(f.state.Doc.LineNo, p.state.Doc.LineNo) << page << " @" << offset;
+        ASSERT_EQ(fast(f.scan(), offset), plain(reference, offset)) << page << " @" << offset;
+        ASSERT_EQ(f.scan().pos, p.scan().pos) << page << " @" << offset;
+        ASSERT_EQ(f.scan().line, p.scan().line) << page << " @" << offset;
       }
     }
     ASSERT_EQ(f.Links(), p.Links()) << page;

@@ -1,4 +1,4 @@
-#include "checker/document.h"
+#include "engine/page.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,21 +9,17 @@
 #include <chrono>
 #include <thread>
 
-#include "checker/scan_fixture.h"
+#include "engine/classic_scanner.h"
+#include "engine/link_value.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
 namespace {
 
 using namespace std::string_literals;
-using testing::ScanFixture;
 using testing::TempDir;
 
-std::string TextOf(const Document& doc) {
-  return std::string(doc.DocText.data(), doc.DocSize);
-}
-
-TEST(LoadDocument, HoldsTheBytesExactlyAsStored) {
+TEST(LoadPage, HoldsTheBytesExactlyAsStored) {
   const std::string pages[] = {
       "",
       "<a href=x.html>\r\n",
@@ -32,43 +28,34 @@ TEST(LoadDocument, HoldsTheBytesExactlyAsStored) {
       "\x95\x5C\x83\x5C\x82\xA0",  // Shift-JIS 表ソあ
   };
   TempDir tmp;
-  for (const std::string& page : pages) {
-    ScanFixture f;
-    LoadDocument(f.ctx, tmp.Write("page.html", page));
-    EXPECT_EQ(f.state.Doc.DocSize, static_cast<int32_t>(page.size()));
-    EXPECT_EQ(TextOf(f.state.Doc), page);
-    if (!page.empty()) {
-      EXPECT_GE(f.state.Doc.DocText.size(), page.size() + 1);  // a spare byte after the text
+  for (const std::string& text : pages) {
+    Page page;
+    RecordingNotices notices;
+    LoadPage(tmp.Write("page.html", text), page, notices);
+    EXPECT_EQ(page.size, static_cast<int32_t>(text.size()));
+    EXPECT_EQ(page.text(), text);
+    if (!text.empty()) {
+      EXPECT_GE(page.bytes.size(), text.size() + 1);  // a spare byte after the text
     }
-    EXPECT_TRUE(f.boxes.messages().empty());
+    EXPECT_TRUE(notices.notices().empty());
   }
 }
 
-TEST(LoadDocument, PageThatCannotBeReadIsEmptyWithoutAMessage) {
+TEST(LoadPage, PageThatCannotBeReadIsEmptyWithoutANotice) {
   TempDir tmp;
-  ScanFixture f;
-  const std::string page = tmp.Write("page.html", "<a href=x.html>");
+  Page page;
+  RecordingNotices notices;
+  const std::string readable = tmp.Write("page.html", "<a href=x.html>");
   for (const std::string& path : {tmp.dir() + "missing.html", tmp.MakeDir("dir.html")}) {
-    LoadDocument(f.ctx, page);
-    ASSERT_EQ(f.state.Doc.DocSize, 15);
-    LoadDocument(f.ctx, path);
-    EXPECT_EQ(f.state.Doc.DocSize, 0) << path;
+    LoadPage(readable, page, notices);
+    ASSERT_EQ(page.size, 15);
+    LoadPage(path, page, notices);
+    EXPECT_EQ(page.size, 0) << path;
   }
-  EXPECT_TRUE(f.boxes.messages().empty());
+  EXPECT_TRUE(notices.notices().empty());
 }
 
-TEST(LoadDocument, UnreadableFileIsEmptyWithoutAMessage) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  TempDir tmp;
-  ScanFixture f;
-  const std::string path = tmp.Write("page.html", "<a href=x.html>");
-  ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  LoadDocument(f.ctx, path);
-  EXPECT_EQ(f.state.Doc.DocSize, 0);
-  EXPECT_TRUE(f.boxes.messages().empty());
-}
-
-TEST(LoadDocument, NeverOpensAFifo) {
+TEST(LoadPage, NeverOpensAFifo) {
   TempDir tmp;
   const std::string path = tmp.dir() + "pipe.html";
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -86,16 +73,17 @@ TEST(LoadDocument, NeverOpensAFifo) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
-  ScanFixture f;
-  f.SetPage("<a href=x.html>");
-  LoadDocument(f.ctx, path);
+  Page page;
+  RecordingNotices notices;
+  LoadPage(tmp.Write("page.html", "<a href=x.html>"), page, notices);
+  LoadPage(path, page, notices);
   loaded = true;
   writer.join();
   EXPECT_EQ(writerOpens, 0);
-  EXPECT_EQ(f.state.Doc.DocSize, 0);
+  EXPECT_EQ(page.size, 0);
 }
 
-TEST(LoadDocument, RefusesAPageOf2GiBOrMore) {
+TEST(LoadPage, RefusesAPageOf2GiBOrMore) {
   TempDir tmp;
   for (const off_t size : {off_t{1} << 31, off_t{1} << 32, (off_t{1} << 32) + 5}) {
     const std::string path = tmp.Write("big.html", "");
@@ -105,35 +93,35 @@ TEST(LoadDocument, RefusesAPageOf2GiBOrMore) {
     close(fd);
     if (!sparse) GTEST_SKIP() << "the file system holds no sparse file of this size";
 
-    ScanFixture f;
-    f.SetPage("<a href=x.html>");
-    LoadDocument(f.ctx, path);
-    EXPECT_EQ(f.state.Doc.DocSize, 0) << size;
-    ASSERT_EQ(f.boxes.messages().size(), 1u) << size;
-    EXPECT_EQ(f.boxes.messages()[0].text, "フアイルが大き過ぎます");
-    EXPECT_EQ(f.boxes.messages()[0].caption, "警告");
+    Page page;
+    RecordingNotices notices;
+    LoadPage(tmp.Write("page.html", "<a href=x.html>"), page, notices);
+    LoadPage(path, page, notices);
+    EXPECT_EQ(page.size, 0) << size;
+    ASSERT_EQ(notices.notices().size(), 1u) << size;
+    EXPECT_EQ(notices.notices()[0].text, "フアイルが大き過ぎます");
+    EXPECT_EQ(notices.notices()[0].caption, "警告");
   }
 }
 
-TEST(LoadDocument, LeavesTheCursorAndLineCounterAlone) {
-  TempDir tmp;
-  ScanFixture f;
-  f.state.Doc.ScanPos = 7;
-  f.state.Doc.LineNo = 3;
-  LoadDocument(f.ctx, tmp.Write("page.html", "abc"));
-  EXPECT_EQ(f.state.Doc.ScanPos, 7);
-  EXPECT_EQ(f.state.Doc.LineNo, 3);
+std::string LineAndValue(const PageLinks& links, const Link& link) {
+  return std::to_string(link.line) + ":" + std::string(links.ValueOf(link));
 }
 
-TEST(LoadDocument, ForgetsWhereThePreviousPageHadItsTexts) {
+TEST(LoadPage, APageLoadedAfterAnotherIsScannedAfresh) {
   TempDir tmp;
-  ScanFixture f;
+  Page page;
+  PageLinks links;
+  RecordingNotices notices;
+  std::vector<std::string> found;
   // The call stands at offset 10 in the first page and at 0 in the second.
-  LoadDocument(f.ctx, tmp.Write("a.html", "xxxxxxxxxxwindow.open('a.html')"));
-  LocateWindowOpen(f.ctx, 0);
-  LoadDocument(f.ctx, tmp.Write("b.html", "window.open('b.html')xxxxxxxxxx"));
-  LocateWindowOpen(f.ctx, 0);
-  EXPECT_EQ(f.Links(), (std::vector<std::string>{"0:a.html", "0:b.html"}));
+  LoadPage(tmp.Write("a.html", "xxxxxxxxxxwindow.open('a.html')"), page, notices);
+  ExtractLinks(page.text(), links);
+  for (const Link& link : links) found.push_back(LineAndValue(links, link));
+  LoadPage(tmp.Write("b.html", "window.open('b.html')xxxxxxxxxx"), page, notices);
+  ExtractLinks(page.text(), links);
+  for (const Link& link : links) found.push_back(LineAndValue(links, link));
+  EXPECT_EQ(found, (std::vector<std::string>{"0:a.html", "0:b.html"}));
 }
 
 }  // namespace

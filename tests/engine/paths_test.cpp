@@ -1,4 +1,4 @@
-#include "platform/paths.h"
+#include "engine/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@ namespace {
 
 struct PathCase {
   const char* path;
-  const char* filePath;
-  const char* fileDir;
-  const char* fileExt;
+  const char* directoryPart;
+  const char* withoutFinalSlash;
+  const char* extension;
 };
 
 // Each row: a path and what the three utilities give for it.
@@ -28,11 +28,11 @@ const PathCase kPathCases[] = {
     {"/site/\xE8\xA1\xA8.html", "/site/", "/site", ".html"},
 };
 
-TEST(Paths, ExtractFilePathDirAndExt) {
+TEST(Paths, DirectoryPartWithoutFinalSlashAndExtension) {
   for (const PathCase& c : kPathCases) {
-    EXPECT_EQ(ExtractFilePath(c.path), c.filePath) << c.path;
-    EXPECT_EQ(ExtractFileDir(c.path), c.fileDir) << c.path;
-    EXPECT_EQ(ExtractFileExt(c.path), c.fileExt) << c.path;
+    EXPECT_EQ(DirectoryPartOf(c.path), c.directoryPart) << c.path;
+    EXPECT_EQ(WithoutFinalSlash(c.path), c.withoutFinalSlash) << c.path;
+    EXPECT_EQ(ExtensionOf(c.path), c.extension) << c.path;
   }
 }
 

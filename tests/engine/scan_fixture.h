@@ -1,63 +1,74 @@
-// A check state for scanner tests: a page put straight into the page buffer,
-// an empty inventory (so the resolver reports every local link as broken) and
-// the links the resolver saw, read back from its report lines and from the
-// external link table.
+// A page for the scanner's tests: its bytes in a buffer of exactly their size
+// (so that a read past the last byte is caught by AddressSanitizer), the
+// classic scan over it, and the links it found read back as the resolver sees
+// them. The links are resolved for /s/p.html against an empty inventory, so
+// every local link is reported broken and shows where it was resolved to; an
+// external link is recorded as written.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "checker/check_context.h"
-#include "checker/locators.h"
-#include "platform/message_box.h"
-#include "platform/report_area.h"
+#include "engine/check_tables.h"
+#include "engine/link_resolver.h"
+#include "engine/link_value.h"
+#include "engine/locators.h"
+#include "engine/report_sink.h"
+#include "engine/text_report.h"
+#include "engine/usage_marks.h"
 
 namespace vestrel::testing {
 
 class ScanFixture {
  public:
   static constexpr std::string_view kDir = "/s/";
+  static constexpr std::string_view kPage = "/s/p.html";
 
   ScanFixture() {
-    InitCheckTables(state);
-    InitTagTable(state);
-    state.CurrentPage = "/s/p.html";
-    state.CurrentDir = std::string(kDir);
-    state.SiteRoot = std::string(kDir);
+    InitCheckTables(tables_);
+    tables_.siteRoot = kDir;
+    SetPage("");
   }
 
-  /// Puts `bytes` in the page buffer without a spare byte after them, so that
-  /// a read past DocSize is caught by AddressSanitizer, and forgets the links
-  /// seen so far.
+  /// Makes `bytes` the page, with a fresh scan over it (cursor and line at 0,
+  /// nothing remembered, no link found).
   void SetPage(std::string_view bytes) {
-    memo.Clear();
-    state.ExternalCount = 0;
-    Document& doc = state.Doc;
-    doc.DocText = std::vector<char>(bytes.begin(), bytes.end());
-    doc.DocSize = static_cast<int32_t>(bytes.size());
-    doc.Cache = ScanCache{};
-    doc.ScanPos = 0;
-    doc.LineNo = 0;
+    // A buffer made to the size, never one grown to it: no spare room after the text.
+    bytes_ = std::make_unique<char[]>(bytes.size());
+    bytes.copy(bytes_.get(), bytes.size());
+    links.Clear();
+    scan_ = std::make_unique<ClassicScan>(std::string_view(bytes_.get(), bytes.size()), links);
   }
 
-  /// Each link the resolver reported as broken or recorded as external, as
-  /// "line:target": a local target without the page's directory, an external
-  /// link as written. Local links come first, then external ones.
-  std::vector<std::string> Links() const {
-    std::vector<std::string> links;
-    for (const auto& entry : memo.entries()) links.push_back(LocalLinkOf(entry.text));
-    for (int32_t i = 0; i < state.ExternalCount; ++i) {
-      const ExternalLink& link = state.ExternalLinkTable[i];
-      links.push_back(std::to_string(link.Line) + ":" + link.Url);
+  /// The scan the locators and the value reader work on.
+  ClassicScan& scan() { return *scan_; }
+  std::string_view page() const { return scan_->page; }
+
+  /// Each link found so far, resolved: a local link as "line:target" with the
+  /// target of its broken-link line, the page's directory left out; then each
+  /// external link as "line:value". Local links come first, then external ones.
+  std::vector<std::string> Links() {
+    MemoryReport report;
+    TextReport findings(report);
+    tables_.external.count = 0;
+    RestartPageQueue(tables_.queue, std::string(kPage));
+    LinkResolver resolver(tables_, findings);
+    resolver.StartPage(kPage);
+    resolver.ResolveAll(links);
+
+    std::vector<std::string> found;
+    for (const MemoryReport::Line& line : report.lines()) found.push_back(LocalLinkOf(line.text));
+    for (int32_t i = 0; i < tables_.external.count; ++i) {
+      const ExternalLink& link = tables_.external.links[i];
+      found.push_back(std::to_string(link.line) + ":" + link.url);
     }
-    return links;
+    return found;
   }
 
-  CheckState state;
-  MemoryReportArea memo;
-  RecordingMessageBox boxes;
-  CheckContext ctx{state, memo, boxes};
+  /// The links as extraction gives them.
+  PageLinks links;
 
  private:
   // A broken-link line: page, "  Line=", the number in 6 columns, "  :  ", target.
@@ -69,6 +80,10 @@ class ScanFixture {
     if (path.starts_with(kDir)) path.erase(0, kDir.size());
     return std::to_string(std::stoi(line.substr(number + 7, 6))) + ":" + path;
   }
+
+  CheckTables tables_;
+  std::unique_ptr<char[]> bytes_;
+  std::unique_ptr<ClassicScan> scan_;
 };
 
 }  // namespace vestrel::testing

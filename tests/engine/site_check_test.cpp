@@ -1,22 +1,22 @@
 // The check run over small fixture sites: the report lines of every row, the
-// unused and external sections, the buttons, the cursor and the closing
-// message, and the marks kept from run to run.
-#include "run/check_run.h"
+// unused and external sections, the progress, the closing notice, and the
+// marks kept from run to run.
+#include "engine/site_check.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
-#include "checker/resolver.h"
-#include "run/root_page.h"
-#include "support/fake_window.h"
+#include "engine/report_texts.h"
+#include "engine/root_page.h"
+#include "engine/text_report.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
 namespace {
 
-using testing::FakeWindow;
 using testing::TempDir;
 using Lines = std::vector<std::string>;
 
@@ -30,41 +30,38 @@ constexpr char kExternalHeading[] = "外部リンク";
 constexpr char kExternalCount[] = "外部リンクは　：　";
 constexpr char kEnd[] = "Ｃｈｅｃｋ終了";
 
-/// Records the window's state while the run is under way.
-class WatchingWindow : public FakeWindow {
+/// Every progress report of a run: pages scanned, pages queued, broken links.
+class RecordedProgress : public CheckProgress {
  public:
-  void CheckProgress(int scanned, int queued, int broken) override {
-    FakeWindow::CheckProgress(scanned, queued, broken);
-    cursorDuringRun.push_back(cursor);
-    checkButtonsDuringRun.push_back(Enabled(Button::Button3) || Enabled(Button::Button5));
+  void PageScanned(int32_t scanned, int32_t queued, int32_t broken) override {
+    reports.push_back({scanned, queued, broken});
   }
-  std::vector<TCursor> cursorDuringRun;
-  std::vector<bool> checkButtonsDuringRun;
+  std::vector<std::array<int32_t, 3>> reports;
 };
 
-class CheckRunTest : public ::testing::Test {
+class SiteCheckTest : public ::testing::Test {
  protected:
-  CheckRunTest() { InitCheckTables(state); }
+  SiteCheckTest() { InitCheckTables(tables); }
 
-  /// Selects `page` (relative to the site) as the root page.
+  /// Selects `page` (relative to the site) as the root page; the report is
+  /// emptied before the walk, as the window does.
   void Select(const std::string& page) {
-    window.dialogAnswer = site.dir() + page;
-    ASSERT_EQ(Button2Click(state, window), 1);
-    window.boxes.clear();
+    ASSERT_EQ(SelectRootPage(tables, site.dir() + page, notices, [&] { report.Clear(); }),
+              RootPage::kReady);
+    notices.clear();
   }
 
   /// Runs the check and returns the report lines it appended.
   Lines Run() {
-    const int before = window.memo.Count();
-    Button3Click(state, window);
-    Lines lines;
-    for (int i = before; i < window.memo.Count(); ++i) lines.push_back(window.memo.Line(i));
-    return lines;
+    const size_t before = report.lines().size();
+    summary = CheckSite(tables, options, findings, notices, progress);
+    const Lines all = report.texts();
+    return Lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
   }
 
   std::string Path(const std::string& relative) const { return site.dir() + relative; }
   std::string Broken(const std::string& page, int line, const std::string& target) const {
-    return BrokenLinkLine(Path(page), line, Path(target));
+    return texts::BrokenLinkLine(Path(page), line, Path(target));
   }
 
   /// A site with a first-stored file nobody links to, a broken page link, a
@@ -87,16 +84,21 @@ class CheckRunTest : public ::testing::Test {
     site.Write("old/page.html", "");
   }
 
-  CheckState state;
-  WatchingWindow window;
+  CheckTables tables;
+  CheckOptions options;  // the window's defaults: unused entries listed, external links not
+  MemoryReport report;
+  TextReport findings{report};
+  RecordingNotices notices;
+  RecordedProgress progress;
+  CheckSummary summary;
   TempDir site;
 };
 
-TEST_F(CheckRunTest, WritesEveryRowOfTheReportWithBothListsOn) {
+TEST_F(SiteCheckTest, WritesEveryRowOfTheReportWithBothListsOn) {
   WriteSmallSite();
   Select("index.html");
-  window.checkBox1 = true;
-  window.checkBox2 = true;
+  options.listUnused = true;
+  options.listExternal = true;
 
   const Lines expected{
       kHeading,
@@ -128,39 +130,42 @@ TEST_F(CheckRunTest, WritesEveryRowOfTheReportWithBothListsOn) {
       kEnd,
   };
   EXPECT_EQ(Run(), expected);
-  ASSERT_EQ(window.boxes.messages().size(), 1u);
-  EXPECT_EQ(window.boxes.messages()[0].text, "終了しました");
-  EXPECT_EQ(window.boxes.messages()[0].caption, "報告");
-  EXPECT_EQ(state.BrokenCount, 2);
-  EXPECT_EQ(state.ExternalCount, 2);
+  ASSERT_EQ(notices.notices().size(), 1u);
+  EXPECT_EQ(notices.notices()[0].text, "終了しました");
+  EXPECT_EQ(notices.notices()[0].caption, "報告");
+  EXPECT_EQ(summary.brokenLinks, 2);
+  EXPECT_EQ(summary.externalLinks, 2);
+  EXPECT_EQ(tables.external.count, 2);
 }
 
-TEST_F(CheckRunTest, WithBothListsOffWritesOnlyTheBrokenLinks) {
+TEST_F(SiteCheckTest, WithBothListsOffWritesOnlyTheBrokenLinks) {
   WriteSmallSite();
   Select("index.html");
-  window.checkBox1 = false;
-  window.checkBox2 = false;
+  options.listUnused = false;
+  options.listExternal = false;
   EXPECT_EQ(Run(),
             (Lines{kHeading, Broken("index.html", 2, "missing.html"),
                    Broken("a.html", 1, "img/gone.gif"), std::string(kBrokenCount) + "2", kEnd}));
 }
 
-TEST_F(CheckRunTest, ScansEachQueuedPageOnceInQueueOrderAndReportsProgress) {
+TEST_F(SiteCheckTest, ScansEachQueuedPageOnceInQueueOrderAndReportsProgress) {
   WriteSmallSite();
   Select("index.html");
   Run();
   // index.html queues a.html and missing.html; a.html links back to the root.
-  EXPECT_EQ(window.progress, (std::vector<std::array<int, 3>>{{1, 3, 1}, {2, 3, 2}, {3, 3, 2}}));
-  EXPECT_EQ(state.CurrentPage, Path("missing.html"));  // the last page scanned
-  EXPECT_EQ(state.CurrentDir, site.dir());
+  EXPECT_EQ(progress.reports,
+            (std::vector<std::array<int32_t, 3>>{{1, 3, 1}, {2, 3, 2}, {3, 3, 2}}));
+  EXPECT_EQ(summary.pagesScanned, 3);
+  EXPECT_EQ(Lines(tables.queue.pages.begin(), tables.queue.pages.begin() + tables.queue.count),
+            (Lines{Path("index.html"), Path("a.html"), Path("missing.html")}));
 }
 
-TEST_F(CheckRunTest, RootPageWithoutLinksListsEveryOtherFileAndEveryDirectory) {
+TEST_F(SiteCheckTest, RootPageWithoutLinksListsEveryOtherFileAndEveryDirectory) {
   site.Write("a.txt", "");
   site.Write("index.html", "<p>nothing here</p>\n");
   site.Write("sub/b.txt", "");
   Select("index.html");
-  window.checkBox1 = true;
+  options.listUnused = true;
   const Lines lines = Run();
   const Lines expected{kHeading,
                        std::string(kBrokenCount) + "0",
@@ -182,85 +187,60 @@ TEST_F(CheckRunTest, RootPageWithoutLinksListsEveryOtherFileAndEveryDirectory) {
   EXPECT_EQ(lines, expected);
 }
 
-TEST_F(CheckRunTest, MarksTheRootPageOwnEntryAsUsed) {
+TEST_F(SiteCheckTest, MarksTheRootPageOwnEntryAsUsed) {
   site.Write("a.txt", "");
   site.Write("index.html", "");
   Select("index.html");
   Run();
-  ASSERT_EQ(state.FileTable[0], Path("a.txt"));
-  EXPECT_EQ(state.FileUsed[0], 0);
-  ASSERT_EQ(state.FileTable[1], Path("index.html"));
-  EXPECT_EQ(state.FileUsed[1], kFlagSet);
+  ASSERT_EQ(tables.inventory.files[0], Path("a.txt"));
+  EXPECT_FALSE(tables.inventory.fileUsed[0]);
+  ASSERT_EQ(tables.inventory.files[1], Path("index.html"));
+  EXPECT_TRUE(tables.inventory.fileUsed[1]);
 }
 
-TEST_F(CheckRunTest, WithoutRootPageOnlyWarns) {
-  window.dialogAnswer.reset();
-  Button2Click(state, window);
-  window.boxes.clear();
-  window.memo.Add("kept");
-  window.SetEnabled(Button::Button8, true);
-  window.SetEnabled(Button::Button3, false);
-  window.cursor = TCursor::crArrow;
+TEST_F(SiteCheckTest, WithoutRootPageOnlyWarns) {
+  SelectRootPage(tables, "", notices);
+  notices.clear();
+  report.AddLine("kept", LineColor::kBlack);
 
   EXPECT_TRUE(Run().empty());
-  ASSERT_EQ(window.boxes.messages().size(), 1u);
-  EXPECT_EQ(window.boxes.messages()[0].text, "フアイルを選択して下さい　！");
-  EXPECT_EQ(window.boxes.messages()[0].caption, "警告");
-  EXPECT_EQ(window.memo.Count(), 1);
-  EXPECT_TRUE(window.Enabled(Button::Button8));
-  EXPECT_FALSE(window.Enabled(Button::Button3));
-  EXPECT_TRUE(window.progress.empty());
+  ASSERT_EQ(notices.notices().size(), 1u);
+  EXPECT_EQ(notices.notices()[0].text, "フアイルを選択して下さい　！");
+  EXPECT_EQ(notices.notices()[0].caption, "警告");
+  EXPECT_EQ(report.lines().size(), 1u);
+  EXPECT_FALSE(summary.ran);
+  EXPECT_TRUE(progress.reports.empty());
 }
 
-TEST_F(CheckRunTest, HourglassAndCheckButtonsOffDuringTheRunRestoredAfter) {
-  WriteSmallSite();
-  Select("index.html");
-  window.SetEnabled(Button::Button6, false);
-  Run();
-  EXPECT_EQ(window.cursorDuringRun, std::vector<TCursor>(3, TCursor::crHourGlass));
-  EXPECT_EQ(window.checkButtonsDuringRun, std::vector<bool>(3, false));
-  EXPECT_EQ(window.cursor, TCursor::crArrow);
-  for (Button b : {Button::Button3, Button::Button5, Button::Button6})
-    EXPECT_TRUE(window.Enabled(b));
-}
-
-TEST_F(CheckRunTest, ExternalButtonsFollowWhetherExternalLinksWereFound) {
-  struct Case {
-    const char* page;
-    bool button10Before;
-    bool verifyAndList;  // Button8 and Button9 after the run
-    bool button10;
+TEST_F(SiteCheckTest, ExternalLinksAreThoseOfTheRunAlone) {
+  const char* pages[] = {
+      "<a href=\"http://example.com/\">x</a>", "<a href=\"http://example.com/\">x</a>",
+      "<a href=\"local.html\">x</a>",  // none after runs that found some
   };
-  const Case cases[] = {
-      {"<a href=\"http://example.com/\">x</a>", false, true, false},  // Button10 kept off
-      {"<a href=\"http://example.com/\">x</a>", true, true, true},    // Button10 kept on
-      {"<a href=\"local.html\">x</a>", true, false, false},           // none: all three off
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.page);
-    site.Write("index.html", c.page);
+  const int32_t expected[] = {1, 1, 0};
+  for (size_t i = 0; i < std::size(pages); ++i) {
+    SCOPED_TRACE(pages[i]);
+    site.Write("index.html", pages[i]);
     Select("index.html");
-    window.SetEnabled(Button::Button10, c.button10Before);
     Run();
-    EXPECT_EQ(window.Enabled(Button::Button8), c.verifyAndList);
-    EXPECT_EQ(window.Enabled(Button::Button9), c.verifyAndList);
-    EXPECT_EQ(window.Enabled(Button::Button10), c.button10);
+    EXPECT_EQ(summary.externalLinks, expected[i]);
+    EXPECT_EQ(tables.external.count, expected[i]);
   }
 }
 
-TEST_F(CheckRunTest, SecondRunAppendsAndKeepsTheFirstRunsMarks) {
+TEST_F(SiteCheckTest, SecondRunAppendsAndKeepsTheFirstRunsMarks) {
   site.Write("index.html", "<img src=\"a.gif\">\n");
   site.Write("a.gif", "");
   site.Write("b.gif", "");
   Select("index.html");
-  window.checkBox1 = true;
-  window.checkBox2 = true;
+  options.listUnused = true;
+  options.listExternal = true;
   const Lines first = Run();
 
   // The page no longer uses a.gif, but the mark of the first run stays.
   site.Write("index.html", "<img src=\"gone.gif\">\n<a href=\"http://example.com/\">x</a>\n");
   const Lines second = Run();
-  EXPECT_EQ(window.memo.Count(), static_cast<int>(first.size() + second.size()));
+  EXPECT_EQ(report.lines().size(), first.size() + second.size());
   // Counters start again; a.gif stays marked, only b.gif is unused.
   const Lines expected{kHeading,
                        Broken("index.html", 0, "gone.gif"),
@@ -285,26 +265,25 @@ TEST_F(CheckRunTest, SecondRunAppendsAndKeepsTheFirstRunsMarks) {
                        "",
                        kEnd};
   EXPECT_EQ(second, expected);
-  EXPECT_EQ(state.PageCount, 1);
+  EXPECT_EQ(tables.queue.count, 1);
 }
 
-TEST_F(CheckRunTest, AfterTheExtensionWarningScansTheChosenFileOnThePreviousInventory) {
+TEST_F(SiteCheckTest, AfterTheExtensionWarningScansTheChosenFileOnThePreviousInventory) {
   site.Write("index.html", "");
   site.Write("notes.txt", "<a href=\"nowhere.html\">x</a>\n");
   Select("index.html");
-  window.dialogAnswer = Path("notes.txt");
-  ASSERT_EQ(Button2Click(state, window), -1);
-  window.checkBox1 = false;
+  ASSERT_EQ(SelectRootPage(tables, Path("notes.txt"), notices), RootPage::kNotHtml);
+  options.listUnused = false;
   EXPECT_EQ(Run(), (Lines{kHeading, Broken("notes.txt", 0, "nowhere.html"),
                           std::string(kBrokenCount) + "1", kEnd}));
 }
 
-TEST_F(CheckRunTest, RootRelativeLinksResolveAgainstTheSiteRoot) {
+TEST_F(SiteCheckTest, RootRelativeLinksResolveAgainstTheSiteRoot) {
   site.Write("index.html", "<a href=\"sub/page.html\">x</a>\n");
   site.Write("sub/page.html", "<img src=\"/img/a.gif\">\n<img src=\"/img/none.gif\">\n");
   site.Write("img/a.gif", "");
   Select("index.html");
-  window.checkBox1 = false;
+  options.listUnused = false;
   EXPECT_EQ(Run(), (Lines{kHeading, Broken("sub/page.html", 1, "img/none.gif"),
                           std::string(kBrokenCount) + "1", kEnd}));
 }

@@ -1,4 +1,4 @@
-#include "checker/table_index.h"
+#include "engine/table_index.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "checker/check_state.h"
 #include "deep_tree.h"
+#include "engine/check_tables.h"
 #include "hostile_site.h"
 #include "run_process.h"
 
@@ -107,11 +107,11 @@ TEST_F(HostilePathLimit, DirectoryPathsAtAndOverTheLimit) {
                               "<img src=\"" + over.substr(root().size()) + "lost.gif\">\n" +
                               "<img src=\"z/after.gif\">\n");
 
-  ASSERT_EQ(check_.Select(index), 1);
+  ASSERT_EQ(check_.Select(index), RootPage::kReady);
   EXPECT_TRUE(check_.Messages().empty());
-  const CheckState& state = check_.state;
-  const std::vector<std::string> dirs(state.DirTable.begin(),
-                                      state.DirTable.begin() + state.DirCount);
+  const Inventory& inventory = check_.tables.inventory;
+  const std::vector<std::string> dirs(inventory.dirs.begin(),
+                                      inventory.dirs.begin() + inventory.dirCount);
   for (const std::string& dir : dirs) EXPECT_LE(dir.size(), kDirPathMax);
   EXPECT_NE(std::find(dirs.begin(), dirs.end(), fits), dirs.end());
   EXPECT_EQ(std::find(dirs.begin(), dirs.end(), over), dirs.end());

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/check_state.h"
+#include "engine/check_tables.h"
 #include "hostile_site.h"
 #include "run_process.h"
 
@@ -31,14 +31,14 @@ TEST_F(HostileLinks, LinksToItselfAndToItsParentsScanEachPageOnce) {
                                  "<a href=\"\">\n"
                                  "<a href=\"/\">\n"
                                  "<a href=\"../../../../..\">\n");
-  ASSERT_EQ(check_.Select(index), 1);
+  ASSERT_EQ(check_.Select(index), RootPage::kReady);
   // Directories are not files: each directory link is broken.
   EXPECT_EQ(check_.Run(),
             (Strings{kStart, BrokenLine(page, 2, root()), BrokenLine(page, 3, root() + "sub/./"),
                      BrokenLine(page, 4, root() + "sub/"), BrokenLine(page, 5, root()),
                      BrokenLine(page, 6, "/"), BrokenCountLine(5), kEnd}));
-  EXPECT_EQ(check_.state.PageCount, 2);
-  EXPECT_EQ(check_.window.progress.size(), 2u);
+  EXPECT_EQ(check_.tables.queue.count, 2);
+  EXPECT_EQ(check_.progress.reports.size(), 2u);
 }
 
 /// A root page with `count` links, one per line, made from `format` and the
@@ -58,7 +58,7 @@ std::string ManyLinks(const char* format, int count) {
 TEST_F(HostileLinks, TenThousandAndOneMissingPages) {
   const int missing = kPageCapacity + 1;
   const std::string index = Write("index.html", ManyLinks("<a href=\"m%05d.html\">\n", missing));
-  ASSERT_EQ(check_.Select(index), 1);
+  ASSERT_EQ(check_.Select(index), RootPage::kReady);
 
   Strings expected{kStart};
   char name[32];
@@ -73,8 +73,8 @@ TEST_F(HostileLinks, TenThousandAndOneMissingPages) {
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     EXPECT_EQ(check_.Run(), expected);
-    EXPECT_EQ(check_.state.PageCount, kPageCapacity);
-    EXPECT_EQ(check_.state.BrokenCount, missing);
+    EXPECT_EQ(check_.tables.queue.count, kPageCapacity);
+    EXPECT_EQ(check_.summary.brokenLinks, missing);
   }
   EXPECT_EQ(check_.RedLines(), (Strings{kQueueFull, kQueueFull}));
 
@@ -87,11 +87,11 @@ TEST_F(HostileLinks, TenThousandAndOneExternalLinks) {
   const int links = kExternalCapacity + 1;
   const std::string index =
       Write("index.html", ManyLinks("<a href=\"http://example.com/%d\">\n", links));
-  ASSERT_EQ(check_.Select(index), 1);
-  check_.window.checkBox2 = true;
+  ASSERT_EQ(check_.Select(index), RootPage::kReady);
+  check_.options.listExternal = true;
   const Strings lines = check_.Run();
 
-  EXPECT_EQ(check_.state.ExternalCount, kExternalCapacity);
+  EXPECT_EQ(check_.tables.external.count, kExternalCapacity);
   EXPECT_EQ(check_.RedLines(), Strings{kExternalFull});
   // The notice comes as the table overflows, before the summary; the listing
   // holds the first 10000 links in order.

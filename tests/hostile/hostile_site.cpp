@@ -15,11 +15,11 @@ std::vector<std::string> Relative(const std::vector<std::string>& table, int32_t
 }  // namespace
 
 std::vector<std::string> HostileSite::Files() const {
-  return Relative(check_.state.FileTable, check_.state.FileCount, root());
+  return Relative(check_.tables.inventory.files, check_.tables.inventory.fileCount, root());
 }
 
 std::vector<std::string> HostileSite::Dirs() const {
-  return Relative(check_.state.DirTable, check_.state.DirCount, root());
+  return Relative(check_.tables.inventory.dirs, check_.tables.inventory.dirCount, root());
 }
 
 }  // namespace vestrel::testing

@@ -44,12 +44,12 @@ TEST_F(HostileTree, UnreadableDirectoryIsSkippedAndUnreadablePageScannedAsEmpty)
   if (!CannotRead(root() + "a") || !CannotRead(page)) {
     GTEST_SKIP() << "permissions do not bite for this user";
   }
-  ASSERT_EQ(check_.Select(index), 1);
+  ASSERT_EQ(check_.Select(index), RootPage::kReady);
   // The walk goes on after the directory it cannot list.
   EXPECT_EQ(Dirs(), (Strings{"", "a/", "b/"}));
   EXPECT_EQ(Files(), (Strings{"index.html", "page.html", "b/y.gif"}));
 
-  check_.window.checkBox1 = true;
+  check_.options.listUnused = true;
   // x.gif is on disk but could not be inventoried; the unreadable page is
   // found, and scanned as empty, so its own broken link goes unseen.
   EXPECT_EQ(check_.Run(), (Strings{kStart, BrokenLine(index, 0, root() + "a/x.gif"),
@@ -67,7 +67,7 @@ TEST_F(HostileTree, SymbolicLinkCycleEndsTheWalkAndTheCheck) {
   fs::create_symlink("b", root() + "b");                  // a link to itself
   fs::create_directory_symlink("a", root() + "c");        // a second name for a/
 
-  ASSERT_EQ(check_.Select(index), 1);
+  ASSERT_EQ(check_.Select(index), RootPage::kReady);
   // Each real directory once; the self-link cannot be followed and is a file.
   EXPECT_EQ(Dirs(), (Strings{"", "a/"}));
   EXPECT_EQ(Files(), (Strings{"b", "index.html", "a/x.html"}));
@@ -86,7 +86,7 @@ TEST_F(HostileTree, SymbolicLinkCycleEndsTheWalkAndTheCheck) {
   expected.push_back(BrokenCountLine(kFollowedLinks + 1));
   expected.push_back(kEnd);
   EXPECT_EQ(lines, expected);
-  EXPECT_EQ(check_.state.PageCount, kFollowedLinks + 3);
+  EXPECT_EQ(check_.tables.queue.count, kFollowedLinks + 3);
 }
 
 /// Keeps a check that opens `fifo` for reading from hanging the test: after
@@ -156,7 +156,7 @@ TEST_F(HostileTree, PageThatChangesBetweenInventoryAndCheckIsScannedAsEmpty) {
         tmp.Write("index.html", "<a href=\"gone.html\"><img src=\"gone.gif\">\n");
     const std::string gone = tmp.Write("gone.html", "<a href=\"missing.gif\">\n");
     tmp.Write("gone.gif", "x");
-    ASSERT_EQ(check.Select(index), 1);
+    ASSERT_EQ(check.Select(index), RootPage::kReady);
     r.replace(gone);
     fs::remove(tmp.dir() + "gone.gif");
 
@@ -179,7 +179,7 @@ TEST_F(HostileTree, PageTooLargeToHoldIsRefusedAndTheRunGoesOn) {
     const std::string big = tmp.Write("big.html", "");
     const std::string after = tmp.Write("after.html", "\n<a href=\"missing.gif\">\n");
     if (truncate(big.c_str(), size) != 0) GTEST_SKIP() << "no sparse file of this size here";
-    ASSERT_EQ(check.Select(index), 1);
+    ASSERT_EQ(check.Select(index), RootPage::kReady);
     EXPECT_EQ(check.Run(), (Strings{kStart, BrokenLine(after, 1, tmp.dir() + "missing.gif"),
                                     BrokenCountLine(1), kEnd}));
     EXPECT_EQ(check.Messages(), (Strings{"警告: フアイルが大き過ぎます", kDone}));
@@ -209,8 +209,8 @@ TEST_F(HostileTree, NamesInShiftJisAndNotInUtf8AreMatchedByteForByte) {
   Write("\xe8\xa1\xa8.html", "x");
   Write("\xe8\xa1\xa8/unused.gif", "x");
 
-  ASSERT_EQ(check_.Select(index), 1);
-  check_.window.checkBox1 = true;
+  ASSERT_EQ(check_.Select(index), RootPage::kReady);
+  check_.options.listUnused = true;
   const std::string page = root() + hyo + ".html";
   EXPECT_EQ(check_.Run(),
             (Strings{kStart, BrokenLine(index, 3, root() + hyo + hyo + ".html"),

@@ -2,43 +2,36 @@
 
 #include <cstdio>
 
-#include "run/check_run.h"
-#include "run/root_page.h"
-
 namespace vestrel::testing {
 
 SiteCheck::SiteCheck() {
-  InitCheckTables(state);
-  window.checkBox1 = false;
+  InitCheckTables(tables);
 }
 
-int32_t SiteCheck::Select(const std::string& rootPage) {
-  window.dialogAnswer = rootPage;
-  return Button2Click(state, window);
+RootPage SiteCheck::Select(const std::string& rootPage) {
+  return SelectRootPage(tables, rootPage, notices, [this] { report.Clear(); });
 }
 
 std::vector<std::string> SiteCheck::Run() {
-  const size_t before = window.memo.entries().size();
-  Button3Click(state, window);
+  const size_t before = report.lines().size();
+  summary = CheckSite(tables, options, findings, notices, progress);
   std::vector<std::string> lines;
-  for (size_t i = before; i < window.memo.entries().size(); ++i) {
-    lines.push_back(window.memo.entries()[i].text);
-  }
+  for (size_t i = before; i < report.lines().size(); ++i) lines.push_back(report.lines()[i].text);
   return lines;
 }
 
 std::vector<std::string> SiteCheck::RedLines() const {
   std::vector<std::string> red;
-  for (const auto& entry : window.memo.entries()) {
-    if (entry.color == TColor::clRed) red.push_back(entry.text);
+  for (const MemoryReport::Line& line : report.lines()) {
+    if (line.color == LineColor::kRed) red.push_back(line.text);
   }
   return red;
 }
 
 std::vector<std::string> SiteCheck::Messages() const {
   std::vector<std::string> shown;
-  for (const auto& message : window.boxes.messages()) {
-    shown.push_back(message.caption + ": " + message.text);
+  for (const RecordingNotices::Notice& notice : notices.notices()) {
+    shown.push_back(notice.caption + ": " + notice.text);
   }
   return shown;
 }

@@ -1,36 +1,56 @@
-// A whole check of a fixture site as the window runs it: the root page chosen
-// through the open dialog, then the check run, over an in-memory window.
+// A whole check of a fixture site as the window runs it: the root page
+// selected (the report emptied before the walk), then the check run, its
+// findings written by TextReport into an in-memory report.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "checker/check_state.h"
-#include "support/fake_window.h"
+#include "engine/check_tables.h"
+#include "engine/notices.h"
+#include "engine/report_sink.h"
+#include "engine/root_page.h"
+#include "engine/site_check.h"
+#include "engine/text_report.h"
 
 namespace vestrel::testing {
+
+/// Every progress report of the runs: pages scanned, pages queued, broken links.
+class RecordedProgress : public CheckProgress {
+ public:
+  void PageScanned(int32_t scanned, int32_t queued, int32_t broken) override {
+    reports.push_back({scanned, queued, broken});
+  }
+  std::vector<std::array<int32_t, 3>> reports;
+};
 
 class SiteCheck {
  public:
   SiteCheck();
 
-  /// The "ファイル" button with the dialog answering `rootPage`; returns the
-  /// selection's result.
-  int32_t Select(const std::string& rootPage);
+  /// Selects `rootPage` as the root page; returns the selection's result.
+  RootPage Select(const std::string& rootPage);
 
-  /// The "チェック" button; returns the lines this run appended.
+  /// Runs the check; returns the lines this run appended.
   std::vector<std::string> Run();
 
-  /// The lines of the report area written in red.
+  /// The lines of the report written in red.
   std::vector<std::string> RedLines() const;
 
-  /// The message boxes shown so far, each as "caption: text".
+  /// The notices shown so far, each as "caption: text".
   std::vector<std::string> Messages() const;
 
-  CheckState state;
-  FakeWindow window;
+  CheckTables tables;
+  /// Unused entries are not listed unless a test asks for them.
+  CheckOptions options{false, false};
+  MemoryReport report;
+  TextReport findings{report};
+  RecordingNotices notices;
+  RecordedProgress progress;
+  CheckSummary summary;  ///< of the last run
 };
 
 /// A broken-link line: the page padded to 40 bytes, the line number in six

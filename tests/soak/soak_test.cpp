@@ -15,16 +15,18 @@
 #include <vector>
 
 #include "bench/site_generator.h"
+#include "engine/check_tables.h"
+#include "engine/notices.h"
+#include "engine/report_sink.h"
+#include "engine/root_page.h"
+#include "engine/site_check.h"
+#include "engine/text_report.h"
 #include "process_memory.h"
-#include "run/check_run.h"
-#include "run/root_page.h"
-#include "support/fake_window.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
 namespace {
 
-using testing::FakeWindow;
 using testing::TempDir;
 
 SiteOptions SiteOf(uint64_t seed, int32_t pages, int32_t files, int32_t dirs, int32_t depth) {
@@ -65,16 +67,29 @@ std::vector<SiteOptions> Sites() {
   return sites;
 }
 
-/// The report area's text after a run: every line with its colour.
-std::string ReportOf(const FakeWindow& window) {
-  std::string report;
-  for (const auto& entry : window.memo.entries()) {
-    report += entry.color == TColor::clRed ? "R " : "  ";
-    report += entry.text;
-    report += '\n';
+/// The report's text after a run: every line with its colour.
+std::string ReportOf(const MemoryReport& report) {
+  std::string text;
+  for (const MemoryReport::Line& line : report.lines()) {
+    text += line.color == LineColor::kRed ? "R " : "  ";
+    text += line.text;
+    text += '\n';
   }
-  return report;
+  return text;
 }
+
+/// What the session keeps from check to check, as the window does: the
+/// tables, the report and the notices.
+struct Session {
+  Session() { InitCheckTables(tables); }
+
+  CheckTables tables;
+  CheckOptions options{true, true};
+  MemoryReport report;
+  TextReport findings{report};
+  RecordingNotices notices;
+  CheckProgress progress;
+};
 
 struct Sample {
   size_t heap = 0;
@@ -85,17 +100,18 @@ Sample Measure() {
   return {testing::HeapInUse(), testing::ResidentBytes()};
 }
 
-/// Selects the site's root page and runs the check, as the two buttons do.
-/// The first report of a site is kept; every later one must equal it.
-void CheckSite(const SiteManifest& site, CheckState& state, FakeWindow& window,
-               std::string& firstReport) {
-  window.dialogAnswer = site.rootPage;
-  window.boxes.clear();
-  window.progress.clear();
-  ASSERT_EQ(Button2Click(state, window), 1);
-  Button3Click(state, window);
-  ASSERT_EQ(state.BrokenCount, site.brokenLinks);
-  const std::string report = ReportOf(window);
+/// Selects the site's root page (the report emptied before the walk) and runs
+/// the check, as the window does. The first report of a site is kept; every
+/// later one must equal it.
+void CheckOneSite(const SiteManifest& site, Session& session, std::string& firstReport) {
+  session.notices.clear();
+  ASSERT_EQ(SelectRootPage(session.tables, site.rootPage, session.notices,
+                           [&] { session.report.Clear(); }),
+            RootPage::kReady);
+  const CheckSummary summary = CheckSite(session.tables, session.options, session.findings,
+                                         session.notices, session.progress);
+  ASSERT_EQ(summary.brokenLinks, site.brokenLinks);
+  const std::string report = ReportOf(session.report);
   if (firstReport.empty()) firstReport = report;
   ASSERT_EQ(report, firstReport) << site.rootPage;
 }
@@ -110,11 +126,7 @@ TEST(Soak, RepeatedChecksGiveTheSameReportsInFlatMemory) {
         << error;
   }
 
-  CheckState state;
-  InitCheckTables(state);
-  FakeWindow window;
-  window.checkBox1 = true;
-  window.checkBox2 = true;
+  Session session;
   std::vector<std::string> firstReports(sites.size());
   const int runs = Runs();
   // Two rounds over every site fill the tables and indexes to their largest;
@@ -128,7 +140,7 @@ TEST(Soak, RepeatedChecksGiveTheSameReportsInFlatMemory) {
   Sample last{};
   for (int run = 0; run < runs; ++run) {
     const size_t site = run % sites.size();
-    CheckSite(sites[site], state, window, firstReports[site]);
+    CheckOneSite(sites[site], session, firstReports[site]);
     if (HasFatalFailure()) return;
     last = Measure();
     if (run == 0) first = last;
