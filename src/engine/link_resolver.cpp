@@ -145,9 +145,9 @@ void LinkResolver::ResolveFileUrl(std::string_view path, int32_t line) {
 /// Resolves a local link path against the page's directory, or against the
 /// site root when it begins with "/".
 LinkResolver::Target LinkResolver::Locate(std::string_view path) const {
-  std::string base = WithoutFinalSlash(pageDir_);
+  std::string base = DirectoryOf(pageDir_);
   if (path.starts_with('/')) {
-    base = WithoutFinalSlash(SiteRootOf(tables_, pageDir_));
+    base = DirectoryOf(SiteRootOf(tables_, pageDir_));
     path.remove_prefix(1);
   }
   while (path.starts_with("../")) {

@@ -22,7 +22,8 @@ class LinkResolver {
   /// The links that follow stand in the page at `page` (a full path).
   void StartPage(std::string_view page);
 
-  /// Resolves one link of the current page: `value` as written, its line and kind.
+  /// Resolves one link of the current page: `value` as written, its line and
+  /// the kind PageLinks gave it (a kFileUrl value holds the file URL marker).
   void Resolve(std::string_view value, int32_t line, LinkKind kind);
 
   /// Resolves every link of the current page, in order.

@@ -7,7 +7,7 @@ std::string DirectoryPartOf(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
-std::string WithoutFinalSlash(std::string_view path) {
+std::string DirectoryOf(std::string_view path) {
   size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return std::string(path);
   // The root keeps its "/": without it the result would name no directory.

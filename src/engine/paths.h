@@ -10,9 +10,10 @@ namespace vestrel {
 /// Everything up to and including the last "/"; empty when there is none.
 std::string DirectoryPartOf(std::string_view path);
 
-/// The path without its final "/" (the root "/" keeps it); a path without any
-/// "/" is returned unchanged.
-std::string WithoutFinalSlash(std::string_view path);
+/// Everything before the last "/": a file path's directory, or a directory
+/// path without its final "/". The root "/" keeps its slash; a path without
+/// any "/" is returned unchanged.
+std::string DirectoryOf(std::string_view path);
 
 /// From the last "." after the last "/" to the end, the dot included and the
 /// letter case kept; empty when there is no such dot.

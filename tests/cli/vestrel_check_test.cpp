@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/resolver.h"
+#include "engine/report_texts.h"
 #include "run_process.h"
 #include "support/temp_dir.h"
 
@@ -169,7 +169,7 @@ TEST(VestrelCheckTest, BrokenLinksExitWithOneAndShowFullPathsFromARelativeRootPa
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(
       SplitLines(r.out),
-      (Lines{kHeading, BrokenLinkLine(site.dir() + "index.html", 1, site.dir() + "missing.gif"),
+      (Lines{kHeading, texts::BrokenLinkLine(site.dir() + "index.html", 1, site.dir() + "missing.gif"),
              std::string(kBrokenCount) + "1", kEnd}));
   EXPECT_EQ(r.err, kDone);
 }
@@ -180,7 +180,7 @@ TEST(VestrelCheckTest, PathBytesAreWrittenAsTheyAre) {
   const std::string index = site.Write("index.html", "<a href=\"" + sjisName + "\">x</a>\n");
   const ProcessResult r = Check({"--no-unused", index});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.out.find(BrokenLinkLine(index, 0, site.dir() + sjisName)), std::string::npos);
+  EXPECT_NE(r.out.find(texts::BrokenLinkLine(index, 0, site.dir() + sjisName)), std::string::npos);
 }
 
 TEST(VestrelCheckTest, ExternalListsTheExternalLinks) {
@@ -277,7 +277,7 @@ TEST(VestrelCheckTest, ProgressLineOnlyOnATerminalAndErasedAtTheEnd) {
 TEST(VestrelCheckTest, SampleSiteReport) {
   const std::string site = VESTREL_SAMPLE_SITE;
   const auto broken = [&](const std::string& page, int line, const std::string& target) {
-    return BrokenLinkLine(site + page, line, site + target);
+    return texts::BrokenLinkLine(site + page, line, site + target);
   };
   const ProcessResult r = Check({"--external", site + "index.html"});
   EXPECT_EQ(r.exitCode, 1);

@@ -8,7 +8,7 @@ namespace {
 struct PathCase {
   const char* path;
   const char* directoryPart;
-  const char* withoutFinalSlash;
+  const char* directory;
   const char* extension;
 };
 
@@ -28,10 +28,10 @@ const PathCase kPathCases[] = {
     {"/site/\xE8\xA1\xA8.html", "/site/", "/site", ".html"},
 };
 
-TEST(Paths, DirectoryPartWithoutFinalSlashAndExtension) {
+TEST(Paths, SplitIntoDirectoryAndExtension) {
   for (const PathCase& c : kPathCases) {
     EXPECT_EQ(DirectoryPartOf(c.path), c.directoryPart) << c.path;
-    EXPECT_EQ(WithoutFinalSlash(c.path), c.withoutFinalSlash) << c.path;
+    EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
     EXPECT_EQ(ExtensionOf(c.path), c.extension) << c.path;
   }
 }
