@@ -120,17 +120,17 @@ void CurlTransfer::Configure(const TransferRequest& request) {
   // An empty proxy text switches proxies off, the environment's included.
   curl.easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
   curl.easy_setopt(easy, CURLOPT_PROXYPORT, request.proxyPort);
-  SetText(easy, CURLOPT_COOKIE, request.cookie);
-  SetText(easy, CURLOPT_USERAGENT, request.userAgent);
-  SetText(easy, CURLOPT_REFERER, request.referer);
-  if (!request.from.empty()) {
-    headers_.reset(curl.slist_append(nullptr, ("From: " + request.from).c_str()));
+  SetText(easy, CURLOPT_COOKIE, request.headers.cookie);
+  SetText(easy, CURLOPT_USERAGENT, request.headers.userAgent);
+  SetText(easy, CURLOPT_REFERER, request.headers.referer);
+  if (!request.headers.from.empty()) {
+    headers_.reset(curl.slist_append(nullptr, ("From: " + request.headers.from).c_str()));
     curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers_.get());
   }
-  if (!request.userId.empty() || !request.password.empty()) {
+  if (!request.headers.userId.empty() || !request.headers.password.empty()) {
     curl.easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl.easy_setopt(easy, CURLOPT_USERNAME, request.userId.c_str());
-    curl.easy_setopt(easy, CURLOPT_PASSWORD, request.password.c_str());
+    curl.easy_setopt(easy, CURLOPT_USERNAME, request.headers.userId.c_str());
+    curl.easy_setopt(easy, CURLOPT_PASSWORD, request.headers.password.c_str());
   }
 }
 

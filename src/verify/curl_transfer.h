@@ -15,18 +15,23 @@
 
 namespace vestrel {
 
-/// What a request sends besides the link itself; an empty text sends nothing.
-struct TransferRequest {
-  std::string url;
-  long port = 0;      ///< 0: the link's own port
-  std::string proxy;  ///< empty: straight to the host, whatever the environment says
-  long proxyPort = 0;
+/// Optional request headers; an empty text sends nothing.
+struct RequestHeaders {
   std::string cookie;
   std::string from;
   std::string userAgent;
   std::string referer;
   std::string userId;  ///< with password: basic authentication
   std::string password;
+};
+
+/// What a request sends besides the link itself.
+struct TransferRequest {
+  std::string url;
+  long port = 0;      ///< 0: the link's own port
+  std::string proxy;  ///< empty: straight to the host, whatever the environment says
+  long proxyPort = 0;
+  RequestHeaders headers;
 };
 
 struct TransferLimits {

@@ -92,15 +92,13 @@ TransferRequest HttpClient::RequestFor(const std::string& url, bool firstHop) co
   request.port = port;
   request.proxy = proxy;
   request.proxyPort = proxyPort;
-  request.from = headers.from;
-  request.userAgent = headers.userAgent;
-  request.referer = headers.referer;
+  request.headers = headers;
   // The cookie and the credentials belong to the link's own host, and a
   // redirect may lead anywhere.
-  if (firstHop) {
-    request.cookie = headers.cookie;
-    request.userId = headers.userId;
-    request.password = headers.password;
+  if (!firstHop) {
+    request.headers.cookie.clear();
+    request.headers.userId.clear();
+    request.headers.password.clear();
   }
   return request;
 }

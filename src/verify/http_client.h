@@ -40,16 +40,6 @@ class HttpObserver {
   virtual bool KeepGoing() { return true; }
 };
 
-/// Optional request headers; an empty text sends nothing.
-struct RequestHeaders {
-  std::string cookie;
-  std::string from;
-  std::string userAgent;
-  std::string referer;
-  std::string userId;  ///< with password: basic authentication
-  std::string password;
-};
-
 /// What one Get came to.
 struct HttpResult {
   /// An answer came: false when the host was not found, no connection could
