@@ -82,10 +82,9 @@ bool IsDirectoryPath(std::string_view dir) {
 }
 
 /// A target resolved from well-formed bases is a full path whose "." and ".."
-/// steps are gone; the lone "./" link keeps its "./" as written.
+/// steps are gone.
 void CheckResolvedTarget(std::string_view target) {
   FUZZ_CHECK(target.starts_with('/'));
-  if (target.ends_with("/./")) target.remove_suffix(2);
   FUZZ_CHECK(!HasDotStep(target));
 }
 

@@ -152,7 +152,10 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   if (siteRoot) tables.siteRoot = *siteRoot;
   TextReport report(terminal.report());
   CheckProgressLine progress(terminal.progress());
-  const CheckOptions checkOptions{options.listUnused, options.listExternal};
+  CheckOptions checkOptions;
+  checkOptions.listUnused = options.listUnused;
+  checkOptions.listExternal = options.listExternal;
+  checkOptions.indexFiles = options.indexFiles;
   const CheckSummary summary =
       CheckSite(tables, checkOptions, report, terminal.notices(), progress);
   const ExternalResult external = RunExternalSteps(options, tables, report, terminal);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace vestrel::cli {
 
@@ -97,6 +98,8 @@ class Parser {
       if (result_.error.empty()) SetRootDir(value);
     } else if (TakeValue(arg, "--color", value)) {
       if (result_.error.empty()) SetColor(value);
+    } else if (TakeValue(arg, "--index-files", value)) {
+      if (result_.error.empty()) SetIndexFiles(value);
     } else {
       result_.error = "unknown option " + arg;
     }
@@ -108,6 +111,23 @@ class Parser {
       result_.error = "--root-dir needs a directory";
     else
       result_.options.rootDir = value;
+  }
+
+  /// A comma-separated list of file names; a name holds no "/".
+  void SetIndexFiles(const std::string& value) {
+    std::vector<std::string> names;
+    for (size_t start = 0;;) {
+      const size_t comma = value.find(',', start);
+      names.push_back(value.substr(start, comma == std::string::npos ? comma : comma - start));
+      const std::string& name = names.back();
+      if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        result_.error = "--index-files takes file names separated by commas, not '" + value + "'";
+        return;
+      }
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    result_.options.indexFiles = std::move(names);
   }
 
   void SetColor(const std::string& value) {
@@ -164,6 +184,9 @@ Options:
                      that no verification confirmed
   --root-dir DIR     the site root that root-relative links such as /img/a.gif
                      resolve against (default: the root page's directory)
+  --index-files LIST the index pages a link to a directory leads to, tried in
+                     order (default: index.html,index.htm,index.shtml); a
+                     directory without one is a broken link, shown ending in "/"
   --color WHEN       colour the report's red lines: auto (the default: when
                      stdout is a terminal and NO_COLOR is not set), always, never
   -h, --help         show this help and exit

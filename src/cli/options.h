@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/link_resolver.h"
+
 namespace vestrel::cli {
 
 /// The check ran and found no broken local link.
@@ -29,6 +31,8 @@ struct CliOptions {
   bool verify = false;                 ///< verify the external links over the network
   bool listAllExternal = false;        ///< list every external link after the check
   bool listUnconfirmed = false;        ///< list the external links not confirmed
+  /// Names of a directory's index page, in the order tried.
+  std::vector<std::string> indexFiles = DefaultIndexFiles();
   ColorWhen color = ColorWhen::kAuto;
   bool showHelp = false;
   bool showVersion = false;

@@ -62,9 +62,8 @@ void DropLastSegment(std::string& target) {
 }
 
 /// `base` (ending with "/") followed by `path`, with the "." and ".." segments
-/// of the path resolved lexically. The link "./" alone is kept as written.
+/// of the path resolved lexically.
 std::string JoinPath(std::string base, std::string_view path) {
-  if (path == "./") return base + "./";
   size_t start = 0;
   while (true) {
     size_t slash = path.find('/', start);
@@ -92,6 +91,11 @@ std::string_view WithoutDotSlash(std::string_view path) {
 }
 
 }  // namespace
+
+const std::vector<std::string>& DefaultIndexFiles() {
+  static const std::vector<std::string> names = {"index.html", "index.htm", "index.shtml"};
+  return names;
+}
 
 void LinkResolver::StartPage(std::string_view page) {
   page_ = page;
@@ -160,11 +164,32 @@ LinkResolver::Target LinkResolver::Locate(std::string_view path) const {
 }
 
 void LinkResolver::Check(const Target& target, int32_t line) {
-  if (!MarkUsed(tables_.inventory, target.path)) {
-    findings_.BrokenLink(page_, line, target.path);
-    ++brokenLinks_;
+  if (MarkUsed(tables_.inventory, target.path)) {
+    if (IsPageExtension(target.ext)) QueuePage(tables_.queue, target.path, findings_);
+    return;
   }
+  std::string dir = target.path;
+  if (!dir.ends_with('/')) dir += '/';
+  if (tables_.inventory.dirIndex.Find(tables_.inventory.dirs, dir) >= 0) {
+    // A web server answers a directory with its index page.
+    CheckDirectory(dir, line);
+    return;
+  }
+  findings_.BrokenLink(page_, line, target.path);
+  ++brokenLinks_;
   if (IsPageExtension(target.ext)) QueuePage(tables_.queue, target.path, findings_);
+}
+
+void LinkResolver::CheckDirectory(const std::string& dir, int32_t line) {
+  MarkUsed(tables_.inventory, dir);
+  for (const std::string& name : indexFiles_) {
+    const std::string index = dir + name;
+    if (!MarkUsed(tables_.inventory, index)) continue;
+    if (IsPageExtension(ExtensionOf(index))) QueuePage(tables_.queue, index, findings_);
+    return;
+  }
+  findings_.BrokenLink(page_, line, dir);
+  ++brokenLinks_;
 }
 
 }  // namespace vestrel

@@ -1,6 +1,7 @@
 // Link resolution: turns each link of a page into a verdict. A local target
-// the inventory holds is marked used (a page is queued); a missing one is a
-// broken link; an external link is recorded; a file URL is warned about and
+// the inventory holds is marked used (a page is queued); a directory is good
+// when it holds an index page, which is then marked and queued; a missing
+// target is a broken link; an external link is recorded; a file URL is warned about and
 // then checked as a path. Resolution runs in queue order, writes the tables
 // and hands its findings to a Findings sink; it formats nothing.
 #pragma once
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/check_tables.h"
 #include "engine/findings.h"
@@ -15,9 +17,15 @@
 
 namespace vestrel {
 
+/// index.html, index.htm, index.shtml: the index pages a web server looks for.
+const std::vector<std::string>& DefaultIndexFiles();
+
 class LinkResolver {
  public:
-  LinkResolver(CheckTables& tables, Findings& findings) : tables_(tables), findings_(findings) {}
+  /// `indexFiles` are the names of a directory's index page, in the order tried.
+  LinkResolver(CheckTables& tables, Findings& findings,
+               const std::vector<std::string>& indexFiles = DefaultIndexFiles())
+      : tables_(tables), findings_(findings), indexFiles_(indexFiles) {}
 
   /// The links that follow stand in the page at `page` (a full path).
   void StartPage(std::string_view page);
@@ -42,9 +50,11 @@ class LinkResolver {
   void ResolveFileUrl(std::string_view path, int32_t line);
   Target Locate(std::string_view path) const;
   void Check(const Target& target, int32_t line);
+  void CheckDirectory(const std::string& dir, int32_t line);
 
   CheckTables& tables_;
   Findings& findings_;
+  const std::vector<std::string>& indexFiles_;
   std::string page_;
   std::string pageDir_;  ///< the page's directory, ending with "/"
   int32_t brokenLinks_ = 0;

@@ -105,6 +105,8 @@ std::string LinkPathOf(std::string_view value) {
 
 LinkKind KindOf(std::string_view path) {
   if (path.find('#') != std::string_view::npos) return LinkKind::kIgnored;
+  // A network-path reference ("//cdn.example.com/x.js") names another host.
+  if (path.starts_with("//")) return LinkKind::kExternal;
   // Every scheme, external address and file URL has a ":"; plain paths skip that work.
   if (path.find(':') == std::string_view::npos) return LinkKind::kLocal;
   const std::string upper = AsciiUpper(path);

@@ -15,7 +15,7 @@ namespace vestrel {
 enum class LinkKind : uint8_t {
   kLocal,     ///< a path on the site (relative, root-relative or "./")
   kFileUrl,   ///< a local "file:///" URL: warned about in red, then checked as a path
-  kExternal,  ///< http, https or ftp: collected for verification
+  kExternal,  ///< http, https, ftp or "//host/...": collected for verification
   kIgnored,   ///< a fragment anywhere in it, or another scheme (mailto:, javascript:...)
 };
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/classic_scanner.h"
-#include "engine/link_resolver.h"
 #include "engine/page.h"
 #include "engine/report_texts.h"
 #include "engine/usage_marks.h"
@@ -59,7 +58,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   RestartPageQueue(tables.queue, tables.rootPage);
   MarkRootPageUsed(tables.inventory, tables.rootPage);
 
-  LinkResolver resolver(tables, findings);
+  LinkResolver resolver(tables, findings, options.indexFiles);
   CheckSummary summary;
   summary.ran = true;
   summary.pagesScanned = ScanQueuedPages(tables, resolver, notices, progress);

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/check_tables.h"
 #include "engine/findings.h"
+#include "engine/link_resolver.h"
 #include "engine/notices.h"
 
 namespace vestrel {
@@ -14,6 +17,8 @@ namespace vestrel {
 struct CheckOptions {
   bool listUnused = true;     ///< list the files and directories no link used
   bool listExternal = false;  ///< list the external links found
+  /// The names of a directory's index page, in the order tried.
+  std::vector<std::string> indexFiles = DefaultIndexFiles();
 };
 
 /// Told after each page; the front end may show it.

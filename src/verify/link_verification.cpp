@@ -1,5 +1,7 @@
 #include "verify/link_verification.h"
 
+#include <string>
+
 #include "engine/report_texts.h"
 #include "verify/progress_texts.h"
 
@@ -30,9 +32,10 @@ class ProgressObserver : public HttpObserver {
 /// link is then left as it was.
 bool AttemptLink(ExternalLink& link, HttpClient& http, VerifyProgress& progress) {
   ProgressObserver observer(progress);
+  const std::string url = RequestUrlOf(link.url);
   for (int attempt = 1;; ++attempt) {
     progress.Requesting(link.url);
-    const HttpResult result = http.Get(link.url, &observer);
+    const HttpResult result = http.Get(url, &observer);
     if (!result.answered) progress.Progress(kNoAnswerText);
     progress.ServeEvents();
     if (progress.StopRequested()) return false;
@@ -45,6 +48,10 @@ bool AttemptLink(ExternalLink& link, HttpClient& http, VerifyProgress& progress)
 }
 
 }  // namespace
+
+std::string RequestUrlOf(const std::string& url) {
+  return url.starts_with("//") ? "https:" + url : url;
+}
 
 VerifySummary VerifyExternalLinks(ExternalLinks& links, HttpClient& http,
                                   VerificationFindings& findings, Notices& notices,

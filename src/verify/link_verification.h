@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/check_tables.h"
@@ -36,6 +37,10 @@ struct VerifySummary {
   int32_t unconfirmed = 0;  ///< links verified and not confirmed
   bool stopped = false;     ///< the user stopped the run before its end
 };
+
+/// The address requested for the external link `url` as written: a
+/// network-path reference ("//host/path") is requested over https.
+std::string RequestUrlOf(const std::string& url);
 
 /// Verifies every link of `links` in order, marking each one a request
 /// confirmed (a confirmed link stays confirmed), and hands the verdicts to

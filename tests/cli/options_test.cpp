@@ -20,6 +20,14 @@ TEST(OptionsTest, DefaultsAreThoseOfTheWindow) {
   EXPECT_FALSE(r.options.listExternal);
   EXPECT_EQ(r.options.color, ColorWhen::kAuto);
   EXPECT_FALSE(r.options.rootDir.has_value());
+  EXPECT_EQ(r.options.indexFiles, Args({"index.html", "index.htm", "index.shtml"}));
+}
+
+TEST(OptionsTest, IndexFilesAreAListOfNames) {
+  EXPECT_EQ(ParseOptions({"--index-files", "default.htm", "a.html"}).options.indexFiles,
+            Args{"default.htm"});
+  EXPECT_EQ(ParseOptions({"--index-files=home.html,index.php", "a.html"}).options.indexFiles,
+            Args({"home.html", "index.php"}));
 }
 
 TEST(OptionsTest, ParsesEveryOptionInEitherForm) {
@@ -73,6 +81,16 @@ TEST(OptionsTest, ReportsUsageErrors) {
       {{"a.html", "--color"}, "--color needs a value"},
       {{"a.html", "--color=sometimes"}, "--color must be auto, always or never, not 'sometimes'"},
       {{"a.html", "--external=yes"}, "unknown option --external=yes"},
+      {{"a.html", "--index-files"}, "--index-files needs a value"},
+      {{"a.html", "--index-files="}, "--index-files takes file names separated by commas, not ''"},
+      {{"a.html", "--index-files=a.html,,b.html"},
+       "--index-files takes file names separated by commas, not 'a.html,,b.html'"},
+      {{"a.html", "--index-files=a.html,"},
+       "--index-files takes file names separated by commas, not 'a.html,'"},
+      {{"a.html", "--index-files=sub/index.html"},
+       "--index-files takes file names separated by commas, not 'sub/index.html'"},
+      {{"a.html", "--index-files=.."},
+       "--index-files takes file names separated by commas, not '..'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -4,6 +4,7 @@
 
 #include "engine/inventory.h"
 #include "engine/link_value.h"
+#include "engine/paths.h"
 #include "engine/report_texts.h"
 #include "engine/usage_marks.h"
 #include "engine_tables.h"
@@ -85,8 +86,8 @@ TEST_F(LinkResolverTest, ResolvesLocalPathsAgainstThePagesDirectory) {
       {"../../../x", "/x", false},               // the base stops at "/"
       {"/img/a.gif", "/site/img/a.gif", false},  // root-relative: from the site root
       {"/../x.gif", "/x.gif", false},
-      {"./", "/site/sub/./", false},  // two bytes: kept as written
-      {"", "/site/sub/", false},      // the page's directory itself
+      {"./", "/site/sub/", false},  // the page's directory itself
+      {"", "/site/sub/", false},
       {"a.htm", "/site/sub/a.htm", true},
       {"a.shtml", "/site/sub/a.shtml", true},
       {"X.HTML", "/site/sub/X.HTML", false},  // only lower-case extensions are pages
@@ -135,9 +136,13 @@ TEST_F(LinkResolverTest, PassesOverFragmentsAndOtherSchemes) {
 }
 
 TEST_F(LinkResolverTest, RecordsExternalLinksAsWritten) {
-  const char* links[] = {
-      "http://Example.com/A.html", "HTTPS://example.com/",     "ftp://host/f", "hTtP://x/",
-      "go.cgi?to=http://x/",       "http://Example.com/A.html"};
+  const char* links[] = {"http://Example.com/A.html",
+                         "HTTPS://example.com/",
+                         "ftp://host/f",
+                         "hTtP://x/",
+                         "go.cgi?to=http://x/",
+                         "http://Example.com/A.html",
+                         "//cdn.example.com/x.js"};
   for (const char* link : links) {
     Outcome out = Resolve(link);
     EXPECT_EQ(out.external, Strings{link}) << link;
@@ -149,7 +154,7 @@ TEST_F(LinkResolverTest, RecordsExternalLinksAsWritten) {
   EXPECT_EQ(first.page, "/site/sub/page.html");
   EXPECT_EQ(first.line, kLine);
   EXPECT_FALSE(first.confirmed);
-  EXPECT_EQ(engine_.tables.external.count, 7);
+  EXPECT_EQ(engine_.tables.external.count, 8);
 }
 
 TEST_F(LinkResolverTest, AFullExternalTableStoresNothingAndSaysSoOnce) {
@@ -240,6 +245,90 @@ TEST(LinkResolverOnDisk, FindsDecodedAndRootRelativeTargets) {
   }
   for (int32_t i = 0; i < inventory.dirCount; ++i)
     EXPECT_TRUE(inventory.dirUsed[i]) << inventory.dirs[i];
+}
+
+/// Links to directories: a directory holding an index page is answered with it,
+/// so the link is good and the index page is marked and queued; one without is
+/// a broken link, shown as the directory ending in "/".
+TEST(LinkResolverOnDisk, DirectoryLinksLeadToTheirIndexPage) {
+  TempDir tmp;
+  for (const char* file : {"index.html", "sub/page.html", "guide/index.htm", "guide/index.html",
+                           "old/index.shtml", "bare/a.gif", "own/default.html", "own/index.html"})
+    tmp.Write(file, "x");
+  tmp.MakeDir("empty");
+  struct Case {
+    const char* link;
+    const char* broken;  ///< the broken-link target, relative to the site; empty: good
+    const char* queued;  ///< the page queued, relative to the site; empty: none
+  };
+  const Case cases[] = {
+      {"../guide/", "", "guide/index.html"},  // index.html comes before index.htm
+      {"../guide", "", "guide/index.html"},   // without the final "/" as well
+      {"/guide/", "", "guide/index.html"},
+      {"../old/", "", "old/index.shtml"},
+      {"./", "sub/", ""},  // the page's own directory holds no index page
+      {"", "sub/", ""},    // the empty value names it too
+      {"../", "", ""},     // the site root: its index page is the root page, queued already
+      {"..", "", ""},
+      {"../bare/", "bare/", ""},
+      {"../bare", "bare/", ""},
+      {"../empty/", "empty/", ""},
+      {"../none/", "none/", ""},  // no such directory: broken as written
+      {"../none", "none", ""},
+  };
+  for (const Case& c : cases) {
+    EngineTables engine;
+    ASSERT_TRUE(BuildSiteInventory(engine.tables.inventory, tmp.dir(), engine.notices));
+    engine.tables.siteRoot = tmp.dir();
+    const std::string root = tmp.dir() + "index.html";
+    RestartPageQueue(engine.tables.queue, root);
+    LinkResolver resolver(engine.tables, engine.findings);
+    resolver.StartPage(tmp.dir() + "sub/page.html");
+    resolver.Resolve(c.link, kLine, KindOf(c.link));
+    const std::string broken = *c.broken ? tmp.dir() + c.broken : "";
+    EXPECT_EQ(resolver.brokenLinks(), *c.broken ? 1 : 0) << c.link;
+    if (*c.broken) {
+      ASSERT_EQ(engine.report.lines().size(), 1u) << c.link;
+      EXPECT_EQ(engine.report.lines()[0].text,
+                texts::BrokenLinkLine(tmp.dir() + "sub/page.html", kLine, broken))
+          << c.link;
+    }
+    const Inventory& inventory = engine.tables.inventory;
+    if (*c.queued) {
+      ASSERT_EQ(engine.tables.queue.count, 2) << c.link;
+      EXPECT_EQ(engine.tables.queue.pages[1], tmp.dir() + c.queued) << c.link;
+      const int32_t index = inventory.fileIndex.Find(inventory.files, tmp.dir() + c.queued);
+      EXPECT_TRUE(inventory.fileUsed[index]) << c.link;
+      const std::string dir = DirectoryPartOf(tmp.dir() + c.queued);
+      EXPECT_TRUE(inventory.dirUsed[inventory.dirIndex.Find(inventory.dirs, dir)]) << c.link;
+    } else {
+      EXPECT_EQ(engine.tables.queue.count, 1) << c.link;
+    }
+  }
+}
+
+TEST(LinkResolverOnDisk, IndexPagesAreTriedInTheOrderGiven) {
+  TempDir tmp;
+  for (const char* file : {"index.html", "own/default.html", "own/index.html"})
+    tmp.Write(file, "x");
+  const std::vector<std::vector<std::string>> orders = {
+      {"default.html", "index.html"}, {"index.html", "default.html"}, {"home.html"}};
+  const char* expected[] = {"own/default.html", "own/index.html", ""};
+  for (size_t i = 0; i < orders.size(); ++i) {
+    EngineTables engine;
+    ASSERT_TRUE(BuildSiteInventory(engine.tables.inventory, tmp.dir(), engine.notices));
+    RestartPageQueue(engine.tables.queue, tmp.dir() + "index.html");
+    LinkResolver resolver(engine.tables, engine.findings, orders[i]);
+    resolver.StartPage(tmp.dir() + "index.html");
+    resolver.Resolve("own/", kLine, LinkKind::kLocal);
+    if (*expected[i]) {
+      EXPECT_EQ(resolver.brokenLinks(), 0) << i;
+      ASSERT_EQ(engine.tables.queue.count, 2) << i;
+      EXPECT_EQ(engine.tables.queue.pages[1], tmp.dir() + expected[i]) << i;
+    } else {
+      EXPECT_EQ(resolver.brokenLinks(), 1) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -32,11 +32,12 @@ TEST_F(HostileLinks, LinksToItselfAndToItsParentsScanEachPageOnce) {
                                  "<a href=\"/\">\n"
                                  "<a href=\"../../../../..\">\n");
   ASSERT_EQ(check_.Select(index), RootPage::kReady);
-  // Directories are not files: each directory link is broken.
-  EXPECT_EQ(check_.Run(),
-            (Strings{kStart, BrokenLine(page, 2, root()), BrokenLine(page, 3, root() + "sub/./"),
-                     BrokenLine(page, 4, root() + "sub/"), BrokenLine(page, 5, root()),
-                     BrokenLine(page, 6, "/"), BrokenCountLine(5), kEnd}));
+  // A directory link is good when the directory holds an index page (the
+  // site root does: its index is the root page, scanned already); sub/ holds
+  // none, and "/" lies outside the site.
+  EXPECT_EQ(check_.Run(), (Strings{kStart, BrokenLine(page, 3, root() + "sub/"),
+                                   BrokenLine(page, 4, root() + "sub/"), BrokenLine(page, 6, "/"),
+                                   BrokenCountLine(3), kEnd}));
   EXPECT_EQ(check_.tables.queue.count, 2);
   EXPECT_EQ(check_.progress.reports.size(), 2u);
 }

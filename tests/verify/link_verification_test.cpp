@@ -267,5 +267,20 @@ TEST_F(LinkVerificationTest, AStopAskedForBeforeTheRunRequestsNothingAndTheNextR
   ExpectNormalEnd(summary);
 }
 
+TEST(RequestUrlOf, ANetworkPathReferenceIsRequestedOverHttps) {
+  struct Case {
+    const char* asWritten;
+    const char* requested;
+  };
+  const Case cases[] = {
+      {"//cdn.example.com/x.js", "https://cdn.example.com/x.js"},
+      {"//host", "https://host"},
+      {"http://example.com/", "http://example.com/"},
+      {"ftp://host/f", "ftp://host/f"},
+      {"go.cgi?to=http://x/", "go.cgi?to=http://x/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RequestUrlOf(c.asWritten), c.requested) << c.asWritten;
+}
+
 }  // namespace
 }  // namespace vestrel
