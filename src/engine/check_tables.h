@@ -20,13 +20,19 @@ inline constexpr int32_t kExternalCapacity = 10000;
 inline constexpr size_t kDirPathMax = 4095;
 
 /// Every file and directory under the root directory, in walk order, each with
-/// its usage mark. Directory entry 0 is the root directory.
+/// its usage mark. Directory entry 0 is the root directory. A directory that a
+/// symbolic link gives a second name is inventoried under every name, and so
+/// are its files; the entries of one real file or directory share one mark,
+/// kept by the entry under the preferred name (one that passes through no
+/// symbolic link, where there is one).
 struct Inventory {
   std::vector<std::string> files;
   std::vector<bool> fileUsed;
+  std::vector<int32_t> fileMarkedAt;  ///< the entry that keeps each file's mark
   int32_t fileCount = 0;
   std::vector<std::string> dirs;  ///< each ends with "/"
   std::vector<bool> dirUsed;
+  std::vector<int32_t> dirMarkedAt;  ///< the entry that keeps each directory's mark
   int32_t dirCount = 0;
   // Indexes over the valid entries, so that lookups give the results of
   // linear scans in constant time.

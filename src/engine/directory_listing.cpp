@@ -30,6 +30,9 @@ int StatEntry(const std::string& dir, const std::string& name, struct stat& info
 void Describe(const std::string& dir, unsigned char type, DirectoryEntry& entry) {
   if (type == DT_REG) return;
   struct stat info {};
+  entry.isLink =
+      type == DT_LNK || (type == DT_UNKNOWN && lstat((dir + entry.name).c_str(), &info) == 0 &&
+                         S_ISLNK(info.st_mode));
   if (StatEntry(dir, entry.name, info) != 0) return;
   entry.isDirectory = S_ISDIR(info.st_mode);
   entry.identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
@@ -43,7 +46,7 @@ bool ListDirectory(const std::string& dir, std::vector<DirectoryEntry>& entries)
   if (handle == nullptr) return false;
   std::vector<unsigned char> types;
   while (const dirent* listed = readdir(handle)) {
-    entries.push_back({listed->d_name, false, {}});
+    entries.push_back({listed->d_name, false, false, {}});
     types.push_back(listed->d_type);
   }
   closedir(handle);

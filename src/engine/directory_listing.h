@@ -20,6 +20,7 @@ struct DirectoryEntry {
   std::string name;  ///< the entry's name without any path
   /// True for directories and links to directories; a dangling link is a file.
   bool isDirectory = false;
+  bool isLink = false;  ///< the entry is a symbolic link
   /// The real directory's identity; zero for an entry listed as a regular file.
   DirectoryIdentity identity;
 };

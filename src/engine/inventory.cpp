@@ -1,85 +1,137 @@
 #include "engine/inventory.h"
 
-#include <set>
+#include <map>
 #include <utility>
 #include <vector>
 
 #include "engine/directory_listing.h"
+#include "engine/paths.h"
 #include "engine/report_texts.h"
 
 namespace vestrel {
 namespace {
 
-/// The walk under way: the inventory it fills, the real directories already
-/// stored (so that a link to one of them, a link cycle included, is neither
-/// stored nor walked again) and the listing of the directory at hand.
+/// The walk under way: the inventory it fills, where each directory stands
+/// in the walk (so that a directory that is its own ancestor, a link cycle,
+/// is neither stored nor walked) and the listing of the directory at hand.
 class InventoryWalk {
  public:
   InventoryWalk(Inventory& inventory, Notices& notices)
       : inventory_(inventory), notices_(notices) {}
 
   bool Run(const std::string& root) {
-    if (DirectoryIdentity id; IdentityOf(root, id)) seen_.insert(id);
-    StoreDir(root);
+    DirectoryIdentity id;
+    IdentityOf(root, id);
+    StoreDir(root, {id, -1, false});
     // The directory table is the work list: directories found are appended
     // and listed in turn, which makes the walk breadth first without recursion.
     for (int32_t i = 0; i < inventory_.dirCount; ++i) {
-      if (!AddListing(inventory_.dirs[i])) return false;
+      if (!AddListing(i)) return false;
     }
+    ShareMarks();
     return true;
   }
 
  private:
+  /// Where a directory stands: its real identity, the directory that holds
+  /// it, and whether its name passes through a symbolic link.
+  struct Place {
+    DirectoryIdentity identity;
+    int32_t parent;
+    bool viaLink;
+  };
+
   /// Lists one directory into the tables. A directory that cannot be listed
   /// contributes nothing; the walk goes on with the next one. False at a
   /// capacity.
-  bool AddListing(const std::string& dir) {
-    ListDirectory(dir, entries_);
+  bool AddListing(int32_t dir) {
+    ListDirectory(inventory_.dirs[dir], entries_);
     for (const DirectoryEntry& entry : entries_) {
       if (!(entry.isDirectory ? AddDirectory(entry, dir) : AddFile(entry, dir))) return false;
     }
     return true;
   }
 
-  /// Stores a subdirectory unless it is "." or "..", already stored under
-  /// another name, or too long for the table. False at the capacity.
-  bool AddDirectory(const DirectoryEntry& entry, const std::string& dir) {
+  /// Stores a subdirectory unless it is "." or "..", its own ancestor, or too
+  /// long for the table. False at the capacity.
+  bool AddDirectory(const DirectoryEntry& entry, int32_t dir) {
     if (entry.name == "." || entry.name == "..") return true;
-    if (seen_.count(entry.identity) != 0) return true;
-    std::string path = dir + entry.name + "/";
+    if (IsAncestor(entry.identity, dir)) return true;
+    std::string path = inventory_.dirs[dir] + entry.name + "/";
     if (path.size() > kDirPathMax) return true;
     if (inventory_.dirCount >= kDirCapacity) {
       notices_.Show(texts::DirLimitReached(kDirCapacity), texts::kErrorCaption);
       return false;
     }
-    seen_.insert(entry.identity);
-    StoreDir(std::move(path));
+    StoreDir(std::move(path), {entry.identity, dir, entry.isLink || places_[dir].viaLink});
     return true;
   }
 
+  /// True when `identity` is that of `dir` or of a directory above it.
+  bool IsAncestor(const DirectoryIdentity& identity, int32_t dir) const {
+    for (; dir >= 0; dir = places_[dir].parent) {
+      if (places_[dir].identity == identity) return true;
+    }
+    return false;
+  }
+
   /// Stores a file. False at the capacity.
-  bool AddFile(const DirectoryEntry& entry, const std::string& dir) {
+  bool AddFile(const DirectoryEntry& entry, int32_t dir) {
     if (inventory_.fileCount >= kFileCapacity) {
       notices_.Show(texts::FileLimitReached(kFileCapacity), texts::kErrorCaption);
       return false;
     }
     const int32_t at = inventory_.fileCount++;
     inventory_.fileUsed[at] = false;
-    inventory_.files[at] = dir + entry.name;
+    inventory_.fileMarkedAt[at] = at;
+    inventory_.files[at] = inventory_.dirs[dir] + entry.name;
     inventory_.fileIndex.Insert(inventory_.files, at);
     return true;
   }
 
-  void StoreDir(std::string path) {
+  void StoreDir(std::string path, const Place& place) {
     const int32_t at = inventory_.dirCount++;
     inventory_.dirUsed[at] = false;
+    inventory_.dirMarkedAt[at] = at;
     inventory_.dirs[at] = std::move(path);
     inventory_.dirIndex.Insert(inventory_.dirs, at);
+    places_.push_back(place);
+  }
+
+  /// Gives every name of one real directory the mark of its preferred name:
+  /// the first in walk order that passes through no symbolic link, else the
+  /// first. The files under the other names share the marks of the same
+  /// files under the preferred one.
+  void ShareMarks() {
+    std::map<DirectoryIdentity, int32_t> preferred;
+    for (int32_t i = 0; i < inventory_.dirCount; ++i) {
+      auto [it, first] = preferred.emplace(places_[i].identity, i);
+      if (!first && places_[it->second].viaLink && !places_[i].viaLink) it->second = i;
+    }
+    bool aliases = false;
+    for (int32_t i = 0; i < inventory_.dirCount; ++i) {
+      inventory_.dirMarkedAt[i] = preferred[places_[i].identity];
+      aliases = aliases || inventory_.dirMarkedAt[i] != i;
+    }
+    if (aliases) ShareFileMarks();
+  }
+
+  void ShareFileMarks() {
+    for (int32_t i = 0; i < inventory_.fileCount; ++i) {
+      const std::string& file = inventory_.files[i];
+      const std::string dir = DirectoryPartOf(file);
+      const int32_t at = inventory_.dirIndex.Find(inventory_.dirs, dir);
+      const int32_t keeper = inventory_.dirMarkedAt[at];
+      if (keeper == at) continue;
+      const std::string same = inventory_.dirs[keeper] + file.substr(dir.size());
+      const int32_t shared = inventory_.fileIndex.Find(inventory_.files, same);
+      if (shared >= 0) inventory_.fileMarkedAt[i] = shared;
+    }
   }
 
   Inventory& inventory_;
   Notices& notices_;
-  std::set<DirectoryIdentity> seen_;
+  std::vector<Place> places_;  ///< indexed like the directory table
   std::vector<DirectoryEntry> entries_;
 };
 

@@ -34,12 +34,14 @@ void ListUnused(const CheckTables& tables, Findings& findings) {
   const Inventory& inventory = tables.inventory;
   std::vector<std::string_view> files;
   for (int32_t i = 0; i < inventory.fileCount; ++i) {
-    if (!inventory.fileUsed[i] && inventory.files[i] != tables.rootPage)
+    // A file with several names is listed once, under the name keeping its mark.
+    if (inventory.fileMarkedAt[i] == i && !inventory.fileUsed[i] &&
+        inventory.files[i] != tables.rootPage)
       files.push_back(inventory.files[i]);
   }
   std::vector<std::string_view> dirs;
   for (int32_t i = 0; i < inventory.dirCount; ++i) {
-    if (!inventory.dirUsed[i]) dirs.push_back(inventory.dirs[i]);
+    if (inventory.dirMarkedAt[i] == i && !inventory.dirUsed[i]) dirs.push_back(inventory.dirs[i]);
   }
   findings.UnusedEntries(files, dirs);
 }

@@ -3,22 +3,36 @@
 namespace vestrel {
 namespace {
 
+void MarkDirectories(Inventory& inventory, std::string_view dir);
+
+/// Marks directory entry `entry`, through the entry that keeps its mark. A
+/// keeper under another name gets the directories above that name marked too.
+void MarkDirectory(Inventory& inventory, int32_t entry) {
+  const int32_t keeper = inventory.dirMarkedAt[entry];
+  if (inventory.dirUsed[keeper]) return;
+  inventory.dirUsed[keeper] = true;
+  if (keeper == entry) return;
+  const std::string_view path = inventory.dirs[keeper];
+  MarkDirectories(inventory, path.substr(0, path.rfind('/', path.size() - 2) + 1));
+}
+
 /// Marks every inventoried directory that is `dir` itself or one of its
 /// ancestors. Every entry begins with the root directory (entry 0), and the
 /// walk stores a directory only after the one that holds it, so those entries
 /// are the leading parts of `dir` from the root down, without a gap: the first
-/// leading part that is not inventoried ends the search. Marks are only ever
-/// set this way, so a marked directory has every ancestor marked already.
+/// leading part that is not inventoried ends the search. A directory that
+/// keeps its own mark is marked only with every ancestor, so once it is marked
+/// there is nothing more to do.
 void MarkDirectories(Inventory& inventory, std::string_view dir) {
   if (inventory.dirCount == 0 || !dir.starts_with(inventory.dirs[0])) return;
   if (const int32_t entry = inventory.dirIndex.Find(inventory.dirs, dir); entry >= 0) {
-    if (inventory.dirUsed[entry]) return;
+    if (inventory.dirMarkedAt[entry] == entry && inventory.dirUsed[entry]) return;
   }
   size_t length = inventory.dirs[0].size();
   while (true) {
     const int32_t entry = inventory.dirIndex.Find(inventory.dirs, dir.substr(0, length));
     if (entry < 0) return;
-    inventory.dirUsed[entry] = true;
+    MarkDirectory(inventory, entry);
     size_t slash = dir.find('/', length);
     if (slash == std::string_view::npos) return;
     length = slash + 1;
@@ -34,13 +48,13 @@ bool MarkUsed(Inventory& inventory, std::string_view path) {
                   slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1));
   const int32_t entry = inventory.fileIndex.Find(inventory.files, path);
   if (entry < 0) return false;
-  inventory.fileUsed[entry] = true;
+  inventory.fileUsed[inventory.fileMarkedAt[entry]] = true;
   return true;
 }
 
 void MarkRootPageUsed(Inventory& inventory, std::string_view rootPage) {
   const int32_t entry = inventory.fileIndex.Find(inventory.files, rootPage);
-  if (entry >= 0) inventory.fileUsed[entry] = true;
+  if (entry >= 0) inventory.fileUsed[inventory.fileMarkedAt[entry]] = true;
 }
 
 void QueuePage(PageQueue& queue, std::string_view path, Findings& findings) {

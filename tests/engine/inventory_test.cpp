@@ -89,7 +89,7 @@ TEST_F(InventoryTest, ANewWalkReplacesTheInventoryWithMarksCleared) {
   EXPECT_TRUE(MarkUsed(inventory(), root() + "new/kept.gif"));
 }
 
-TEST_F(InventoryTest, StoresEachRealDirectoryOnce) {
+TEST_F(InventoryTest, WalksEveryNameOfADirectoryButNeverACycle) {
   TempDir outside;
   outside.Write("shared.gif", "x");
   tmp_.Write("index.html", "x");
@@ -101,8 +101,16 @@ TEST_F(InventoryTest, StoresEachRealDirectoryOnce) {
   fs::create_symlink(root() + "nowhere", root() + "dangling");
 
   EXPECT_TRUE(Walk());
-  EXPECT_EQ(Dirs(), (Strings{"", "alias/", "sub/"}));
-  EXPECT_EQ(Files(), (Strings{"dangling", "index.html", "alias/shared.gif", "sub/page.html"}));
+  // Links back to the root are not walked; sub2/ is a second name for sub/.
+  EXPECT_EQ(Dirs(), (Strings{"", "alias/", "sub/", "sub2/"}));
+  EXPECT_EQ(Files(), (Strings{"dangling", "index.html", "alias/shared.gif", "sub/page.html",
+                              "sub2/page.html"}));
+  // The second name's entries keep their marks with the first name's.
+  const Inventory& walked = inventory();
+  for (int32_t i = 0; i < walked.dirCount; ++i)
+    EXPECT_EQ(walked.dirMarkedAt[i], walked.dirs[i] == root() + "sub2/" ? 2 : i) << i;
+  for (int32_t i = 0; i < walked.fileCount; ++i)
+    EXPECT_EQ(walked.fileMarkedAt[i], walked.files[i] == root() + "sub2/page.html" ? 3 : i) << i;
 }
 
 /// While it lives, file access is checked as an unprivileged user, so that a

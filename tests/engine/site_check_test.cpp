@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,34 @@ TEST_F(SiteCheckTest, RootRelativeLinksResolveAgainstTheSiteRoot) {
   options.listUnused = false;
   EXPECT_EQ(Run(), (Lines{kHeading, Broken("sub/page.html", 1, "img/none.gif"),
                           std::string(kBrokenCount) + "1", kEnd}));
+}
+
+/// A directory with a second name (a symbolic link such as assets -> static):
+/// links through either name reach its files, which share one mark, and what
+/// no link uses is listed once, under the name that passes through no link.
+TEST_F(SiteCheckTest, ADirectoryWithTwoNamesSharesItsMarks) {
+  site.Write("static/app.css", "");
+  site.Write("static/logo.gif", "");
+  site.Write("static/old.gif", "");
+  std::filesystem::create_directory_symlink("static", Path("assets"));
+  site.Write("index.html",
+             "<img src=\"assets/logo.gif\">\n"
+             "<body background=\"static/app.css\">\n");
+  Select("index.html");
+  EXPECT_EQ(Run(), (Lines{kHeading, std::string(kBrokenCount) + "0", "", kUnusedHeading, "",
+                          Path("static/old.gif"), "", std::string(kUnusedFileCount) + "1", "",
+                          kUnusedDirHeading, "", std::string(kUnusedDirCount) + "0", "", kEnd}));
+}
+
+TEST_F(SiteCheckTest, AnUnusedDirectoryWithTwoNamesIsListedOnceUnderItsOwnName) {
+  site.Write("index.html", "");
+  site.Write("v2/a.gif", "");
+  std::filesystem::create_directory_symlink("v2", Path("latest"));  // walked first
+  Select("index.html");
+  EXPECT_EQ(Run(),
+            (Lines{kHeading, std::string(kBrokenCount) + "0", "", kUnusedHeading, "",
+                   Path("v2/a.gif"), "", std::string(kUnusedFileCount) + "1", "", kUnusedDirHeading,
+                   Path(""), Path("v2/"), "", std::string(kUnusedDirCount) + "2", "", kEnd}));
 }
 
 }  // namespace

@@ -68,9 +68,10 @@ TEST_F(HostileTree, SymbolicLinkCycleEndsTheWalkAndTheCheck) {
   fs::create_directory_symlink("a", root() + "c");        // a second name for a/
 
   ASSERT_EQ(check_.Select(index), RootPage::kReady);
-  // Each real directory once; the self-link cannot be followed and is a file.
-  EXPECT_EQ(Dirs(), (Strings{"", "a/"}));
-  EXPECT_EQ(Files(), (Strings{"b", "index.html", "a/x.html"}));
+  // Every name but the link back to the root, which is its own ancestor;
+  // the self-link cannot be followed and is a file.
+  EXPECT_EQ(Dirs(), (Strings{"", "a/", "c/"}));
+  EXPECT_EQ(Files(), (Strings{"b", "index.html", "a/x.html", "c/x.html"}));
 
   // Through the cycle every page links a page one loop deeper, which is on
   // disk but not in the inventory: broken, queued and scanned, until the
