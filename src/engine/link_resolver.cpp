@@ -168,11 +168,15 @@ void LinkResolver::Check(const Target& target, int32_t line) {
     if (IsPageExtension(target.ext)) QueuePage(tables_.queue, target.path, findings_);
     return;
   }
-  std::string dir = target.path;
-  if (!dir.ends_with('/')) dir += '/';
+  std::string_view dir = target.path;
+  if (!dir.ends_with('/')) {
+    // The room of the buffer is reused: a broken link costs no allocation here.
+    dirPath_.assign(target.path).push_back('/');
+    dir = dirPath_;
+  }
   if (tables_.inventory.dirIndex.Find(tables_.inventory.dirs, dir) >= 0) {
     // A web server answers a directory with its index page.
-    CheckDirectory(dir, line);
+    CheckDirectory(std::string(dir), line);
     return;
   }
   findings_.BrokenLink(page_, line, target.path);

@@ -57,6 +57,7 @@ class LinkResolver {
   const std::vector<std::string>& indexFiles_;
   std::string page_;
   std::string pageDir_;  ///< the page's directory, ending with "/"
+  std::string dirPath_;  ///< a target path with a final "/", to look up as a directory
   int32_t brokenLinks_ = 0;
 };
 
