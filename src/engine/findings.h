@@ -6,12 +6,20 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/check_tables.h"
 
 namespace vestrel {
+
+/// A link of a page, for the sections written after the scan.
+struct LinkFinding {
+  std::string page;    ///< full path of the page that holds the link
+  int32_t line = 0;    ///< counted from 0
+  std::string target;  ///< the resolved path (broken links) or the link as written (fragments)
+};
 
 /// A table whose capacity a check run reached.
 enum class FullTable { kPageQueue, kExternalLinks };
@@ -43,6 +51,12 @@ class Findings {
   /// link used, in inventory order; only when the run lists them.
   virtual void UnusedEntries(std::span<const std::string_view> files,
                              std::span<const std::string_view> dirs) = 0;
+  /// The links whose fragment names no anchor of their target page, in page
+  /// order; only when the run checks fragments.
+  virtual void MissingFragments(std::span<const LinkFinding> links) = 0;
+  /// The broken links of the site's pages that no link reached, page by page;
+  /// only when the run checks orphan pages.
+  virtual void OrphanPageBrokenLinks(std::span<const LinkFinding> links) = 0;
   /// The external links found, in the order found; only when the run lists them.
   virtual void ExternalLinksFound(std::span<const ExternalLink> links) = 0;
   /// The run is over.

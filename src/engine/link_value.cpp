@@ -90,7 +90,31 @@ void PageLinks::Add(std::string_view value, int32_t line) {
   // Without a "\" the path form is the value itself: no copy is made.
   const LinkKind kind =
       value.find('\\') == std::string_view::npos ? KindOf(value) : KindOf(LinkPathOf(value));
-  links_.push_back({at, static_cast<uint32_t>(value.size()), line, kind});
+  const auto size = static_cast<uint32_t>(value.size());
+  links_.push_back({at, size, size, line, kind});
+}
+
+void PageLinks::AddUrl(std::string_view value, int32_t line) {
+  const auto at = static_cast<uint32_t>(values_.size());
+  values_.append(value);
+  const std::string_view path = value.substr(0, value.find_first_of("?#"));
+  LinkKind kind = LinkKind::kSamePage;
+  if (!path.empty()) {
+    kind = path.find('\\') == std::string_view::npos ? KindOf(path) : KindOf(LinkPathOf(path));
+  }
+  links_.push_back(
+      {at, static_cast<uint32_t>(value.size()), static_cast<uint32_t>(path.size()), line, kind});
+}
+
+void PageLinks::AddAnchor(std::string_view name) {
+  anchors_.append(name);
+  anchorEnds_.push_back(static_cast<uint32_t>(anchors_.size()));
+}
+
+std::string_view PageLinks::FragmentOf(const Link& link) const {
+  const std::string_view value = ValueOf(link);
+  const size_t hash = value.find('#');
+  return hash == std::string_view::npos ? std::string_view() : value.substr(hash + 1);
 }
 
 std::string LinkPathOf(std::string_view value) {

@@ -17,12 +17,16 @@ enum class LinkKind : uint8_t {
   kFileUrl,   ///< a local "file:///" URL: warned about in red, then checked as a path
   kExternal,  ///< http, https, ftp or "//host/...": collected for verification
   kIgnored,   ///< a fragment anywhere in it, or another scheme (mailto:, javascript:...)
+  kSamePage,  ///< full reading: no file part ("", "#name", "?q"), the page itself
 };
 
 struct Link {
   uint32_t valueAt = 0;  ///< where the value starts in PageLinks' text
   uint32_t valueSize = 0;
-  int32_t line = 0;  ///< 0-based line of the page on which the value ended
+  /// The file part's size: the value up to its query or fragment in the full
+  /// reading, the whole value in the classic one.
+  uint32_t pathSize = 0;
+  int32_t line = 0;  ///< 0-based line of the page on which the value stands
   LinkKind kind = LinkKind::kLocal;
 };
 
@@ -32,9 +36,17 @@ class PageLinks {
   void Clear() {
     values_.clear();
     links_.clear();
+    anchors_.clear();
+    anchorEnds_.clear();
   }
-  /// Appends a link with the value `value`, of the kind the value gives.
+  /// Appends a link of the classic reading: the whole value is the path, and
+  /// a fragment anywhere makes it ignored.
   void Add(std::string_view value, int32_t line);
+  /// Appends a link of the full reading: a URL whose file part (the value up
+  /// to "?" or "#") is the path checked, and whose fragment may be checked.
+  void AddUrl(std::string_view value, int32_t line);
+  /// Records a fragment name the page defines (an id, or the name of an A).
+  void AddAnchor(std::string_view name);
 
   size_t size() const { return links_.size(); }
   bool empty() const { return links_.empty(); }
@@ -45,10 +57,25 @@ class PageLinks {
   std::string_view ValueOf(const Link& link) const {
     return std::string_view(values_).substr(link.valueAt, link.valueSize);
   }
+  /// The file part of `link`'s value.
+  std::string_view PathOf(const Link& link) const {
+    return std::string_view(values_).substr(link.valueAt, link.pathSize);
+  }
+  /// What follows the "#" of `link`'s value, or nothing.
+  std::string_view FragmentOf(const Link& link) const;
+
+  /// The anchors the page defines, in page order.
+  size_t anchorCount() const { return anchorEnds_.size(); }
+  std::string_view Anchor(size_t i) const {
+    const uint32_t start = i == 0 ? 0 : anchorEnds_[i - 1];
+    return std::string_view(anchors_).substr(start, anchorEnds_[i] - start);
+  }
 
  private:
   std::string values_;
   std::vector<Link> links_;
+  std::string anchors_;
+  std::vector<uint32_t> anchorEnds_;
 };
 
 /// The path form of a value: every "\" becomes "/" when the value is valid
