@@ -37,7 +37,7 @@ class BenchCheck {
   }
   CheckSummary Run() {
     CheckProgress progress;
-    return CheckSite(tables, CheckOptions{false, false}, findings, notices, progress);
+    return CheckSite(tables, CheckOptions{.listUnused = false, .listExternal = false}, findings, notices, progress);
   }
 
   CheckTables tables;

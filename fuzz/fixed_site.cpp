@@ -75,6 +75,16 @@ void CountingFindings::UnusedEntries(std::span<const std::string_view> files,
   next_.UnusedEntries(files, dirs);
 }
 
+void CountingFindings::MissingFragments(std::span<const LinkFinding> links) {
+  ++counts_.runFindings;
+  next_.MissingFragments(links);
+}
+
+void CountingFindings::OrphanPageBrokenLinks(std::span<const LinkFinding> links) {
+  ++counts_.runFindings;
+  next_.OrphanPageBrokenLinks(links);
+}
+
 void CountingFindings::ExternalLinksFound(std::span<const ExternalLink> links) {
   ++counts_.runFindings;
   next_.ExternalLinksFound(links);

@@ -56,6 +56,8 @@ class CountingFindings : public Findings {
   void ScanEnded(const CheckSummary& summary) override;
   void UnusedEntries(std::span<const std::string_view> files,
                      std::span<const std::string_view> dirs) override;
+  void MissingFragments(std::span<const LinkFinding> links) override;
+  void OrphanPageBrokenLinks(std::span<const LinkFinding> links) override;
   void ExternalLinksFound(std::span<const ExternalLink> links) override;
   void CheckEnded() override;
 

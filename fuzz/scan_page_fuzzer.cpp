@@ -51,6 +51,8 @@ KindCounts CheckLinks(const vestrel::PageLinks& links, std::string_view page) {
         break;
       case vestrel::LinkKind::kIgnored:
         break;
+      case vestrel::LinkKind::kSamePage:
+        FUZZ_CHECK(false);  // only the full reading tells a page's own links apart
     }
   }
   return kinds;

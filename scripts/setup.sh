@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev            # fuzzing and sanitizer builds
   libgtest-dev libgmock-dev libbenchmark-dev
+  libgumbo-dev                         # HTML oracle of the differential test
   libcurl4-openssl-dev ca-certificates
   qt6-base-dev qt6-translations-l10n   # desktop program, Japanese Qt dialogs
   fonts-ipafont-gothic fonts-ipafont-mincho

@@ -153,6 +153,9 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   TextReport report(terminal.report());
   CheckProgressLine progress(terminal.progress());
   CheckOptions checkOptions;
+  checkOptions.scan = options.scan;
+  checkOptions.fragments = options.fragments;
+  checkOptions.orphans = options.orphans;
   checkOptions.listUnused = options.listUnused;
   checkOptions.listExternal = options.listExternal;
   checkOptions.indexFiles = options.indexFiles;
@@ -165,7 +168,8 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     return kExitCannotRun;
   }
   if (external == ExternalResult::kInterrupted) return kExitInterrupted;
-  const bool failed = summary.brokenLinks > 0 || external == ExternalResult::kUnconfirmed;
+  const bool failed = summary.brokenLinks > 0 || summary.missingFragments > 0 ||
+                      summary.orphanBrokenLinks > 0 || external == ExternalResult::kUnconfirmed;
   return failed ? kExitBrokenLinks : kExitNoBrokenLinks;
 }
 

@@ -17,6 +17,8 @@ struct FlagOption {
 
 constexpr std::array kFlagOptions{
     FlagOption{"--no-unused", &CliOptions::listUnused, false},
+    FlagOption{"--fragments", &CliOptions::fragments, true},
+    FlagOption{"--orphans", &CliOptions::orphans, true},
     FlagOption{"--external", &CliOptions::listExternal, true},
     FlagOption{"--verify", &CliOptions::verify, true},
     FlagOption{"--list-external", &CliOptions::listAllExternal, true},
@@ -63,6 +65,10 @@ class Parser {
     }
     if (result_.error.empty() && NeedsRootPage() && result_.options.rootPage.empty())
       result_.error = "missing ROOT_PAGE";
+    if (result_.error.empty() && NeedsRootPage() && result_.options.fragments &&
+        result_.options.scan == ScanMode::kClassic)
+      result_.error =
+          "--fragments needs --scan full: the classic reading ignores every link with a fragment";
     return result_;
   }
 
@@ -96,6 +102,8 @@ class Parser {
     std::string value;
     if (TakeValue(arg, "--root-dir", value)) {
       if (result_.error.empty()) SetRootDir(value);
+    } else if (TakeValue(arg, "--scan", value)) {
+      if (result_.error.empty()) SetScan(value);
     } else if (TakeValue(arg, "--color", value)) {
       if (result_.error.empty()) SetColor(value);
     } else if (TakeValue(arg, "--index-files", value)) {
@@ -128,6 +136,15 @@ class Parser {
       start = comma + 1;
     }
     result_.options.indexFiles = std::move(names);
+  }
+
+  void SetScan(const std::string& value) {
+    if (value == "full")
+      result_.options.scan = ScanMode::kFull;
+    else if (value == "classic")
+      result_.options.scan = ScanMode::kClassic;
+    else
+      result_.error = "--scan must be full or classic, not '" + value + "'";
   }
 
   void SetColor(const std::string& value) {
@@ -174,6 +191,20 @@ missing (page, 0-based line, resolved path), then lists the files and
 directories that no link uses.
 
 Options:
+  --scan MODE        how pages are read: full (the default) reads them by HTML's
+                     rules: attributes in any order, character references,
+                     comments and script text hold no links, <base href>,
+                     link/script/srcset/source/poster/object/... and CSS url()
+                     and @import (style sheets a page links are read too);
+                     pages are .html .htm .shtml .xhtml in any letter case.
+                     classic reads hand-written pages as the desktop program
+                     does by default: A, IMG and FRAME by their first
+                     attribute, lower-case page extensions only, a link with a
+                     fragment ignored
+  --fragments        (full) check that page.html#name finds id="name" or
+                     <a name="name"> in its page; missing ones get a section
+  --orphans          also scan the pages no link reached and report their broken
+                     links in a section of their own; they mark nothing used
   --no-unused        do not list unused files and directories
   --external         list the external (http, https, ftp) links found
   --verify           after the check, request every external link (up to five
@@ -200,8 +231,9 @@ request under way.
 
 Exit status:
   0  the check ran and found no broken local link
-  1  the check ran and found at least one broken local link, or --verify left
-     at least one external link unconfirmed
+  1  the check ran and found at least one broken local link (with --orphans,
+     in an orphan page too) or missing fragment (with --fragments), or
+     --verify left at least one external link unconfirmed
   2  the check could not run as asked: usage error, no such file, not an HTML
      page, or the inventory's file (10000) or directory (1000) limit reached
   130  Ctrl-C stopped the verification

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "engine/link_resolver.h"
+#include "engine/reading.h"
 
 namespace vestrel::cli {
 
 /// The check ran and found no broken local link.
 inline constexpr int kExitNoBrokenLinks = 0;
-/// The check ran and found at least one broken local link, or the
+/// The check ran and found at least one broken local link (in an orphan page
+/// too, with --orphans) or missing fragment (with --fragments), or the
 /// verification left at least one external link unconfirmed.
 inline constexpr int kExitBrokenLinks = 1;
 /// The check could not run as asked: usage error, no such root page, not an
@@ -26,6 +28,9 @@ enum class ColorWhen { kAuto, kAlways, kNever };
 struct CliOptions {
   std::string rootPage;                ///< as given, possibly relative
   std::optional<std::string> rootDir;  ///< base of root-relative links, as given
+  ScanMode scan = ScanMode::kFull;     ///< how pages are read
+  bool fragments = false;              ///< check each link's fragment (full reading)
+  bool orphans = false;                ///< report the broken links of pages no link reached
   bool listUnused = true;              ///< list the files and directories no link used
   bool listExternal = false;           ///< list the external links found
   bool verify = false;                 ///< verify the external links over the network

@@ -29,7 +29,9 @@ struct CheckSummary {
   bool ran = false;  ///< false when no root page was chosen
   int32_t pagesScanned = 0;
   int32_t brokenLinks = 0;
-  int32_t externalLinks = 0;  ///< external links recorded
+  int32_t externalLinks = 0;      ///< external links recorded
+  int32_t missingFragments = 0;   ///< when fragments are checked
+  int32_t orphanBrokenLinks = 0;  ///< when orphan pages are checked
 };
 
 class Findings {

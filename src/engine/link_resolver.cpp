@@ -18,34 +18,6 @@ std::string FileUrlPath(std::string_view path, size_t marker, std::string_view p
   return rest;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-/// Decodes %XX escapes as a web server does, except an encoded "/", "\" or
-/// NUL, which would change the path's steps or end it; those stay as written.
-std::string PercentDecode(std::string_view path) {
-  std::string decoded;
-  decoded.reserve(path.size());
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '%' && i + 2 < path.size()) {
-      int high = HexValue(path[i + 1]);
-      int low = HexValue(path[i + 2]);
-      int byte = high * 16 + low;
-      if (high >= 0 && low >= 0 && byte != 0x2F && byte != 0x5C && byte != 0) {
-        decoded += static_cast<char>(byte);
-        i += 2;
-        continue;
-      }
-    }
-    decoded += path[i];
-  }
-  return decoded;
-}
-
 /// Directory that root-relative links start from: the site root the user
 /// named, else the inventory's root directory, else the page's directory.
 const std::string& SiteRootOf(const CheckTables& tables, const std::string& pageDir) {
@@ -80,10 +52,6 @@ std::string JoinPath(std::string base, std::string_view path) {
   }
 }
 
-bool IsPageExtension(std::string_view ext) {
-  return ext == ".html" || ext == ".htm" || ext == ".shtml";
-}
-
 /// The path without a leading "./", unless that is all there is.
 std::string_view WithoutDotSlash(std::string_view path) {
   if (path.size() > 2 && path.starts_with("./")) path.remove_prefix(2);
@@ -103,28 +71,56 @@ void LinkResolver::StartPage(std::string_view page) {
 }
 
 void LinkResolver::ResolveAll(const PageLinks& links) {
-  for (const Link& link : links) Resolve(links.ValueOf(link), link.line, link.kind);
+  for (const Link& link : links) {
+    if (link.kind == LinkKind::kExternal) {
+      RecordExternal(links.ValueOf(link), link.line);
+    } else if (rules_.fragments != nullptr && link.pathSize < link.valueSize &&
+               (link.kind == LinkKind::kLocal || link.kind == LinkKind::kSamePage)) {
+      ResolveWithFragment(links, link);
+    } else {
+      Resolve(links.PathOf(link), link.line, link.kind);
+    }
+  }
+}
+
+void LinkResolver::ResolveWithFragment(const PageLinks& links, const Link& link) {
+  // The fragment is looked for in the page the link leads to.
+  const std::string* reached = &page_;
+  Target target;
+  if (link.kind == LinkKind::kLocal) {
+    target = LocateLocal(links.PathOf(link));
+    reached = Check(target, link.line);
+  }
+  if (reached != nullptr && IsPagePath(*reached, rules_.scan)) {
+    rules_.fragments->Expect(page_, link.line, links.ValueOf(link), *reached,
+                             links.FragmentOf(link));
+  }
 }
 
 void LinkResolver::Resolve(std::string_view value, int32_t line, LinkKind kind) {
   switch (kind) {
     case LinkKind::kIgnored:
+    case LinkKind::kSamePage:
       return;
     case LinkKind::kExternal:
       return RecordExternal(value, line);
     case LinkKind::kFileUrl:
       return ResolveFileUrl(WithoutDotSlash(LinkPathOf(value)), line);
     case LinkKind::kLocal:
-      break;
+      Check(LocateLocal(value), line);
+      return;
   }
-  // Plain values need neither a path form nor decoding: no copy is made.
-  const bool backslash = value.find('\\') != std::string_view::npos;
-  const std::string converted = backslash ? LinkPathOf(value) : std::string();
-  const std::string_view path = WithoutDotSlash(backslash ? converted : value);
-  if (path.find('%') == std::string_view::npos) {
-    Check(Locate(path), line);
-  } else {
-    Check(Locate(PercentDecode(path)), line);
+}
+
+void LinkResolver::FindBrokenOfUnreachedPage(const PageLinks& links,
+                                             std::vector<LinkFinding>& broken) {
+  for (const Link& link : links) {
+    if (link.kind != LinkKind::kLocal && link.kind != LinkKind::kFileUrl) continue;
+    const Target target = link.kind == LinkKind::kLocal
+                              ? LocateLocal(links.PathOf(link))
+                              : LocateFileUrl(WithoutDotSlash(LinkPathOf(links.PathOf(link))));
+    if (std::optional<std::string> shown = BrokenShownAs(target))
+      broken.push_back({page_, link.line, std::move(*shown)});
   }
 }
 
@@ -141,9 +137,21 @@ void LinkResolver::RecordExternal(std::string_view value, int32_t line) {
 }
 
 void LinkResolver::ResolveFileUrl(std::string_view path, int32_t line) {
-  const std::string local = FileUrlPath(path, FileUrlMarkerIn(path), pageDir_);
   findings_.FileUrlWarning(page_, line, path);
-  Check(Locate(PercentDecode(local)), line);
+  Check(LocateFileUrl(path), line);
+}
+
+LinkResolver::Target LinkResolver::LocateFileUrl(std::string_view path) const {
+  return Locate(PercentDecode(FileUrlPath(path, FileUrlMarkerIn(path), pageDir_)));
+}
+
+LinkResolver::Target LinkResolver::LocateLocal(std::string_view value) const {
+  // Plain values need neither a path form nor decoding: no copy is made.
+  const bool backslash = value.find('\\') != std::string_view::npos;
+  const std::string converted = backslash ? LinkPathOf(value) : std::string();
+  const std::string_view path = WithoutDotSlash(backslash ? converted : value);
+  if (path.find('%') == std::string_view::npos) return Locate(path);
+  return Locate(PercentDecode(path));
 }
 
 /// Resolves a local link path against the page's directory, or against the
@@ -160,40 +168,62 @@ LinkResolver::Target LinkResolver::Locate(std::string_view path) const {
     if (slash != std::string::npos) base.resize(slash);
   }
   if (!base.ends_with('/')) base += '/';
-  return {JoinPath(std::move(base), path), ExtensionOf(path)};
+  return {JoinPath(std::move(base), path)};
 }
 
-void LinkResolver::Check(const Target& target, int32_t line) {
+const std::string* LinkResolver::Check(const Target& target, int32_t line) {
   if (MarkUsed(tables_.inventory, target.path)) {
-    if (IsPageExtension(target.ext)) QueuePage(tables_.queue, target.path, findings_);
-    return;
+    QueueIfRead(target.path);
+    return &target.path;
   }
-  std::string_view dir = target.path;
-  if (!dir.ends_with('/')) {
-    // The room of the buffer is reused: a broken link costs no allocation here.
-    dirPath_.assign(target.path).push_back('/');
-    dir = dirPath_;
-  }
-  if (tables_.inventory.dirIndex.Find(tables_.inventory.dirs, dir) >= 0) {
+  if (const std::optional<std::string_view> dir = AsDirectory(target.path)) {
     // A web server answers a directory with its index page.
-    CheckDirectory(std::string(dir), line);
-    return;
+    return CheckDirectory(*dir, line);
   }
   findings_.BrokenLink(page_, line, target.path);
   ++brokenLinks_;
-  if (IsPageExtension(target.ext)) QueuePage(tables_.queue, target.path, findings_);
+  QueueIfRead(target.path);
+  return nullptr;
 }
 
-void LinkResolver::CheckDirectory(const std::string& dir, int32_t line) {
+const std::string* LinkResolver::CheckDirectory(std::string_view dir, int32_t line) {
   MarkUsed(tables_.inventory, dir);
-  for (const std::string& name : indexFiles_) {
-    const std::string index = dir + name;
-    if (!MarkUsed(tables_.inventory, index)) continue;
-    if (IsPageExtension(ExtensionOf(index))) QueuePage(tables_.queue, index, findings_);
-    return;
+  for (const std::string& name : rules_.indexFiles) {
+    indexPath_.assign(dir).append(name);
+    if (!MarkUsed(tables_.inventory, indexPath_)) continue;
+    QueueIfRead(indexPath_);
+    return &indexPath_;
   }
   findings_.BrokenLink(page_, line, dir);
   ++brokenLinks_;
+  return nullptr;
+}
+
+std::optional<std::string> LinkResolver::BrokenShownAs(const Target& target) {
+  const Inventory& inventory = tables_.inventory;
+  if (inventory.fileIndex.Find(inventory.files, target.path) >= 0) return std::nullopt;
+  const std::optional<std::string_view> dir = AsDirectory(target.path);
+  if (!dir) return target.path;
+  for (const std::string& name : rules_.indexFiles) {
+    indexPath_.assign(*dir).append(name);
+    if (inventory.fileIndex.Find(inventory.files, indexPath_) >= 0) return std::nullopt;
+  }
+  return std::string(*dir);
+}
+
+std::optional<std::string_view> LinkResolver::AsDirectory(const std::string& path) {
+  std::string_view dir = path;
+  if (!dir.ends_with('/')) {
+    // The room of the buffer is reused: a broken link costs no allocation here.
+    dirPath_.assign(path).push_back('/');
+    dir = dirPath_;
+  }
+  if (tables_.inventory.dirIndex.Find(tables_.inventory.dirs, dir) < 0) return std::nullopt;
+  return dir;
+}
+
+void LinkResolver::QueueIfRead(const std::string& path) {
+  if (IsReadPath(path, rules_.scan)) QueuePage(tables_.queue, path, findings_);
 }
 
 }  // namespace vestrel

@@ -1,31 +1,43 @@
 // Link resolution: turns each link of a page into a verdict. A local target
-// the inventory holds is marked used (a page is queued); a directory is good
-// when it holds an index page, which is then marked and queued; a missing
-// target is a broken link; an external link is recorded; a file URL is warned about and
-// then checked as a path. Resolution runs in queue order, writes the tables
-// and hands its findings to a Findings sink; it formats nothing.
+// the inventory holds is marked used (a page or style sheet is queued); a
+// directory is good when it holds an index page, which is then marked and
+// queued; a missing target is a broken link; an external link is recorded; a
+// file URL is warned about and then checked as a path; a fragment waits for
+// the fragment check. Resolution runs in queue order, writes the tables and
+// hands its findings to a Findings sink; it formats nothing. The links of a
+// page no link reached are only looked up: they mark and record nothing.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/check_tables.h"
 #include "engine/findings.h"
+#include "engine/fragment_check.h"
 #include "engine/link_value.h"
+#include "engine/reading.h"
 
 namespace vestrel {
 
 /// index.html, index.htm, index.shtml: the index pages a web server looks for.
 const std::vector<std::string>& DefaultIndexFiles();
 
+struct ResolveRules {
+  ScanMode scan = ScanMode::kClassic;  ///< which linked files are queued to be read
+  /// The names of a directory's index page, in the order tried.
+  std::vector<std::string> indexFiles = DefaultIndexFiles();
+  /// Where links with a fragment wait; none when fragments are not checked.
+  FragmentCheck* fragments = nullptr;
+};
+
 class LinkResolver {
  public:
-  /// `indexFiles` are the names of a directory's index page, in the order tried.
-  LinkResolver(CheckTables& tables, Findings& findings,
-               const std::vector<std::string>& indexFiles = DefaultIndexFiles())
-      : tables_(tables), findings_(findings), indexFiles_(indexFiles) {}
+  LinkResolver(CheckTables& tables, Findings& findings, ResolveRules rules = {})
+      : tables_(tables), findings_(findings), rules_(std::move(rules)) {}
 
   /// The links that follow stand in the page at `page` (a full path).
   void StartPage(std::string_view page);
@@ -37,27 +49,44 @@ class LinkResolver {
   /// Resolves every link of the current page, in order.
   void ResolveAll(const PageLinks& links);
 
-  /// Broken links found since the resolver was made.
+  /// The broken links of the current page, which no link reached, appended to
+  /// `broken`; nothing is marked, queued or recorded.
+  void FindBrokenOfUnreachedPage(const PageLinks& links, std::vector<LinkFinding>& broken);
+
+  /// Broken links found since the resolver was made, those of unreached pages aside.
   int32_t brokenLinks() const { return brokenLinks_; }
 
  private:
   struct Target {
     std::string path;
-    std::string ext;
   };
 
+  void ResolveWithFragment(const PageLinks& links, const Link& link);
   void RecordExternal(std::string_view value, int32_t line);
   void ResolveFileUrl(std::string_view path, int32_t line);
   Target Locate(std::string_view path) const;
-  void Check(const Target& target, int32_t line);
-  void CheckDirectory(const std::string& dir, int32_t line);
+  /// The local target of a link, percent escapes decoded, for a kLocal path.
+  Target LocateLocal(std::string_view path) const;
+  /// The local target of a file URL (its path form, without a leading "./").
+  Target LocateFileUrl(std::string_view path) const;
+  /// Marks a good target and queues what it leads to; returns that file (the
+  /// index page for a directory), or null when the target is broken.
+  const std::string* Check(const Target& target, int32_t line);
+  const std::string* CheckDirectory(std::string_view dir, int32_t line);
+  /// Looks the target up without marking; returns how a broken one is shown,
+  /// or nothing when it is good.
+  std::optional<std::string> BrokenShownAs(const Target& target);
+  /// `path` with a final "/" when the inventory holds it as a directory.
+  std::optional<std::string_view> AsDirectory(const std::string& path);
+  void QueueIfRead(const std::string& path);
 
   CheckTables& tables_;
   Findings& findings_;
-  const std::vector<std::string>& indexFiles_;
+  ResolveRules rules_;
   std::string page_;
-  std::string pageDir_;  ///< the page's directory, ending with "/"
-  std::string dirPath_;  ///< a target path with a final "/", to look up as a directory
+  std::string pageDir_;    ///< the page's directory, ending with "/"
+  std::string dirPath_;    ///< a target path with a final "/", to look up as a directory
+  std::string indexPath_;  ///< the index page a directory link led to
   int32_t brokenLinks_ = 0;
 };
 

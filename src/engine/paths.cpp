@@ -1,6 +1,16 @@
 #include "engine/paths.h"
 
 namespace vestrel {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
 
 std::string DirectoryPartOf(std::string_view path) {
   size_t slash = path.rfind('/');
@@ -20,6 +30,25 @@ std::string ExtensionOf(std::string_view path) {
   if (dot == std::string_view::npos) return std::string();
   if (slash != std::string_view::npos && dot < slash) return std::string();
   return std::string(path.substr(dot));
+}
+
+std::string PercentDecode(std::string_view path) {
+  std::string decoded;
+  decoded.reserve(path.size());
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '%' && i + 2 < path.size()) {
+      int high = HexValue(path[i + 1]);
+      int low = HexValue(path[i + 2]);
+      int byte = high * 16 + low;
+      if (high >= 0 && low >= 0 && byte != 0x2F && byte != 0x5C && byte != 0) {
+        decoded += static_cast<char>(byte);
+        i += 2;
+        continue;
+      }
+    }
+    decoded += path[i];
+  }
+  return decoded;
 }
 
 }  // namespace vestrel

@@ -19,4 +19,8 @@ std::string DirectoryOf(std::string_view path);
 /// letter case kept; empty when there is no such dot.
 std::string ExtensionOf(std::string_view path);
 
+/// Decodes %XX escapes as a web server does, except an encoded "/", "\" or
+/// NUL, which would change the path's steps or end it; those stay as written.
+std::string PercentDecode(std::string_view path);
+
 }  // namespace vestrel

@@ -67,6 +67,14 @@ std::string ExternalCountLine(int32_t count) {
   return WithCount("外部リンクは　：　", count);
 }
 
+std::string MissingFragmentsCountLine(int32_t count) {
+  return WithCount("　　アンカ－不明のリンクは　：　", count);
+}
+
+std::string OrphanBrokenCountLine(int32_t count) {
+  return WithCount("　　リンクされていないページのリンク不明は　：　", count);
+}
+
 std::string VerdictLine(int32_t line, bool confirmed, std::string_view url) {
   std::string text = std::to_string(line);
   text.append("\t").append(confirmed ? "確認" : "不明").append("\t\t").append(url);

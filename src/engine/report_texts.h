@@ -39,6 +39,9 @@ inline constexpr std::string_view kUnusedFilesHeading = "未使用のフアイ�
 inline constexpr std::string_view kUnusedDirsHeading =
     "未使用の可能性のあるデイレクトリ－のチェック";
 inline constexpr std::string_view kExternalHeading = "外部リンク";
+inline constexpr std::string_view kMissingFragmentsHeading = "リンク先に無いアンカ－のチェック";
+inline constexpr std::string_view kOrphanPagesHeading =
+    "どこからもリンクされていないページのリンク不明のチェック";
 
 /// A broken link: "%-40s  Line=%6d  :  %-s", never cut.
 std::string BrokenLinkLine(std::string_view page, int32_t line, std::string_view target);
@@ -50,6 +53,8 @@ std::string UnusedDirsCountLine(int32_t count);
 /// An external link of the check's report: "page<TAB> : url".
 std::string ExternalLinkLine(std::string_view page, std::string_view url);
 std::string ExternalCountLine(int32_t count);
+std::string MissingFragmentsCountLine(int32_t count);
+std::string OrphanBrokenCountLine(int32_t count);
 
 // The verification's report and the listings, grouped by page: a page's line
 // comes ahead of its links.

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/classic_scanner.h"
+#include "engine/fragment_check.h"
 #include "engine/page.h"
 #include "engine/report_texts.h"
 #include "engine/usage_marks.h"
@@ -12,8 +12,8 @@ namespace vestrel {
 namespace {
 
 /// Scans every queued page, those queued during the loop included, in order.
-int32_t ScanQueuedPages(CheckTables& tables, LinkResolver& resolver, Notices& notices,
-                        CheckProgress& progress) {
+int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkResolver& resolver,
+                        FragmentCheck* fragments, Notices& notices, CheckProgress& progress) {
   PageQueue& queue = tables.queue;
   Page page;
   PageLinks links;
@@ -23,21 +23,46 @@ int32_t ScanQueuedPages(CheckTables& tables, LinkResolver& resolver, Notices& no
     const std::string& path = queue.pages[scanned++];
     resolver.StartPage(path);
     LoadPage(path, page, notices);
-    ExtractLinks(page.text(), links);
+    ExtractLinksOf(path, page.text(), options.scan, links);
+    if (fragments != nullptr) fragments->PageScanned(path, links);
     resolver.ResolveAll(links);
     progress.PageScanned(scanned, queue.count, resolver.brokenLinks());
   }
   return scanned;
 }
 
+/// True when inventory file `i` is listed as unused: no link used it under
+/// any of its names (a file with several names counts under the name that
+/// keeps its mark), and it is not the root page.
+bool IsUnusedFile(const CheckTables& tables, int32_t i) {
+  const Inventory& inventory = tables.inventory;
+  return inventory.fileMarkedAt[i] == i && !inventory.fileUsed[i] &&
+         inventory.files[i] != tables.rootPage;
+}
+
+/// The broken links of the site's pages that no link reached; their links
+/// mark nothing.
+std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables, LinkResolver& resolver,
+                                                    ScanMode scan, Notices& notices) {
+  std::vector<LinkFinding> broken;
+  Page page;
+  PageLinks links;
+  for (int32_t i = 0; i < tables.inventory.fileCount; ++i) {
+    const std::string& path = tables.inventory.files[i];
+    if (!IsUnusedFile(tables, i) || !IsPagePath(path, scan)) continue;
+    resolver.StartPage(path);
+    LoadPage(path, page, notices);
+    ExtractLinksOf(path, page.text(), scan, links);
+    resolver.FindBrokenOfUnreachedPage(links, broken);
+  }
+  return broken;
+}
+
 void ListUnused(const CheckTables& tables, Findings& findings) {
   const Inventory& inventory = tables.inventory;
   std::vector<std::string_view> files;
   for (int32_t i = 0; i < inventory.fileCount; ++i) {
-    // A file with several names is listed once, under the name keeping its mark.
-    if (inventory.fileMarkedAt[i] == i && !inventory.fileUsed[i] &&
-        inventory.files[i] != tables.rootPage)
-      files.push_back(inventory.files[i]);
+    if (IsUnusedFile(tables, i)) files.push_back(inventory.files[i]);
   }
   std::vector<std::string_view> dirs;
   for (int32_t i = 0; i < inventory.dirCount; ++i) {
@@ -60,15 +85,31 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   RestartPageQueue(tables.queue, tables.rootPage);
   MarkRootPageUsed(tables.inventory, tables.rootPage);
 
-  LinkResolver resolver(tables, findings, options.indexFiles);
+  // Fragments are checked in the full reading only: the classic one ignores
+  // every link that has one.
+  FragmentCheck fragmentCheck;
+  FragmentCheck* fragments =
+      options.fragments && options.scan == ScanMode::kFull ? &fragmentCheck : nullptr;
+  LinkResolver resolver(tables, findings, {options.scan, options.indexFiles, fragments});
   CheckSummary summary;
   summary.ran = true;
-  summary.pagesScanned = ScanQueuedPages(tables, resolver, notices, progress);
+  summary.pagesScanned = ScanQueuedPages(tables, options, resolver, fragments, notices, progress);
   summary.brokenLinks = resolver.brokenLinks();
   summary.externalLinks = tables.external.count;
   findings.ScanEnded(summary);
 
   if (options.listUnused) ListUnused(tables, findings);
+  if (fragments != nullptr) {
+    const std::vector<LinkFinding> missing = fragments->Missing();
+    summary.missingFragments = static_cast<int32_t>(missing.size());
+    findings.MissingFragments(missing);
+  }
+  if (options.orphans) {
+    const std::vector<LinkFinding> broken =
+        FindBrokenOfUnreachedPages(tables, resolver, options.scan, notices);
+    summary.orphanBrokenLinks = static_cast<int32_t>(broken.size());
+    findings.OrphanPageBrokenLinks(broken);
+  }
   if (options.listExternal) {
     findings.ExternalLinksFound(std::span<const ExternalLink>(
         tables.external.links.data(), static_cast<size_t>(tables.external.count)));

@@ -11,18 +11,15 @@
 #include "engine/findings.h"
 #include "engine/link_resolver.h"
 #include "engine/notices.h"
+#include "engine/reading.h"
 
 namespace vestrel {
 
-/// How pages are read: the classic scan of hand-written sites, or HTML's own
-/// rules with every link form of today's pages.
-enum class ScanMode : uint8_t { kClassic, kFull };
-
 struct CheckOptions {
-  ScanMode scan = ScanMode::kClassic;
-  bool fragments = false;     ///< full scan: check each link's fragment against its target's anchors
-  bool orphans = false;       ///< report the broken links of pages no link reached
-  bool listUnused = true;     ///< list the files and directories no link used
+  ScanMode scan = ScanMode::kClassic;  ///< how pages are read
+  bool fragments = false;  ///< full scan: check each link's fragment against its target's anchors
+  bool orphans = false;    ///< report the broken links of pages no link reached
+  bool listUnused = true;  ///< list the files and directories no link used
   bool listExternal = false;  ///< list the external links found
   /// The names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();

@@ -74,6 +74,28 @@ void TextReport::UnusedEntries(std::span<const std::string_view> files,
   Add("");
 }
 
+void TextReport::AddLinkSection(std::string_view heading, std::span<const LinkFinding> links,
+                                const std::string& countLine) {
+  Add("");
+  Add(heading);
+  Add("");
+  for (const LinkFinding& link : links)
+    Add(texts::BrokenLinkLine(link.page, link.line, link.target));
+  Add("");
+  Add(countLine);
+  Add("");
+}
+
+void TextReport::MissingFragments(std::span<const LinkFinding> links) {
+  AddLinkSection(texts::kMissingFragmentsHeading, links,
+                 texts::MissingFragmentsCountLine(static_cast<int32_t>(links.size())));
+}
+
+void TextReport::OrphanPageBrokenLinks(std::span<const LinkFinding> links) {
+  AddLinkSection(texts::kOrphanPagesHeading, links,
+                 texts::OrphanBrokenCountLine(static_cast<int32_t>(links.size())));
+}
+
 void TextReport::ExternalLinksFound(std::span<const ExternalLink> links) {
   Add("");
   Add(texts::kExternalHeading);

@@ -22,6 +22,8 @@ class TextReport : public Findings, public VerificationFindings {
   void ScanEnded(const CheckSummary& summary) override;
   void UnusedEntries(std::span<const std::string_view> files,
                      std::span<const std::string_view> dirs) override;
+  void MissingFragments(std::span<const LinkFinding> links) override;
+  void OrphanPageBrokenLinks(std::span<const LinkFinding> links) override;
   void ExternalLinksFound(std::span<const ExternalLink> links) override;
   void CheckEnded() override;
 
@@ -33,6 +35,9 @@ class TextReport : public Findings, public VerificationFindings {
 
  private:
   void Add(std::string_view line) { sink_.AddLine(line, LineColor::kBlack); }
+  /// A section of link lines laid out as the unused sections are.
+  void AddLinkSection(std::string_view heading, std::span<const LinkFinding> links,
+                      const std::string& countLine);
 
   ReportSink& sink_;
   std::string previousPage_;  ///< the page whose line the verdicts last came under

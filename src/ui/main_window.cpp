@@ -220,6 +220,11 @@ void MainWindow::BuildOptionStrip(const FormScale& scale) {
   SetWidth(fileNameCaption_, fileNameCaption_->sizeHint().width());  // its width follows its text
   rootPageLabel_ = MakeLabel(optionStrip_, "Label2", scale(360, 8, 5, 15),
                              palette().color(QPalette::Active, QPalette::HighlightedText));
+  // Off by default: the window reads pages the classic way unless asked. Placed
+  // after the root page's label (ArrangeControls), so no other control moves.
+  fullScanBox_ = MakeCheckBox(
+      optionStrip_, "FullScanBox", QStringLiteral("HTML全体を読む"), scale(680, 8, 137, 17),
+      QStringLiteral("属性の順序・コメント・CSS・srcsetなどをHTMLの規則で読みます"), false);
 }
 
 void MainWindow::BuildReportArea() {
@@ -243,10 +248,10 @@ void MainWindow::BuildReportArea() {
 }
 
 void MainWindow::SetTabOrder() {
-  const QWidget* const order[] = {listUnusedBox_, listExternalBox_, report_,
-                                  exitButton_,    chooseButton_,    checkButton_,
-                                  printButton_,   clearButton_,     helpButton_,
-                                  verifyButton_,  listButton_,      unconfirmedButton_};
+  const QWidget* const order[] = {listUnusedBox_,    listExternalBox_, fullScanBox_,  report_,
+                                  exitButton_,       chooseButton_,    checkButton_,  printButton_,
+                                  clearButton_,      helpButton_,      verifyButton_, listButton_,
+                                  unconfirmedButton_};
   for (size_t i = 1; i < std::size(order); ++i) {
     setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
   }
@@ -301,6 +306,7 @@ CheckOptions MainWindow::ChosenCheckOptions() const {
   CheckOptions options;
   options.listUnused = listUnusedBox_->isChecked();
   options.listExternal = listExternalBox_->isChecked();
+  options.scan = fullScanBox_->isChecked() ? ScanMode::kFull : ScanMode::kClassic;
   return options;
 }
 
@@ -327,6 +333,8 @@ void MainWindow::ArrangeControls() {
   const int w = exitButton_->width();
   move(100, 50);
   SetWidth(rootPageLabel_, 300);
+  SetLeft(fullScanBox_, rootPageLabel_->x() + rootPageLabel_->width() + 16);
+  SetWidth(fullScanBox_, fullScanBox_->sizeHint().width());
   SetLeft(exitButton_, 5);
   SetLeft(chooseButton_, w + 6);
   SetLeft(checkButton_, 2 * w + 6);

@@ -120,6 +120,7 @@ class MainWindow : public QWidget, public VerifyProgress {
   Panel* optionStrip_;              // objectName "Panel1"
   QCheckBox* listUnusedBox_;        // objectName "CheckBox1", caption 未使用の表示
   QCheckBox* listExternalBox_;      // objectName "CheckBox2", caption 外部リンクの表示
+  QCheckBox* fullScanBox_;          // objectName "FullScanBox": read pages by HTML's rules
   QLabel* fileNameCaption_;         // objectName "Label1", caption フアイル名
   QLabel* rootPageLabel_;           // objectName "Label2"
   ReportView* report_;              // objectName "Memo1"

@@ -318,7 +318,7 @@ TEST(LinkResolverOnDisk, IndexPagesAreTriedInTheOrderGiven) {
     EngineTables engine;
     ASSERT_TRUE(BuildSiteInventory(engine.tables.inventory, tmp.dir(), engine.notices));
     RestartPageQueue(engine.tables.queue, tmp.dir() + "index.html");
-    LinkResolver resolver(engine.tables, engine.findings, orders[i]);
+    LinkResolver resolver(engine.tables, engine.findings, {.indexFiles = orders[i]});
     resolver.StartPage(tmp.dir() + "index.html");
     resolver.Resolve("own/", kLine, LinkKind::kLocal);
     if (*expected[i]) {

@@ -130,13 +130,15 @@ record() {
 # resolve somewhere other than the root page's directory.
 check_site() {
   local root_dir=$1 page=$site/index.html
-  record default --color never "$page"
-  record external --color never --external "$page"
-  record no-unused-external --color never --no-unused --external "$page"
-  record root-dir --color never --root-dir "$site/$root_dir" "$page"
+  record default --color never --scan classic "$page"
+  record external --color never --scan classic --external "$page"
+  record no-unused-external --color never --scan classic --no-unused --external "$page"
+  record root-dir --color never --scan classic --root-dir "$site/$root_dir" "$page"
   # Without --verify no external link is confirmed, so both listings show
   # every one; --color always colours the report's red lines.
-  record listings --color always --external --list-external --list-unconfirmed "$page"
+  record listings --color always --scan classic --external --list-external --list-unconfirmed "$page"
+  # The full reading, with the checks only it has.
+  record full --color never --scan full --external --fragments --orphans "$page"
 }
 
 # --- The bundled sample site: every kind of finding, Shift-JIS names. ---
@@ -238,35 +240,35 @@ refused_sites() {
   done
   : >"$site/notes.txt"
   mkdir "$site/dir.html"
-  record no-such-file --color never "$site/none.html"
-  record directory --color never "$site/dir.html"
-  record text-file --color never "$site/notes.txt"
-  record xhtml --color never "$site/page.xhtml"
-  record backup-name --color never "$site/page.html.bak"
-  record upper-case-htm --color never "$site/UPPER.HTM"
-  record shtml --color never "$site/page.shtml"
-  record no-such-root-dir --color never --root-dir "$site/nowhere" "$site/index.html"
-  record root-dir-is-file --color never --root-dir "$site/a.html" "$site/index.html"
+  record no-such-file --color never --scan classic "$site/none.html"
+  record directory --color never --scan classic "$site/dir.html"
+  record text-file --color never --scan classic "$site/notes.txt"
+  record xhtml --color never --scan classic "$site/page.xhtml"
+  record backup-name --color never --scan classic "$site/page.html.bak"
+  record upper-case-htm --color never --scan classic "$site/UPPER.HTM"
+  record shtml --color never --scan classic "$site/page.shtml"
+  record no-such-root-dir --color never --scan classic --root-dir "$site/nowhere" "$site/index.html"
+  record root-dir-is-file --color never --scan classic --root-dir "$site/a.html" "$site/index.html"
   # Root-relative links resolved from above the inventoried tree: into it
   # and beside it.
-  record root-dir-above --color never --root-dir "$work" "$site/index.html"
+  record root-dir-above --color never --scan classic --root-dir "$work" "$site/index.html"
 
   # The inventory holds 10000 files (the root page among them) and 1000
   # directories (the root among them); one more and nothing is checked.
   new_site file-limit
   printf '<a href="f1.txt">x</a> <a href="f10000.txt">y</a>\n' >"$site/index.html"
   (cd "$site" && seq -f 'f%g.txt' 1 9999 | xargs touch)
-  record 10000-files --color never --no-unused "$site/index.html"
+  record 10000-files --color never --scan classic --no-unused "$site/index.html"
   : >"$site/f10000.txt"
-  record 10001-files --color never --no-unused "$site/index.html"
+  record 10001-files --color never --scan classic --no-unused "$site/index.html"
 
   new_site dir-limit
   printf '<a href="d1/">x</a> <a href="d999/x.html">y</a> <a href="d1000/x.html">z</a>\n' \
     >"$site/index.html"
   (cd "$site" && seq -f 'd%g' 1 999 | xargs mkdir)
-  record 1000-dirs --color never "$site/index.html"
+  record 1000-dirs --color never --scan classic "$site/index.html"
   mkdir "$site/d1000"
-  record 1001-dirs --color never "$site/index.html"
+  record 1001-dirs --color never --scan classic "$site/index.html"
 }
 
 # Two workers, each with a work directory of its own (mktemp gives both paths

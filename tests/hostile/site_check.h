@@ -45,7 +45,7 @@ class SiteCheck {
 
   CheckTables tables;
   /// Unused entries are not listed unless a test asks for them.
-  CheckOptions options{false, false};
+  CheckOptions options{.listUnused = false, .listExternal = false};
   MemoryReport report;
   TextReport findings{report};
   RecordingNotices notices;

@@ -84,7 +84,7 @@ struct Session {
   Session() { InitCheckTables(tables); }
 
   CheckTables tables;
-  CheckOptions options{true, true};
+  CheckOptions options{.listUnused = true, .listExternal = true};
   MemoryReport report;
   TextReport findings{report};
   RecordingNotices notices;

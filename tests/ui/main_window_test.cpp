@@ -121,13 +121,13 @@ TEST_F(MainWindowTest, FontsColoursAndFocusOrder) {
 
   std::vector<QString> chain;
   QWidget* w = &Child(form, "CheckBox1");
-  for (int i = 0; i < 12; ++i, w = w->nextInFocusChain()) {
+  for (int i = 0; i < 13; ++i, w = w->nextInFocusChain()) {
     while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
     chain.push_back(w->objectName());
   }
-  EXPECT_EQ(chain, (std::vector<QString>{"CheckBox1", "CheckBox2", "Memo1", "Button1", "Button2",
-                                         "Button3", "Button5", "Button6", "Button7", "Button8",
-                                         "Button9", "Button10"}));
+  EXPECT_EQ(chain, (std::vector<QString>{"CheckBox1", "CheckBox2", "FullScanBox", "Memo1",
+                                         "Button1", "Button2", "Button3", "Button5", "Button6",
+                                         "Button7", "Button8", "Button9", "Button10"}));
   EXPECT_EQ(fileNameCaption.focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(Child(form, "StatusBar1").focusPolicy(), Qt::NoFocus);
 }
@@ -294,6 +294,20 @@ TEST_F(MainWindowTest, CheckBoxesChooseWhatACheckLists) {
       EXPECT_EQ(options.listExternal, external) << unused << external;
     }
   }
+}
+
+TEST_F(MainWindowTest, TheWindowReadsTheClassicWayUntilTheFullReadingIsChosen) {
+  MainWindow form(tables, DesignTextHeight);
+  form.show();
+  auto& fullScan = Child<QCheckBox>(form, "FullScanBox");
+  EXPECT_FALSE(fullScan.isChecked());
+  EXPECT_EQ(form.ChosenCheckOptions().scan, ScanMode::kClassic);
+  fullScan.setChecked(true);
+  EXPECT_EQ(form.ChosenCheckOptions().scan, ScanMode::kFull);
+  // It stands clear of the root page's label, on the same strip.
+  const QWidget& label = Child(form, "Label2");
+  EXPECT_EQ(fullScan.parentWidget(), label.parentWidget());
+  EXPECT_GE(fullScan.x(), label.x() + label.width());
 }
 
 TEST_F(MainWindowTest, ClosingSetsTheStopRequest) {

@@ -1,0 +1,220 @@
+// The check in the full reading over small fixture sites: which files are
+// read, style sheets resolved against their own directory, fragments checked
+// against their target's anchors, and the broken links of pages no link
+// reached. The scanners' own rules are tested with the scanners.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/report_texts.h"
+#include "engine/root_page.h"
+#include "engine/site_check.h"
+#include "engine/text_report.h"
+#include "support/temp_dir.h"
+
+namespace vestrel {
+namespace {
+
+using testing::TempDir;
+using Lines = std::vector<std::string>;
+
+/// Records the findings by kind, paths relative to the site.
+class SiteFindings : public Findings {
+ public:
+  explicit SiteFindings(std::string root) : root_(std::move(root)) {}
+
+  void CheckStarted() override {}
+  void BrokenLink(std::string_view page, int32_t line, std::string_view target) override {
+    broken.push_back(Line(page, line, target));
+  }
+  void FileUrlWarning(std::string_view, int32_t, std::string_view) override {}
+  void TableFull(FullTable) override {}
+  void ScanEnded(const CheckSummary&) override {}
+  void UnusedEntries(std::span<const std::string_view> files,
+                     std::span<const std::string_view> dirs) override {
+    for (std::string_view file : files) unused.push_back(Relative(file));
+    for (std::string_view dir : dirs) unused.push_back(Relative(dir));
+  }
+  void MissingFragments(std::span<const LinkFinding> links) override {
+    for (const LinkFinding& link : links)
+      fragments.push_back(Relative(link.page) + ":" + std::to_string(link.line) + ":" +
+                          link.target);
+  }
+  void OrphanPageBrokenLinks(std::span<const LinkFinding> links) override {
+    for (const LinkFinding& link : links)
+      orphans.push_back(Line(link.page, link.line, link.target));
+  }
+  void ExternalLinksFound(std::span<const ExternalLink> links) override {
+    for (const ExternalLink& link : links) external.push_back(link.url);
+  }
+  void CheckEnded() override {}
+
+  Lines broken, unused, fragments, orphans, external;
+
+ private:
+  std::string Relative(std::string_view path) const {
+    return std::string(path.starts_with(root_) ? path.substr(root_.size()) : path);
+  }
+  std::string Line(std::string_view page, int32_t line, std::string_view target) const {
+    return Relative(page) + ":" + std::to_string(line) + ":" + Relative(target);
+  }
+  std::string root_;
+};
+
+class FullCheckTest : public ::testing::Test {
+ protected:
+  FullCheckTest() : findings(site.dir()) {
+    InitCheckTables(tables);
+    options.scan = ScanMode::kFull;
+    options.listExternal = true;
+  }
+
+  /// Checks the site from index.html with `options`.
+  CheckSummary Check() {
+    EXPECT_EQ(SelectRootPage(tables, site.dir() + "index.html", notices, [] {}), RootPage::kReady);
+    return CheckSite(tables, options, findings, notices, progress);
+  }
+
+  TempDir site;
+  CheckTables tables;
+  CheckOptions options;
+  SiteFindings findings;
+  SilentNotices notices;
+  CheckProgress progress;
+};
+
+TEST_F(FullCheckTest, ReadsTodaysMarkupAndTheStyleSheetsItLinks) {
+  site.Write("index.html",
+             "<!doctype html>\n"
+             "<link rel=\"stylesheet\" href=\"css/site.css\">\n"
+             "<a class=\"reference internal\" href=\"guide/\">guide</a>\n"
+             "<!-- <a href=\"commented-out.html\"> -->\n"
+             "<A\n  HREF='PAGE.HTML#part'>upper</A>\n"
+             "<script src=\"js/app.js\"></script>\n"
+             "<img srcset=\"img/a.png 1x, img/gone.png 2x\" src=\"img/a.png\">\n");
+  site.Write("css/site.css", "@import 'more.css';\nbody { background: url(../img/bg.png) }\n");
+  site.Write("css/more.css", "div { background: url(\"missing.png\") }\n");
+  site.Write("guide/index.html", "<a href=\"../index.html\">up</a>\n");
+  site.Write("PAGE.HTML", "<a href=\"nowhere.html\">x</a>\n");
+  site.Write("js/app.js", "");
+  site.Write("img/a.png", "");
+  site.Write("img/bg.png", "");
+  site.Write("img/unused.png", "");
+
+  const CheckSummary summary = Check();
+
+  EXPECT_EQ(findings.broken, (Lines{"index.html:7:img/gone.png", "PAGE.HTML:0:nowhere.html",
+                                    "css/more.css:0:css/missing.png"}));
+  EXPECT_EQ(findings.unused, (Lines{"img/unused.png"}));
+  EXPECT_EQ(summary.brokenLinks, 3);
+  EXPECT_EQ(summary.pagesScanned, 6);  // index, site.css, guide/index, PAGE.HTML, nowhere, more.css
+}
+
+TEST_F(FullCheckTest, TheClassicReadingKeepsItsRules) {
+  site.Write("index.html",
+             "<a class=\"x\" href=\"second-attribute.html\">not read</a>\n"
+             "<a href=\"PAGE.HTML\">checked, not scanned</a>\n"
+             "<link rel=\"stylesheet\" href=\"site.css\">\n");
+  site.Write("PAGE.HTML", "<a href=\"nowhere.html\">x</a>\n");
+  site.Write("site.css", "body { background: url(missing.png) }\n");
+  options.scan = ScanMode::kClassic;
+
+  Check();
+
+  EXPECT_TRUE(findings.broken.empty());
+  EXPECT_EQ(findings.unused, (Lines{"site.css"}));
+}
+
+TEST_F(FullCheckTest, FragmentsAreCheckedAgainstTheTargetsAnchorsAfterTheCrawl) {
+  site.Write("index.html",
+             "<a href=\"b.html#there\">1</a>\n"
+             "<a href=\"b.html#nowhere\">2</a>\n"
+             "<a href=\"#top\">3</a> <a href=\"#\">4</a> <a href=\"#own\">5</a>\n"
+             "<a href=\"#lost\">6</a> <h2 id=\"own\">own</h2>\n"
+             "<a href=\"doc.pdf#page=2\">7</a> <a href=\"gone.html#x\">8</a>\n"
+             "<a href=\"sub/#intro\">9</a> <a href=\"b.html#caf%C3%A9\">10</a>\n");
+  site.Write("b.html", "<p id=\"there\">t</p> <a name=\"café\">c</a>\n");
+  site.Write("sub/index.html", "<section id=\"intro\"></section>\n");
+  site.Write("doc.pdf", "");
+  options.fragments = true;
+
+  const CheckSummary summary = Check();
+
+  EXPECT_EQ(findings.fragments, (Lines{"index.html:1:b.html#nowhere", "index.html:3:#lost"}));
+  EXPECT_EQ(findings.broken, (Lines{"index.html:4:gone.html"}));
+  EXPECT_EQ(summary.missingFragments, 2);
+}
+
+TEST_F(FullCheckTest, WithoutFragmentsNoFragmentSection) {
+  site.Write("index.html", "<a href=\"#lost\">x</a>\n");
+  options.fragments = false;
+  Check();
+  EXPECT_TRUE(findings.fragments.empty());
+}
+
+TEST_F(FullCheckTest, OrphanPagesReportTheirBrokenLinksAndMarkNothing) {
+  for (const ScanMode mode : {ScanMode::kFull, ScanMode::kClassic}) {
+    SCOPED_TRACE(mode == ScanMode::kFull ? "full" : "classic");
+    site.Write("index.html", "<a href=\"used.html\">u</a>\n");
+    site.Write("used.html", "");
+    site.Write("old/orphan.html",
+               "<a href=\"../used.html\">good</a>\n"
+               "<img src=\"only-here.gif\">\n"
+               "<a href=\"../gone.html\">broken</a>\n"
+               "<a href=\"../old/\">no index page</a>\n");
+    site.Write("old/only-here.gif", "");
+    site.Write("notes.txt", "<a href=\"not-a-page.html\">x</a>\n");
+    InitCheckTables(tables);
+    findings = SiteFindings(site.dir());
+    options.scan = mode;
+    options.orphans = true;
+
+    const CheckSummary summary = Check();
+
+    EXPECT_EQ(findings.orphans, (Lines{"old/orphan.html:2:gone.html", "old/orphan.html:3:old/"}));
+    EXPECT_EQ(findings.unused,
+              (Lines{"notes.txt", "old/only-here.gif", "old/orphan.html", "old/"}));
+    EXPECT_TRUE(findings.broken.empty());
+    EXPECT_EQ(summary.orphanBrokenLinks, 2);
+    EXPECT_EQ(summary.brokenLinks, 0);
+  }
+}
+
+TEST_F(FullCheckTest, TheSectionsComeAfterTheUnusedOnesAndStayWithoutThem) {
+  site.Write("index.html", "<a href=\"#lost\">x</a>\n");
+  site.Write("orphan.html", "<a href=\"gone.html\">x</a>\n");
+  options.fragments = true;
+  options.orphans = true;
+  options.listUnused = false;
+  options.listExternal = false;
+  MemoryReport memory;
+  TextReport report(memory);
+  ASSERT_EQ(SelectRootPage(tables, site.dir() + "index.html", notices, [] {}), RootPage::kReady);
+  CheckSite(tables, options, report, notices, progress);
+
+  const Lines lines = memory.texts();
+  const Lines expected = {
+      std::string(texts::kCheckHeading),
+      texts::BrokenCountLine(0),
+      "",
+      std::string(texts::kMissingFragmentsHeading),
+      "",
+      texts::BrokenLinkLine(site.dir() + "index.html", 0, "#lost"),
+      "",
+      texts::MissingFragmentsCountLine(1),
+      "",
+      "",
+      std::string(texts::kOrphanPagesHeading),
+      "",
+      texts::BrokenLinkLine(site.dir() + "orphan.html", 0, site.dir() + "gone.html"),
+      "",
+      texts::OrphanBrokenCountLine(1),
+      "",
+      std::string(texts::kCheckEnd),
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+}  // namespace
+}  // namespace vestrel
