@@ -12,10 +12,13 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-TEST(OptionsTest, DefaultsAreThoseOfTheWindow) {
+TEST(OptionsTest, DefaultsAreThoseOfTheWindowButTheFullReading) {
   const ParseResult r = ParseOptions({"site/index.html"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.rootPage, "site/index.html");
+  EXPECT_EQ(r.options.scan, ScanMode::kFull);
+  EXPECT_FALSE(r.options.fragments);
+  EXPECT_FALSE(r.options.orphans);
   EXPECT_TRUE(r.options.listUnused);
   EXPECT_FALSE(r.options.listExternal);
   EXPECT_EQ(r.options.color, ColorWhen::kAuto);
@@ -45,6 +48,18 @@ TEST(OptionsTest, ParsesEveryOptionInEitherForm) {
   ASSERT_EQ(joined.error, "");
   EXPECT_EQ(joined.options.rootDir, "/srv/www");
   EXPECT_EQ(joined.options.color, ColorWhen::kAlways);
+}
+
+TEST(OptionsTest, ChoosesTheReadingAndItsChecks) {
+  const ParseResult classic = ParseOptions({"--scan", "classic", "--orphans", "a.html"});
+  ASSERT_EQ(classic.error, "");
+  EXPECT_EQ(classic.options.scan, ScanMode::kClassic);
+  EXPECT_TRUE(classic.options.orphans);
+  // The fragment check is judged on the final reading, whatever the order.
+  const ParseResult full = ParseOptions({"--fragments", "--scan=classic", "--scan=full", "a.html"});
+  ASSERT_EQ(full.error, "");
+  EXPECT_EQ(full.options.scan, ScanMode::kFull);
+  EXPECT_TRUE(full.options.fragments);
 }
 
 TEST(OptionsTest, DoubleDashEndsTheOptions) {
@@ -91,6 +106,10 @@ TEST(OptionsTest, ReportsUsageErrors) {
        "--index-files takes file names separated by commas, not 'sub/index.html'"},
       {{"a.html", "--index-files=.."},
        "--index-files takes file names separated by commas, not '..'"},
+      {{"a.html", "--scan"}, "--scan needs a value"},
+      {{"a.html", "--scan=html5"}, "--scan must be full or classic, not 'html5'"},
+      {{"--fragments", "--scan", "classic", "a.html"},
+       "--fragments needs --scan full: the classic reading ignores every link with a fragment"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -1,0 +1,2 @@
+// The guide's menu.
+function toggleMenu() {}
