@@ -35,9 +35,10 @@ class BenchCheck {
   bool Select(std::string_view rootPage) {
     return SelectRootPage(tables, rootPage, notices) == RootPage::kReady;
   }
-  CheckSummary Run() {
+  CheckSummary Run(ScanMode scan = ScanMode::kClassic) {
     CheckProgress progress;
-    return CheckSite(tables, CheckOptions{.listUnused = false, .listExternal = false}, findings, notices, progress);
+    return CheckSite(tables, CheckOptions{.scan = scan, .listUnused = false, .listExternal = false},
+                     findings, notices, progress);
   }
 
   CheckTables tables;

@@ -1,6 +1,7 @@
 // make_site: writes a synthetic site and prints its manifest, for timing the
 // command-line checker and for trying the checker on a large site by hand.
-// Without options it writes the site of the whole-site benchmarks.
+// Without options it writes the site of the whole-site benchmarks; --modern
+// writes it in the modern markup, for the full reading.
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,8 +40,10 @@ constexpr Option kOptions[] = {
 int Usage() {
   std::fputs("usage: make_site [options] DIR\n  DIR must be absent or empty. Options:", stderr);
   for (const Option& option : kOptions) std::fprintf(stderr, " %s", option.name);
-  std::fputs("\n  (counts are integers, --broken --external --crlf --minified are fractions)\n",
-             stderr);
+  std::fputs(
+      "\n  (counts are integers, --broken --external --crlf --minified are fractions)\n"
+      "  --modern writes the modern markup\n",
+      stderr);
   return 2;
 }
 
@@ -72,7 +75,9 @@ int main(int argc, char** argv) {
   std::string directory;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (const Option* option = Find(arg)) {
+    if (arg == "--modern") {
+      options.markup = vestrel::Markup::kModern;
+    } else if (const Option* option = Find(arg)) {
       if (i + 1 == argc || !SetField(options, option->field, argv[++i])) return Usage();
     } else if (directory.empty() && !arg.starts_with("-")) {
       directory = arg;

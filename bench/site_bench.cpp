@@ -3,10 +3,13 @@
 //                 any checker has to pay;
 //   BM_CheckSite  selects the root page and runs the check (SelectRootPage,
 //                 CheckSite), as the command line does with --no-unused;
+//   BM_CheckSiteFull  the same check in the full reading (the command line's
+//                 default);
 //   BM_SelectRootPage  the root selection alone (the inventory walk), to tell
 //                 the walk's share of the check from the scan's.
-// The check should stay within 3x the reading, and the process's peak resident
-// memory (counter peak_rss_MiB) under 64 MiB.
+// The check should stay within 3x the reading, the full reading's within 1.5x
+// the classic one's, and the process's peak resident memory (counter
+// peak_rss_MiB) under 64 MiB.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -123,8 +126,25 @@ void BM_CheckSite(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 
+// The site is written in the classic markup, so the full reading finds other
+// links than the manifest counts (links in comments, attributes after the
+// first): only the pages it reads are counted.
+void BM_CheckSiteFull(benchmark::State& state) {
+  const SiteManifest& site = Site();
+  int32_t pages = 0;
+  for (auto _ : state) {
+    BenchCheck run;
+    run.Select(site.rootPage);
+    pages = run.Run(ScanMode::kFull).pagesScanned;
+  }
+  state.SetBytesProcessed(state.iterations() * site.linkedPageBytes);
+  state.counters["pages"] = pages;
+  state.counters["peak_rss_MiB"] = PeakRssMiB();
+}
+
 BENCHMARK(BM_ReadPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CheckSite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckSiteFull)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SelectRootPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

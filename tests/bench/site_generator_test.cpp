@@ -1,18 +1,26 @@
-// The synthetic site generator: same seed, same bytes; the tree it writes has
-// the counts it was asked for; it never goes beyond the checker's limits; and
-// a check of the site finds exactly what its manifest says.
+// The synthetic site generator: same seed, same bytes, and the classic
+// markup's bytes never change; the tree it writes has the counts it was asked
+// for; it never goes beyond the checker's limits; the modern markup writes
+// every link form of the full reading; and a check of the site, classic or
+// full, finds exactly what its manifest says.
 #include "bench/site_generator.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/check_tables.h"
+#include "engine/findings.h"
 #include "engine/notices.h"
 #include "engine/report_sink.h"
 #include "engine/root_page.h"
@@ -83,16 +91,61 @@ SiteManifest Generate(const SiteOptions& options, const TempDir& dir) {
   return manifest;
 }
 
+SiteOptions ModernSite() {
+  SiteOptions o = SmallSite();
+  o.markup = Markup::kModern;
+  return o;
+}
+
 TEST(SiteGenerator, SameSeedWritesTheSameTreeAndAnotherSeedAnother) {
-  TempDir a, b, c;
-  SiteOptions options = SmallSite();
-  Generate(options, a);
-  Generate(options, b);
-  options.seed = 8;
-  Generate(options, c);
-  const auto first = Snapshot(a.dir() + "site");
-  EXPECT_EQ(first, Snapshot(b.dir() + "site"));
-  EXPECT_NE(first, Snapshot(c.dir() + "site"));
+  for (const SiteOptions& site : {SmallSite(), ModernSite()}) {
+    SCOPED_TRACE(site.markup == Markup::kModern ? "modern" : "classic");
+    TempDir a, b, c;
+    SiteOptions options = site;
+    Generate(options, a);
+    Generate(options, b);
+    options.seed = 8;
+    Generate(options, c);
+    const auto first = Snapshot(a.dir() + "site");
+    EXPECT_EQ(first, Snapshot(b.dir() + "site"));
+    EXPECT_NE(first, Snapshot(c.dir() + "site"));
+  }
+}
+
+/// FNV-1a over every path and its bytes, in path order.
+uint64_t DigestOf(const std::map<std::string, std::string>& tree) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const auto& [path, bytes] : tree) {
+    for (const std::string* text : {&path, &bytes}) {
+      for (char ch : *text) hash = (hash ^ static_cast<unsigned char>(ch)) * 0x100000001b3ull;
+      hash = (hash ^ 0xFF) * 0x100000001b3ull;
+    }
+  }
+  return hash;
+}
+
+// Benchmark figures and golden reports rest on these bytes: a change to the
+// classic markup, or a random number drawn more or less, shows here.
+TEST(SiteGenerator, TheClassicMarkupWritesTheBytesItAlwaysWrote) {
+  struct Case {
+    const char* name;
+    void (*change)(SiteOptions&);
+    uint64_t digest;
+  };
+  const Case cases[] = {
+      {"mixed line ends, some one-line pages", [](SiteOptions&) {}, 2230523772795165596ull},
+      {"all in the root directory, all CRLF",
+       [](SiteOptions& o) { o.dirs = o.orphanDirs = o.depth = 0, o.crlfFraction = 1; },
+       17106745817184310303ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    SiteOptions options = SmallSite();
+    c.change(options);
+    Generate(options, dir);
+    EXPECT_EQ(DigestOf(Snapshot(dir.dir() + "site")), c.digest);
+  }
 }
 
 struct TreeCounts {
@@ -171,27 +224,29 @@ TEST(SiteGenerator, LineEndsFollowTheOptions) {
       {"a mix", 0.5, 0.3, true, true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    SiteOptions options = SmallSite();
-    options.crlfFraction = c.crlf;
-    options.minifiedFraction = c.minified;
-    const SiteManifest m = Generate(options, dir);
-    bool crlf = false, lfOnly = false, oneLine = false;
-    for (const std::string& path : m.pagePaths) {
-      const std::string page = ReadAll(path);
-      const bool hasCr = page.find('\r') != std::string::npos;
-      const bool hasLf = page.find('\n') != std::string::npos;
-      crlf |= hasCr;
-      lfOnly |= hasLf && !hasCr;
-      oneLine |= !hasLf;
-      if (hasCr) {
-        EXPECT_EQ(CountOf(page, "\n"), CountOf(page, "\r\n")) << path;
+    for (const SiteOptions& site : {SmallSite(), ModernSite()}) {
+      SCOPED_TRACE(std::string(c.name) + (site.markup == Markup::kModern ? ", modern" : ""));
+      TempDir dir;
+      SiteOptions options = site;
+      options.crlfFraction = c.crlf;
+      options.minifiedFraction = c.minified;
+      const SiteManifest m = Generate(options, dir);
+      bool crlf = false, lfOnly = false, oneLine = false;
+      for (const std::string& path : m.pagePaths) {
+        const std::string page = ReadAll(path);
+        const bool hasCr = page.find('\r') != std::string::npos;
+        const bool hasLf = page.find('\n') != std::string::npos;
+        crlf |= hasCr;
+        lfOnly |= hasLf && !hasCr;
+        oneLine |= !hasLf;
+        if (hasCr) {
+          EXPECT_EQ(CountOf(page, "\n"), CountOf(page, "\r\n")) << path;
+        }
       }
+      EXPECT_EQ(crlf, c.anyCrlf);
+      EXPECT_EQ(lfOnly, c.anyLfOnly);
+      EXPECT_EQ(oneLine, c.anyOneLine);
     }
-    EXPECT_EQ(crlf, c.anyCrlf);
-    EXPECT_EQ(lfOnly, c.anyLfOnly);
-    EXPECT_EQ(oneLine, c.anyOneLine);
   }
 }
 
@@ -216,15 +271,19 @@ TEST(SiteGenerator, TheRootPageCarriesEveryLinkForm) {
 }
 
 TEST(SiteGenerator, FillsTheFileLimitExactly) {
-  TempDir dir;
-  SiteOptions options = SmallSite();
-  options.pages = 200;
-  options.files = 10000;
-  options.dirs = 40;
-  options.linksPerPage = 1;
-  options.pageBytes = 0;
-  const SiteManifest m = Generate(options, dir);
-  EXPECT_EQ(CountTree(m.root).files, 10000);
+  for (const SiteOptions& site : {SmallSite(), ModernSite()}) {
+    SCOPED_TRACE(site.markup == Markup::kModern ? "modern" : "classic");
+    TempDir dir;
+    SiteOptions options = site;
+    options.pages = 200;
+    options.files = 10000;
+    options.dirs = 40;
+    options.linksPerPage = 1;
+    options.pageBytes = 0;
+    const SiteManifest m = Generate(options, dir);
+    EXPECT_EQ(CountTree(m.root).files, 10000);
+    EXPECT_EQ(m.files, 10000);
+  }
 }
 
 TEST(SiteGenerator, RefusesWhatTheCheckerCannotTakeAndWritesNothing) {
@@ -312,7 +371,8 @@ TEST(SiteGenerator, ACheckOfTheSiteFindsWhatTheManifestSays) {
     CheckProgress progress;
     SelectRootPage(tables, m.rootPage, notices);
     const CheckSummary summary =
-        CheckSite(tables, CheckOptions{true, true}, findings, notices, progress);
+        CheckSite(tables, CheckOptions{.listUnused = true, .listExternal = true}, findings, notices,
+                  progress);
 
     const Inventory& inventory = tables.inventory;
     EXPECT_EQ(inventory.fileCount, m.files);
@@ -327,6 +387,353 @@ TEST(SiteGenerator, ACheckOfTheSiteFindsWhatTheManifestSays) {
     for (const BrokenLink& link : m.broken) expected.emplace_back(link.page, link.target);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(BrokenLines(report), expected);
+    ASSERT_EQ(notices.notices().size(), 1u);
+    EXPECT_EQ(notices.notices()[0].text, "終了しました");
+  }
+}
+
+// --- The modern markup ------------------------------------------------------
+
+bool IsPagePath(const std::string& path) {
+  std::string ext = fs::path(path).extension().string();
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return ext == ".html" || ext == ".htm" || ext == ".shtml" || ext == ".xhtml";
+}
+
+bool HoldsIndexPage(const std::string& dir) {
+  for (const char* name : {"index.html", "index.htm", "index.shtml"})
+    if (fs::exists(dir + name)) return true;
+  return false;
+}
+
+TEST(SiteGenerator, ModernSitesHaveTheCountsAskedFor) {
+  struct Case {
+    const char* name;
+    void (*change)(SiteOptions&);
+  };
+  const Case cases[] = {
+      {"nested", [](SiteOptions&) {}},
+      {"no directory but its own", [](SiteOptions& o) { o.dirs = o.orphanDirs = o.depth = 0; }},
+      {"a deep chain of directories", [](SiteOptions& o) { o.dirs = 30, o.depth = 12; }},
+      {"the fixed set and the root page alone",
+       [](SiteOptions& o) { o.pages = 5, o.files = 18, o.orphanFiles = 2, o.dirs = 0; }},
+      {"many orphan pages", [](SiteOptions& o) { o.seed = 3, o.orphanFiles = 20, o.files = 90; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    SiteOptions options = ModernSite();
+    c.change(options);
+    const SiteManifest m = Generate(options, dir);
+    const TreeCounts tree = CountTree(m.root);
+    EXPECT_EQ(m.markup, Markup::kModern);
+    EXPECT_EQ(tree.files, options.files);
+    EXPECT_EQ(m.files, options.files);
+    EXPECT_EQ(tree.dirs, 1 + options.dirs + options.orphanDirs + 4);  // guide bare style media
+    EXPECT_EQ(m.dirs, tree.dirs);
+    EXPECT_EQ(m.depth, tree.depth);
+    EXPECT_EQ(m.pages, options.pages);
+    EXPECT_EQ(m.pagePaths.size(), static_cast<size_t>(options.pages));
+    EXPECT_EQ(m.orphanFiles, options.orphanFiles);
+    EXPECT_EQ(m.unusedFiles.size(), static_cast<size_t>(options.orphanFiles));
+    EXPECT_EQ(m.orphanDirs, options.orphanDirs);
+    EXPECT_EQ(m.unusedDirs.size(), static_cast<size_t>(options.orphanDirs));
+    EXPECT_EQ(m.brokenLinks, static_cast<int32_t>(m.broken.size()));
+    EXPECT_EQ(m.externalLinks, static_cast<int32_t>(m.externals.size()));
+    EXPECT_EQ(std::count(m.pagePaths.begin(), m.pagePaths.end(), m.rootPage), 1);
+    for (const std::string& page : m.pagePaths) EXPECT_TRUE(IsPagePath(page)) << page;
+    for (const std::string& file : m.unusedFiles) EXPECT_TRUE(fs::is_regular_file(file)) << file;
+    for (const std::string& d : m.unusedDirs) EXPECT_TRUE(fs::is_directory(d)) << d;
+    // A broken target is missing, or a directory without an index page.
+    for (const auto* list : {&m.broken, &m.orphanPageBroken}) {
+      for (const BrokenLink& link : *list) {
+        EXPECT_TRUE(fs::is_regular_file(link.page)) << link.page;
+        if (link.target.ends_with('/'))
+          EXPECT_TRUE(fs::is_directory(link.target) && !HoldsIndexPage(link.target)) << link.target;
+        else
+          EXPECT_FALSE(fs::exists(link.target)) << link.target;
+      }
+    }
+  }
+}
+
+/// The page's text in one form whatever its spelling: lower case, without
+/// quotes, each run of white space one space.
+std::string Plain(const std::string& page) {
+  std::string plain;
+  for (char ch : page) {
+    if (ch == '"' || ch == '\'') continue;
+    if (ch == '\r' || ch == '\n' || ch == '\t') ch = ' ';
+    if (ch == ' ' && !plain.empty() && plain.back() == ' ') continue;
+    plain += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  }
+  return plain;
+}
+
+TEST(SiteGenerator, TheModernRootPageCarriesEveryLinkForm) {
+  TempDir dir;
+  SiteOptions options = ModernSite();
+  options.minifiedFraction = 0;
+  const SiteManifest m = Generate(options, dir);
+  const std::string root = Plain(ReadAll(m.rootPage));
+  for (const char* form :
+       {"<a class=reference internal href=", "<area shape=rect",
+        "<iframe title=", "http-equiv=refresh", "url=", "<script>function open", "window.open(",
+        "onclick=window.open(",
+        "<!--#include virtual=", "<form action=", "formaction=", "<img alt=画像 src=",
+        "<img alt=画像 srcset=", "<source type=image/webp srcset=", "poster=", "<input type=image",
+        "<td background=", "<body background=", " style=background", "<style>.b", "<style>@import",
+        "<object data=", "<embed src=", "<script src=", "rel=stylesheet", "<audio controls src=",
+        "<track kind=captions src=", "srcset=media/bg.png 1x, media/logo.svg 2x",
+        "src=//cdn.example.com/lib.js", "href=guide/", "href=bare/",
+        // Counted nowhere:
+        "<!-- 旧版 <a href=", "<script>var s0 = <a href=", "<style>p { color: #333 }",
+        "<textarea name=t0><a href=", "<title>ページ 0 <a href=", "href=mailto:",
+        "href=javascript:", "src=data:image", "href=#top", "href=>", "href=?lang=en"}) {
+    EXPECT_NE(root.find(form), std::string::npos) << form;
+  }
+}
+
+TEST(SiteGenerator, ModernPagesSpellTheirTagsAndValuesEveryWay) {
+  TempDir dir;
+  const SiteManifest m = Generate(ModernSite(), dir);
+  std::string site;
+  for (const std::string& path : m.pagePaths) site += ReadAll(path);
+  struct Case {
+    const char* what;
+    const char* pattern;  ///< names in any letter case, unless upper case is the point
+  };
+  const Case cases[] = {
+      {"upper-case names", R"(<(A|IMG|SCRIPT|LINK|IFRAME|AUDIO)\s[A-Z]+=)"},
+      {"a single-quoted value", R"(\s(href|src|srcset)=')"},
+      {"an unquoted value", R"(\s(href|src)=[^"'\s>])"},
+      {"attributes on several lines", R"(\n(href|src)=)"},
+      {"another attribute before href", R"(<a\sclass=["']reference internal["']\shref=)"},
+      {"&amp; in a value", R"(=["']?[^"'\s>]*&amp;)"},
+      {"a decimal or hex reference for /", R"(&#(47|x2F);)"},
+      {"a %XX escape", R"(%[0-9A-F]{2})"},
+      {"a fragment", R"(\.[A-Z]+#(top|intro))"},
+      {"a query", R"(\.[A-Z]+\?(v|frame)=)"},
+      {"root-relative", R"((href|src)=["']?/[^/])"},
+      {"dot-relative", R"((href|src)=["']?\./[^\s"'>])"},
+      {"the page's own directory", R"(href=["']?\./[\s"'>])"},
+      {"the parent directory", R"(href=["']?\.\./[\s"'>])"},
+      {"a directory without the final slash", R"(href=["']?guide[\s"'>])"},
+      {"<base href>", R"(<base\shref=["']?media/)"},
+      {"meta refresh with content first", R"(<meta\scontent=)"},
+      {"an external link", R"((href|src)=["']?(https?:|ftp:)?//)"},
+  };
+  for (const Case& c : cases) {
+    const auto flags = c.what == cases[0].what ? std::regex::ECMAScript : std::regex::icase;
+    EXPECT_TRUE(std::regex_search(site, std::regex(c.pattern, flags)))
+        << c.what << ": " << c.pattern;
+  }
+  // Page names in every letter case and extension, and directories with and
+  // without an index page.
+  std::string names;
+  for (const std::string& path : m.pagePaths) names += fs::path(path).filename().string() + " ";
+  for (const char* pattern :
+       {R"(\.html )", R"(\.htm )", R"(\.shtml )", R"(\.xhtml )",
+        R"([A-Z0-9]+\.(HTML|HTM|SHTML|XHTML) )", R"(index\.htm )", R"(index\.shtml )", R"(&)"})
+    EXPECT_TRUE(std::regex_search(names, std::regex(pattern))) << pattern;
+}
+
+/// The pairs of a list of broken links, sorted.
+std::vector<std::pair<std::string, std::string>> Pairs(const std::vector<BrokenLink>& links) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const BrokenLink& link : links) pairs.emplace_back(link.page, link.target);
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
+}
+
+bool Holds(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& a,
+           const std::string& b) {
+  return std::find(pairs.begin(), pairs.end(), std::make_pair(a, b)) != pairs.end();
+}
+
+// The fixed set's truth, worked out by hand: where the manifest must follow
+// <base href>, directory links, style sheets and orphan pages.
+TEST(SiteGenerator, TheModernManifestFollowsTheFullReadingsRules) {
+  TempDir dir;
+  const SiteManifest m = Generate(ModernSite(), dir);
+  const std::string r = m.root;
+  const auto broken = Pairs(m.broken);
+  struct Case {
+    const char* page;
+    const char* target;
+    const char* why;
+  };
+  const Case brokenCases[] = {
+      {"index.html", "bare/", "a directory without an index page"},
+      {"PAGE.HTML", "bare/", "the same, written without its slash, on an upper-case page"},
+      {"PAGE.HTML", "media/upper-lost.png", "an upper-case page is scanned"},
+      {"based.html", "media/lost-under-base.html", "resolved against <base href>"},
+      {"based.html", "media/based.html", "the page's own name, under <base href>"},
+      {"style/site.css", "style/missing-bg.png", "url() against the sheet's directory"},
+      {"style/print.css", "media/gone.woff2", "a sheet reached by @import is scanned"},
+  };
+  for (const Case& c : brokenCases) EXPECT_TRUE(Holds(broken, r + c.page, r + c.target)) << c.why;
+  const auto orphans = Pairs(m.orphanPageBroken);
+  EXPECT_TRUE(Holds(orphans, r + "orphan.html", r + "orphan-lost.html"));
+  EXPECT_TRUE(Holds(orphans, r + "orphan.html", r + "bare/"));
+  for (const auto& [page, target] : orphans)  // no reached page among them
+    EXPECT_EQ(std::find(m.pagePaths.begin(), m.pagePaths.end(), page), m.pagePaths.end()) << page;
+  for (const auto& [page, target] : broken) {
+    EXPECT_EQ(target.find("-lost0"), std::string::npos) << "a hidden link counted: " << target;
+    EXPECT_NE(page, r + "orphan.html");
+  }
+  for (const char* unused : {"orphan.html", "only-orphan.gif"})
+    EXPECT_NE(std::find(m.unusedFiles.begin(), m.unusedFiles.end(), r + unused),
+              m.unusedFiles.end())
+        << unused;
+  for (const char* page : {"guide/index.html", "guide/a&b.html", "PAGE.HTML", "based.html"})
+    EXPECT_NE(std::find(m.pagePaths.begin(), m.pagePaths.end(), r + page), m.pagePaths.end())
+        << page;
+  for (const char* d : {"", "guide/", "bare/", "style/", "media/"})
+    EXPECT_EQ(std::find(m.unusedDirs.begin(), m.unusedDirs.end(), r + d), m.unusedDirs.end()) << d;
+  const ExternalLinkAt cdn{m.rootPage, "//cdn.example.com/lib.js"};
+  EXPECT_TRUE(std::any_of(m.externals.begin(), m.externals.end(), [&](const ExternalLinkAt& e) {
+    return e.page == cdn.page && e.url == cdn.url;
+  }));
+}
+
+TEST(SiteGenerator, RefusesModernSitesWithoutRoomForItsFixedSet) {
+  struct Case {
+    const char* name;
+    void (*change)(SiteOptions&);
+  };
+  const Case cases[] = {
+      {"4 pages", [](SiteOptions& o) { o.pages = 4; }},
+      {"1 orphan file", [](SiteOptions& o) { o.orphanFiles = 1; }},
+      {"too few files beyond pages and orphans", [](SiteOptions& o) { o.files = 40 + 6 + 10; }},
+      {"997 directories and the 4 of its own",
+       [](SiteOptions& o) { o.dirs = 987, o.orphanDirs = 9, o.files = 1100; }},
+      {"10001 files", [](SiteOptions& o) { o.files = 10001; }},
+      {"a fraction above 1", [](SiteOptions& o) { o.brokenFraction = 1.5; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    SiteOptions options = ModernSite();
+    c.change(options);
+    SiteManifest m;
+    std::string error;
+    EXPECT_FALSE(GenerateSite(options, dir.dir() + "site", &m, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(dir.dir() + "site"));
+  }
+}
+
+TEST(SiteGenerator, TheManifestSaysWhichMarkupItCounts) {
+  TempDir classicDir, modernDir;
+  const std::string classic = FormatManifest(Generate(SmallSite(), classicDir));
+  const SiteManifest modern = Generate(ModernSite(), modernDir);
+  const std::string text = FormatManifest(modern);
+  EXPECT_NE(classic.find("\nqueued_pages="), std::string::npos);
+  EXPECT_EQ(classic.find("markup="), std::string::npos);
+  EXPECT_EQ(text.find("queued_pages="), std::string::npos);
+  EXPECT_NE(text.find("\nmarkup=modern\n"), std::string::npos);
+  EXPECT_NE(text.find("\norphan_page_broken_links=" +
+                      std::to_string(modern.orphanPageBroken.size()) + "\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\nbroken_links=" + std::to_string(modern.brokenLinks) + "\n"),
+            std::string::npos);
+}
+
+/// Every finding of a check run, as values.
+class RecordedFindings : public Findings {
+ public:
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+  void CheckStarted() override {}
+  void BrokenLink(std::string_view page, int32_t, std::string_view target) override {
+    broken.emplace_back(page, target);
+  }
+  void FileUrlWarning(std::string_view page, int32_t, std::string_view asWritten) override {
+    fileUrlWarnings.emplace_back(page, asWritten);
+  }
+  void TableFull(FullTable) override { ++tablesFull; }
+  void ScanEnded(const CheckSummary&) override {}
+  void UnusedEntries(std::span<const std::string_view> files,
+                     std::span<const std::string_view> dirs) override {
+    unusedFiles.assign(files.begin(), files.end());
+    unusedDirs.assign(dirs.begin(), dirs.end());
+  }
+  void MissingFragments(std::span<const LinkFinding> links) override {
+    for (const LinkFinding& link : links) missingFragments.emplace_back(link.page, link.target);
+  }
+  void OrphanPageBrokenLinks(std::span<const LinkFinding> links) override {
+    for (const LinkFinding& link : links) orphanBroken.emplace_back(link.page, link.target);
+  }
+  void ExternalLinksFound(std::span<const ExternalLink> links) override {
+    for (const ExternalLink& link : links) externals.emplace_back(link.page, link.url);
+  }
+  void CheckEnded() override {}
+
+  Pairs broken, fileUrlWarnings, missingFragments, orphanBroken, externals;
+  std::vector<std::string> unusedFiles, unusedDirs;
+  int tablesFull = 0;
+};
+
+std::vector<std::string> Sorted(std::vector<std::string> list) {
+  std::sort(list.begin(), list.end());
+  return list;
+}
+
+RecordedFindings::Pairs Sorted(RecordedFindings::Pairs list) {
+  std::sort(list.begin(), list.end());
+  return list;
+}
+
+TEST(SiteGenerator, AFullCheckOfAModernSiteFindsWhatTheManifestSays) {
+  struct Case {
+    const char* name;
+    void (*change)(SiteOptions&);
+  };
+  const Case cases[] = {
+      {"nested, mixed line ends, some one-line pages", [](SiteOptions&) {}},
+      {"every page on one line", [](SiteOptions& o) { o.minifiedFraction = 1; }},
+      {"every page CRLF", [](SiteOptions& o) { o.crlfFraction = 1, o.minifiedFraction = 0; }},
+      {"no directory but its own", [](SiteOptions& o) { o.dirs = o.orphanDirs = o.depth = 0; }},
+      {"many broken and external links, many orphan pages",
+       [](SiteOptions& o) {
+         o.seed = 99, o.brokenFraction = 0.4, o.externalFraction = 0.4, o.orphanFiles = 20,
+         o.files = 90;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    SiteOptions options = ModernSite();
+    c.change(options);
+    const SiteManifest m = Generate(options, dir);
+    CheckTables tables;
+    InitCheckTables(tables);
+    RecordedFindings findings;
+    RecordingNotices notices;
+    CheckProgress progress;
+    ASSERT_EQ(SelectRootPage(tables, m.rootPage, notices), RootPage::kReady);
+    const CheckSummary summary = CheckSite(
+        tables,
+        CheckOptions{
+            .scan = ScanMode::kFull, .fragments = true, .orphans = true, .listExternal = true},
+        findings, notices, progress);
+
+    EXPECT_EQ(tables.inventory.fileCount, m.files);
+    EXPECT_EQ(tables.inventory.dirCount, m.dirs);
+    EXPECT_EQ(Sorted(findings.broken), Pairs(m.broken));
+    EXPECT_EQ(summary.brokenLinks, m.brokenLinks);
+    EXPECT_EQ(Sorted(findings.orphanBroken), Pairs(m.orphanPageBroken));
+    EXPECT_EQ(summary.orphanBrokenLinks, static_cast<int32_t>(m.orphanPageBroken.size()));
+    EXPECT_EQ(Sorted(findings.unusedFiles), Sorted(m.unusedFiles));
+    EXPECT_EQ(Sorted(findings.unusedDirs), Sorted(m.unusedDirs));
+    RecordedFindings::Pairs externals;
+    for (const ExternalLinkAt& link : m.externals) externals.emplace_back(link.page, link.url);
+    EXPECT_EQ(Sorted(findings.externals), Sorted(externals));
+    EXPECT_EQ(summary.externalLinks, m.externalLinks);
+    EXPECT_TRUE(findings.fileUrlWarnings.empty());
+    EXPECT_TRUE(findings.missingFragments.empty()) << findings.missingFragments[0].second;
+    EXPECT_EQ(findings.tablesFull, 0);
     ASSERT_EQ(notices.notices().size(), 1u);
     EXPECT_EQ(notices.notices()[0].text, "終了しました");
   }
