@@ -11,6 +11,16 @@
 // Targets: 300 MB/s or more for the typical page, at least half of that for
 // the 50 MB line. Each page's links are extracted, then resolved against a
 // small inventory; report lines are formatted, counted and dropped.
+//
+// The full reading (ExtractHtmlLinks: HTML's tokenizer rules, srcset, CSS,
+// anchors) on the same pages:
+//   BM_FullScanTypicalPage, BM_FullScanLinkDensePage, BM_FullScanMinifiedPage
+//                       the pages above;
+//   BM_FullScanOneLineWPage the 50 MB line above;
+//   BM_FullScanOneLinePage/25 and /50  the typical markup on one line of 25
+//                       and 50 MB: equal MB/s shows time proportional to size.
+// Target: 300 MB/s or more for the typical page. Each link's file part is
+// resolved (a link to the page itself is not), as resolution will see it.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +31,7 @@
 #include "bench/bench_sinks.h"
 #include "engine/check_tables.h"
 #include "engine/classic_scanner.h"
+#include "engine/html_scanner.h"
 #include "engine/link_resolver.h"
 #include "engine/text_report.h"
 
@@ -169,7 +180,8 @@ void FillInventory(Inventory& inventory) {
   }
 }
 
-void ScanPage(benchmark::State& run, const std::string& page) {
+void ScanPage(benchmark::State& run, const std::string& page,
+              ScanMode reading = ScanMode::kClassic) {
   CheckTables tables;
   InitCheckTables(tables);
   FillInventory(tables.inventory);
@@ -182,9 +194,13 @@ void ScanPage(benchmark::State& run, const std::string& page) {
 
   for (auto _ : run) {
     tables.external.count = 0;
-    LinkResolver resolver(tables, findings);
+    LinkResolver resolver(tables, findings, {.scan = reading});
     resolver.StartPage(tables.rootPage);
-    ExtractLinks(page, links);
+    if (reading == ScanMode::kClassic) {
+      ExtractLinks(page, links);
+    } else {
+      ExtractHtmlLinks(page, links);
+    }
     resolver.ResolveAll(links);
     broken = resolver.brokenLinks();
     benchmark::DoNotOptimize(broken);
@@ -193,6 +209,7 @@ void ScanPage(benchmark::State& run, const std::string& page) {
   run.counters["broken"] = broken;
   run.counters["external"] = tables.external.count;
   run.counters["MB"] = static_cast<double>(page.size()) / 1e6;
+  run.counters["links"] = static_cast<double>(links.size());
 }
 
 void BM_ScanTypicalPage(benchmark::State& run) {
@@ -215,10 +232,42 @@ void BM_ScanOneLineWPage(benchmark::State& run) {
   ScanPage(run, page);
 }
 
+void BM_FullScanTypicalPage(benchmark::State& run) {
+  static const std::string page = MarkupPage(kTypicalBytes, 3, false);
+  ScanPage(run, page, ScanMode::kFull);
+}
+
+void BM_FullScanLinkDensePage(benchmark::State& run) {
+  static const std::string page = MarkupPage(kTypicalBytes, 0, false);
+  ScanPage(run, page, ScanMode::kFull);
+}
+
+void BM_FullScanMinifiedPage(benchmark::State& run) {
+  static const std::string page = MarkupPage(kTypicalBytes, 3, true);
+  ScanPage(run, page, ScanMode::kFull);
+}
+
+void BM_FullScanOneLineWPage(benchmark::State& run) {
+  static const std::string page = OneLineWPage(kOneLineBytes);
+  ScanPage(run, page, ScanMode::kFull);
+}
+
+// The typical markup on one line of range(0) MB.
+void BM_FullScanOneLinePage(benchmark::State& run) {
+  static const std::string page = MarkupPage(kOneLineBytes, 3, true);
+  const size_t size = static_cast<size_t>(run.range(0)) << 20;
+  ScanPage(run, page.substr(0, page.rfind('<', size)), ScanMode::kFull);
+}
+
 BENCHMARK(BM_ScanTypicalPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanLinkDensePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanMinifiedPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanOneLineWPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScanTypicalPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScanLinkDensePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScanMinifiedPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScanOneLineWPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScanOneLinePage)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vestrel

@@ -15,4 +15,13 @@ constexpr char AsciiUpper(char c) {
 /// `text` with the ASCII letters a to z uppercased, byte by byte.
 std::string AsciiUpper(std::string_view text);
 
+/// True when `text` uppercased is `upper` (which is in upper case already).
+constexpr bool EqualsUpper(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (AsciiUpper(text[i]) != upper[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace vestrel

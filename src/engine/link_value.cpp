@@ -97,7 +97,10 @@ void PageLinks::Add(std::string_view value, int32_t line) {
 void PageLinks::AddUrl(std::string_view value, int32_t line) {
   const auto at = static_cast<uint32_t>(values_.size());
   values_.append(value);
-  const std::string_view path = value.substr(0, value.find_first_of("?#"));
+  // A plain loop: find_first_of would search its set once per byte.
+  size_t pathEnd = 0;
+  while (pathEnd < value.size() && value[pathEnd] != '?' && value[pathEnd] != '#') ++pathEnd;
+  const std::string_view path = value.substr(0, pathEnd);
   LinkKind kind = LinkKind::kSamePage;
   if (!path.empty()) {
     kind = path.find('\\') == std::string_view::npos ? KindOf(path) : KindOf(LinkPathOf(path));

@@ -4,19 +4,31 @@
 #include "engine/classic_scanner.h"
 #include "engine/css_scanner.h"
 #include "engine/html_scanner.h"
-#include "engine/paths.h"
 
 namespace vestrel {
 
+namespace {
+
+/// What follows the last "." of the path's last step, the dot included;
+/// empty when that step has no dot. Called for every good link: no copy.
+std::string_view ExtensionIn(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.rfind('/');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  return path.substr(dot);
+}
+
+}  // namespace
+
 bool IsPagePath(std::string_view path, ScanMode mode) {
-  const std::string ext = ExtensionOf(path);
+  const std::string_view ext = ExtensionIn(path);
   if (mode == ScanMode::kClassic) return ext == ".html" || ext == ".htm" || ext == ".shtml";
-  const std::string upper = AsciiUpper(ext);
-  return upper == ".HTML" || upper == ".HTM" || upper == ".SHTML" || upper == ".XHTML";
+  return EqualsUpper(ext, ".HTML") || EqualsUpper(ext, ".HTM") || EqualsUpper(ext, ".SHTML") ||
+         EqualsUpper(ext, ".XHTML");
 }
 
 bool IsStyleSheetPath(std::string_view path, ScanMode mode) {
-  return mode == ScanMode::kFull && AsciiUpper(ExtensionOf(path)) == ".CSS";
+  return mode == ScanMode::kFull && EqualsUpper(ExtensionIn(path), ".CSS");
 }
 
 void ExtractLinksOf(std::string_view path, std::string_view text, ScanMode mode, PageLinks& links) {
