@@ -164,7 +164,11 @@ bool CssReferences::ReadUrl(size_t open, CssReference& reference) {
   size_t end = start;
   while (end < size && css_[end] != ')' && !In(kWhiteSpace, css_[end])) {
     const char b = css_[end];
-    if (b == '"' || b == '\'' || b == '(') {
+    // A quote, a "(" or an escaped line end spoils the URL.
+    const bool escapedLineEnd =
+        b == '\\' && end + 1 < size &&
+        (css_[end + 1] == '\n' || css_[end + 1] == '\r' || css_[end + 1] == '\f');
+    if (b == '"' || b == '\'' || b == '(' || escapedLineEnd) {
       pos_ = BadUrlEnd(css_, end);
       return false;
     }
@@ -177,8 +181,9 @@ bool CssReferences::ReadUrl(size_t open, CssReference& reference) {
     return false;
   }
   pos_ = after < size ? after + 1 : size;
-  reference.url = css_.substr(start, end - start);
+  // An escaped white space byte may end it: trimmed like a string's URL.
   reference.offset = start;
+  reference.url = Trimmed(css_.substr(start, end - start), reference.offset);
   return true;
 }
 

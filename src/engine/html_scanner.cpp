@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,7 +55,6 @@ struct AttrName {
   Attr attr = kOther;
 };
 
-// Both tables are sorted by the length of their names, for NameTable.
 constexpr ElementRule kElements[] = {
     {"a", Bit(kHref), 0, Special::kAnchorName},
     {"td", Bit(kBackground)},
@@ -101,92 +98,51 @@ constexpr AttrName kAttrs[] = {
     {"http-equiv", kHttpEquiv},
 };
 
-// Up to 8 bytes of a name in one integer (the first byte lowest), so that
-// names compare without a library call.
-constexpr uint64_t Packed(std::string_view name) {
-  uint64_t key = 0;
-  for (size_t i = 0; i < name.size() && i < 8; ++i) {
-    key |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
-  }
-  return key;
+// A name's slot in a NameTable, from its length and its first and last
+// bytes, which tell every name of the tables apart (checked below).
+constexpr size_t SlotOf(std::string_view name) {
+  const auto first = static_cast<unsigned char>(name.front());
+  const auto last = static_cast<unsigned char>(name.back());
+  return (first * 3u + last * 5u + name.size() * 11u) & 255u;
 }
 
-// The same at run time: loads of a fixed size, never past the name.
-template <size_t kSize>
-uint64_t PackedBytes(const char* bytes) {
-  if constexpr (std::endian::native != std::endian::little) {
-    return Packed(std::string_view(bytes, kSize));
-  } else {
-    uint64_t key = 0;
-    std::memcpy(&key, bytes, kSize);
-    return key;
-  }
-}
-
-uint64_t PackedHead(std::string_view name) {
-  switch (name.size()) {
-    case 1:
-      return PackedBytes<1>(name.data());
-    case 2:
-      return PackedBytes<2>(name.data());
-    case 3:
-      return PackedBytes<3>(name.data());
-    case 4:
-      return PackedBytes<4>(name.data());
-    case 5:
-      return PackedBytes<5>(name.data());
-    case 6:
-      return PackedBytes<6>(name.data());
-    case 7:
-      return PackedBytes<7>(name.data());
-    default:
-      return PackedBytes<8>(name.data());
-  }
-}
-
-// A name lookup without hashing or allocation: the entries of the name's
-// length, then a comparison of its bytes, packed, with each.
+// A name lookup without hashing a whole name or allocating: the one entry
+// that can match sits in the name's slot, and is compared byte by byte.
 template <typename Entry, size_t N>
 class NameTable {
  public:
   constexpr explicit NameTable(const Entry (&entries)[N]) : entries_(entries) {
+    for (size_t i = 0; i < N; ++i) slots_[SlotOf(entries[i].name)] = static_cast<uint8_t>(i + 1);
+  }
+
+  /// True when no two entries share a slot.
+  constexpr bool SlotsDistinct() const {
     for (size_t i = 0; i < N; ++i) {
-      ++ends_[entries[i].name.size()];
-      heads_[i] = Packed(entries[i].name);
-      tails_[i] = Packed(entries[i].name.substr(std::min<size_t>(entries[i].name.size(), 8)));
+      if (slots_[SlotOf(entries_[i].name)] != i + 1) return false;
     }
-    for (size_t length = 1; length <= kLongest; ++length) ends_[length] += ends_[length - 1];
+    return true;
   }
 
   const Entry* Find(std::string_view name) const {
-    if (name.empty() || name.size() > kLongest) return nullptr;
-    const uint64_t head = PackedHead(name);
-    const uint64_t tail = name.size() > 8 ? Packed(name.substr(8)) : 0;
-    for (size_t i = ends_[name.size() - 1]; i < ends_[name.size()]; ++i) {
-      if (heads_[i] == head && tails_[i] == tail) return &entries_[i];
+    if (name.empty()) return nullptr;
+    const uint8_t slot = slots_[SlotOf(name)];
+    if (slot == 0) return nullptr;
+    const Entry& entry = entries_[slot - 1];
+    if (entry.name.size() != name.size()) return nullptr;
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (entry.name[i] != name[i]) return nullptr;
     }
-    return nullptr;
+    return &entry;
   }
 
  private:
-  static constexpr size_t kLongest = 10;  // "background", "formaction", "http-equiv"
   const Entry (&entries_)[N];
-  std::array<uint8_t, kLongest + 1> ends_{};  ///< where each length's entries end
-  std::array<uint64_t, N> heads_{};           ///< the first 8 bytes of each name
-  std::array<uint64_t, N> tails_{};           ///< the bytes after them
+  std::array<uint8_t, 256> slots_{};  ///< 1 + the index of the entry in each slot, or 0
 };
-
-template <typename Entry, size_t N>
-constexpr bool SortedByLength(const Entry (&entries)[N]) {
-  for (size_t i = 1; i < N; ++i) {
-    if (entries[i].name.size() < entries[i - 1].name.size()) return false;
-  }
-  return true;
-}
-static_assert(SortedByLength(kElements) && SortedByLength(kAttrs));
 
 constexpr NameTable kElementTable(kElements);
 constexpr NameTable kAttrTable(kAttrs);
+static_assert(kElementTable.SlotsDistinct() && kAttrTable.SlotsDistinct());
 constexpr ElementRule kOtherElement{};
 
 const ElementRule& ElementOf(std::string_view name) {
