@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer) and runs each for MINUTES minutes, one after
 # another, on a working copy of its seed corpus.
 #
-#   fuzz/run.sh [MINUTES] [TARGET...]     targets: scan_page paths print_layout
+#   fuzz/run.sh [MINUTES] [TARGET...]     targets: scan_page paths print_layout html_scan
+#                                         gumbo_diff
 #
 # Inputs that crash, leak, hang or break a property are written to
 # $build/findings/<target>/; the script ends with status 1 when there is any,
@@ -15,7 +16,7 @@ cd "$(dirname "$0")/.."
 minutes="${1:-10}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(scan_page paths print_layout)
+[ ${#targets[@]} -gt 0 ] || targets=(scan_page paths print_layout html_scan gumbo_diff)
 build="${VESTREL_FUZZ_BUILD_DIR:-build-fuzz}"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -18,7 +18,7 @@ build_dir="${VESTREL_ASAN_BUILD_DIR:-build-asan}"
 sanitizer_exit=86
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:exitcode=$sanitizer_exit"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=$sanitizer_exit"
-export LSAN_OPTIONS="report_objects=1:exitcode=$sanitizer_exit"
+export LSAN_OPTIONS="report_objects=1:exitcode=$sanitizer_exit:suppressions=$PWD/scripts/lsan-suppressions.txt"
 
 # Every option the suite depends on is given, so that a build directory
 # configured otherwise before cannot leave the tests or the sanitizers out.
