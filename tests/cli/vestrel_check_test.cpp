@@ -167,10 +167,10 @@ TEST(VestrelCheckTest, BrokenLinksExitWithOneAndShowFullPathsFromARelativeRootPa
   inSite.cwd = site.dir();
   const ProcessResult r = Check({"--no-unused", "./sub/../index.html"}, inSite);
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(
-      SplitLines(r.out),
-      (Lines{kHeading, texts::BrokenLinkLine(site.dir() + "index.html", 1, site.dir() + "missing.gif"),
-             std::string(kBrokenCount) + "1", kEnd}));
+  EXPECT_EQ(SplitLines(r.out),
+            (Lines{kHeading,
+                   texts::BrokenLinkLine(site.dir() + "index.html", 1, site.dir() + "missing.gif"),
+                   std::string(kBrokenCount) + "1", kEnd}));
   EXPECT_EQ(r.err, kDone);
 }
 
@@ -284,13 +284,15 @@ TEST(VestrelCheckTest, SampleSiteReport) {
   const Lines expected{
       kHeading,
       broken("index.html", 18, "contact.html"),
-      broken("index.html", 23, "images/missing.gif"),
+      broken("index.html", 24, "images/missing.gif"),
       site + "news.html\tLine=4\t   :   file:///C:/site/archive.html",  // written in red
       broken("news.html", 4, "C:/site/archive.html"),
       broken("about.html", 5, "images/staff.jpg"),  // CRLF line ends
       broken("products/index.html", 6, "products/item3.html"),
-      broken("sjis/index.html", 8, "sjis/order.html"),  // its 0x5C names resolve
-      std::string(kBrokenCount) + "6",
+      broken("sjis/index.html", 8, "sjis/order.html"),       // its 0x5C names resolve
+      broken("guide/index.html", 13, "images/logo-2x.gif"),  // a srcset's second candidate
+      broken("css/site.css", 2, "images/heading.png"),       // a url() of the linked style sheet
+      std::string(kBrokenCount) + "8",
       "",
       "未使用のフアイルのチェック",
       "",
