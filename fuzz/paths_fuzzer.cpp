@@ -49,7 +49,7 @@ void CheckPathUtilities(std::string_view path) {
   const std::string ext = vestrel::ExtensionOf(path);
   FUZZ_CHECK(path.ends_with(ext));
   FUZZ_CHECK(ext.empty() || (ext.front() == '.' && ext.find('/') == std::string::npos));
-  const std::string dir = vestrel::DirectoryOf(path);
+  const std::string_view dir = vestrel::DirectoryOf(path);
   FUZZ_CHECK(path.starts_with(dir));
   FUZZ_CHECK(vestrel::AsciiUpper(path).size() == path.size());
 }

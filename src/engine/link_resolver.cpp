@@ -33,9 +33,9 @@ void DropLastSegment(std::string& target) {
   if (slash != std::string::npos) target.resize(slash + 1);
 }
 
-/// `base` (ending with "/") followed by `path`, with the "." and ".." segments
+/// Appends `path` to `base` (ending with "/"), with the "." and ".." segments
 /// of the path resolved lexically.
-std::string JoinPath(std::string base, std::string_view path) {
+void JoinPath(std::string& base, std::string_view path) {
   size_t start = 0;
   while (true) {
     size_t slash = path.find('/', start);
@@ -47,7 +47,7 @@ std::string JoinPath(std::string base, std::string_view path) {
       base.append(segment);
       if (slash != std::string_view::npos) base += '/';
     }
-    if (slash == std::string_view::npos) return base;
+    if (slash == std::string_view::npos) return;
     start = slash + 1;
   }
 }
@@ -86,11 +86,7 @@ void LinkResolver::ResolveAll(const PageLinks& links) {
 void LinkResolver::ResolveWithFragment(const PageLinks& links, const Link& link) {
   // The fragment is looked for in the page the link leads to.
   const std::string* reached = &page_;
-  Target target;
-  if (link.kind == LinkKind::kLocal) {
-    target = LocateLocal(links.PathOf(link));
-    reached = Check(target, link.line);
-  }
+  if (link.kind == LinkKind::kLocal) reached = Check(LocateLocal(links.PathOf(link)), link.line);
   if (reached != nullptr && IsPagePath(*reached, rules_.scan)) {
     rules_.fragments->Expect(page_, link.line, links.ValueOf(link), *reached,
                              links.FragmentOf(link));
@@ -116,9 +112,10 @@ void LinkResolver::FindBrokenOfUnreachedPage(const PageLinks& links,
                                              std::vector<LinkFinding>& broken) {
   for (const Link& link : links) {
     if (link.kind != LinkKind::kLocal && link.kind != LinkKind::kFileUrl) continue;
-    const Target target = link.kind == LinkKind::kLocal
-                              ? LocateLocal(links.PathOf(link))
-                              : LocateFileUrl(WithoutDotSlash(LinkPathOf(links.PathOf(link))));
+    const std::string& target =
+        link.kind == LinkKind::kLocal
+            ? LocateLocal(links.PathOf(link))
+            : LocateFileUrl(WithoutDotSlash(LinkPathOf(links.PathOf(link))));
     if (std::optional<std::string> shown = BrokenShownAs(target))
       broken.push_back({page_, link.line, std::move(*shown)});
   }
@@ -141,11 +138,11 @@ void LinkResolver::ResolveFileUrl(std::string_view path, int32_t line) {
   Check(LocateFileUrl(path), line);
 }
 
-LinkResolver::Target LinkResolver::LocateFileUrl(std::string_view path) const {
+const std::string& LinkResolver::LocateFileUrl(std::string_view path) {
   return Locate(PercentDecode(FileUrlPath(path, FileUrlMarkerIn(path), pageDir_)));
 }
 
-LinkResolver::Target LinkResolver::LocateLocal(std::string_view value) const {
+const std::string& LinkResolver::LocateLocal(std::string_view value) {
   // Plain values need neither a path form nor decoding: no copy is made.
   const bool backslash = value.find('\\') != std::string_view::npos;
   const std::string converted = backslash ? LinkPathOf(value) : std::string();
@@ -156,11 +153,13 @@ LinkResolver::Target LinkResolver::LocateLocal(std::string_view value) const {
 
 /// Resolves a local link path against the page's directory, or against the
 /// site root when it begins with "/".
-LinkResolver::Target LinkResolver::Locate(std::string_view path) const {
-  std::string base = DirectoryOf(pageDir_);
+const std::string& LinkResolver::Locate(std::string_view path) {
+  std::string& base = target_;
   if (path.starts_with('/')) {
-    base = DirectoryOf(SiteRootOf(tables_, pageDir_));
+    base.assign(DirectoryOf(SiteRootOf(tables_, pageDir_)));
     path.remove_prefix(1);
+  } else {
+    base.assign(DirectoryOf(pageDir_));
   }
   while (path.starts_with("../")) {
     path.remove_prefix(3);
@@ -168,42 +167,54 @@ LinkResolver::Target LinkResolver::Locate(std::string_view path) const {
     if (slash != std::string::npos) base.resize(slash);
   }
   if (!base.ends_with('/')) base += '/';
-  return {JoinPath(std::move(base), path)};
+  JoinPath(base, path);
+  return base;
 }
 
-const std::string* LinkResolver::Check(const Target& target, int32_t line) {
-  if (MarkUsed(tables_.inventory, target.path)) {
-    QueueIfRead(target.path);
-    return &target.path;
-  }
-  if (const std::optional<std::string_view> dir = AsDirectory(target.path)) {
+const std::string* LinkResolver::Check(const std::string& target, int32_t line) {
+  if (UseFile(target)) return &target;
+  if (const std::optional<std::string_view> dir = AsDirectory(target)) {
     // A web server answers a directory with its index page.
     return CheckDirectory(*dir, line);
   }
-  findings_.BrokenLink(page_, line, target.path);
+  findings_.BrokenLink(page_, line, target);
   ++brokenLinks_;
-  QueueIfRead(target.path);
+  QueueIfRead(target);
   return nullptr;
 }
 
+bool LinkResolver::UseFile(const std::string& path) {
+  Inventory& inventory = tables_.inventory;
+  const int32_t entry = inventory.fileIndex.Find(inventory.files, path);
+  if (entry < 0) {
+    MarkDirectoriesOf(inventory, path);
+    return false;
+  }
+  if (usedThisRun_.size() <= static_cast<size_t>(entry)) usedThisRun_.resize(entry + 1);
+  if (!usedThisRun_[entry]) {
+    usedThisRun_[entry] = true;
+    MarkFileUsed(inventory, entry);
+    QueueIfRead(path);
+  }
+  return true;
+}
+
 const std::string* LinkResolver::CheckDirectory(std::string_view dir, int32_t line) {
-  MarkUsed(tables_.inventory, dir);
+  MarkDirectoriesOf(tables_.inventory, dir);
   for (const std::string& name : rules_.indexFiles) {
     indexPath_.assign(dir).append(name);
-    if (!MarkUsed(tables_.inventory, indexPath_)) continue;
-    QueueIfRead(indexPath_);
-    return &indexPath_;
+    if (UseFile(indexPath_)) return &indexPath_;
   }
   findings_.BrokenLink(page_, line, dir);
   ++brokenLinks_;
   return nullptr;
 }
 
-std::optional<std::string> LinkResolver::BrokenShownAs(const Target& target) {
+std::optional<std::string> LinkResolver::BrokenShownAs(const std::string& target) {
   const Inventory& inventory = tables_.inventory;
-  if (inventory.fileIndex.Find(inventory.files, target.path) >= 0) return std::nullopt;
-  const std::optional<std::string_view> dir = AsDirectory(target.path);
-  if (!dir) return target.path;
+  if (inventory.fileIndex.Find(inventory.files, target) >= 0) return std::nullopt;
+  const std::optional<std::string_view> dir = AsDirectory(target);
+  if (!dir) return target;
   for (const std::string& name : rules_.indexFiles) {
     indexPath_.assign(*dir).append(name);
     if (inventory.fileIndex.Find(inventory.files, indexPath_) >= 0) return std::nullopt;

@@ -57,25 +57,27 @@ class LinkResolver {
   int32_t brokenLinks() const { return brokenLinks_; }
 
  private:
-  struct Target {
-    std::string path;
-  };
-
   void ResolveWithFragment(const PageLinks& links, const Link& link);
   void RecordExternal(std::string_view value, int32_t line);
   void ResolveFileUrl(std::string_view path, int32_t line);
-  Target Locate(std::string_view path) const;
+  // The Locate functions give the full path of a link's target, in a buffer
+  // that the next of them reuses.
+  const std::string& Locate(std::string_view path);
   /// The local target of a link, percent escapes decoded, for a kLocal path.
-  Target LocateLocal(std::string_view path) const;
+  const std::string& LocateLocal(std::string_view path);
   /// The local target of a file URL (its path form, without a leading "./").
-  Target LocateFileUrl(std::string_view path) const;
+  const std::string& LocateFileUrl(std::string_view path);
   /// Marks a good target and queues what it leads to; returns that file (the
   /// index page for a directory), or null when the target is broken.
-  const std::string* Check(const Target& target, int32_t line);
+  const std::string* Check(const std::string& target, int32_t line);
   const std::string* CheckDirectory(std::string_view dir, int32_t line);
+  /// When `path` is one of the site's files: marks it used and queues it if
+  /// it is read, the first time in this run, and returns true. Otherwise marks
+  /// its directories and returns false.
+  bool UseFile(const std::string& path);
   /// Looks the target up without marking; returns how a broken one is shown,
   /// or nothing when it is good.
-  std::optional<std::string> BrokenShownAs(const Target& target);
+  std::optional<std::string> BrokenShownAs(const std::string& target);
   /// `path` with a final "/" when the inventory holds it as a directory.
   std::optional<std::string_view> AsDirectory(const std::string& path);
   void QueueIfRead(const std::string& path);
@@ -87,6 +89,10 @@ class LinkResolver {
   std::string pageDir_;    ///< the page's directory, ending with "/"
   std::string dirPath_;    ///< a target path with a final "/", to look up as a directory
   std::string indexPath_;  ///< the index page a directory link led to
+  std::string target_;     ///< the target the last Locate gave
+  /// The file entries this resolver has marked and queued: a file linked
+  /// again needs neither once more.
+  std::vector<bool> usedThisRun_;
   int32_t brokenLinks_ = 0;
 };
 

@@ -17,11 +17,11 @@ std::string DirectoryPartOf(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
-std::string DirectoryOf(std::string_view path) {
+std::string_view DirectoryOf(std::string_view path) {
   size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return std::string(path);
+  if (slash == std::string_view::npos) return path;
   // The root keeps its "/": without it the result would name no directory.
-  return std::string(path.substr(0, slash == 0 ? 1 : slash));
+  return path.substr(0, slash == 0 ? 1 : slash);
 }
 
 std::string ExtensionOf(std::string_view path) {

@@ -13,7 +13,7 @@ std::string DirectoryPartOf(std::string_view path);
 /// Everything before the last "/": a file path's directory, or a directory
 /// path without its final "/". The root "/" keeps its slash; a path without
 /// any "/" is returned unchanged.
-std::string DirectoryOf(std::string_view path);
+std::string_view DirectoryOf(std::string_view path);
 
 /// From the last "." after the last "/" to the end, the dot included and the
 /// letter case kept; empty when there is no such dot.

@@ -1,7 +1,8 @@
 #include "engine/table_index.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
+#include <cstring>
 
 namespace vestrel {
 namespace {
@@ -16,8 +17,31 @@ size_t SlotsFor(size_t entries) {
   return slots;
 }
 
+/// Eight bytes of `p` as one number, in the machine's byte order.
+uint64_t Load64(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+/// A hash of `text` eight bytes at a time: paths are mostly long, and share
+/// long beginnings, so every byte counts but each costs little. A multiply
+/// mixes each word in; the last step spreads the high bits down, since the
+/// index uses the low ones.
 size_t HashOf(std::string_view text) {
-  return std::hash<std::string_view>{}(text);
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+  const char* p = text.data();
+  size_t left = text.size();
+  uint64_t hash = left * kMultiplier;
+  for (; left >= 8; p += 8, left -= 8) hash = (hash ^ Load64(p)) * kMultiplier;
+  if (left > 0) {
+    uint64_t tail = 0;
+    std::memcpy(&tail, p, left);
+    hash = (hash ^ tail) * kMultiplier;
+  }
+  hash ^= hash >> 32;
+  hash *= kMultiplier;
+  return static_cast<size_t>(hash ^ (hash >> 29));
 }
 
 }  // namespace

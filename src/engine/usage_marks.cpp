@@ -41,14 +41,25 @@ void MarkDirectories(Inventory& inventory, std::string_view dir) {
 
 }  // namespace
 
-bool MarkUsed(Inventory& inventory, std::string_view path) {
+void MarkDirectoriesOf(Inventory& inventory, std::string_view path) {
   // The directory part: up to and including the last "/", empty without one.
-  size_t slash = path.rfind('/');
+  const size_t slash = path.rfind('/');
   MarkDirectories(inventory,
                   slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1));
-  const int32_t entry = inventory.fileIndex.Find(inventory.files, path);
-  if (entry < 0) return false;
+}
+
+void MarkFileUsed(Inventory& inventory, int32_t entry) {
+  MarkDirectoriesOf(inventory, inventory.files[entry]);
   inventory.fileUsed[inventory.fileMarkedAt[entry]] = true;
+}
+
+bool MarkUsed(Inventory& inventory, std::string_view path) {
+  const int32_t entry = inventory.fileIndex.Find(inventory.files, path);
+  if (entry < 0) {
+    MarkDirectoriesOf(inventory, path);
+    return false;
+  }
+  MarkFileUsed(inventory, entry);
   return true;
 }
 

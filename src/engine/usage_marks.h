@@ -10,6 +10,14 @@
 
 namespace vestrel {
 
+/// Marks the directory part of `path` (up to its last "/") and every
+/// inventoried directory above it.
+void MarkDirectoriesOf(Inventory& inventory, std::string_view path);
+
+/// Marks file entry `entry` (through the entry that keeps its mark) and the
+/// directories of its path.
+void MarkFileUsed(Inventory& inventory, int32_t entry);
+
 /// Marks the target's directory and every inventoried directory above it, and
 /// the target file itself when the inventory holds it. True when `path` is one
 /// of the site's files.
