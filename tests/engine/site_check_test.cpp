@@ -229,6 +229,21 @@ TEST_F(SiteCheckTest, ExternalLinksAreThoseOfTheRunAlone) {
   }
 }
 
+// A run marks and queues each linked file once; the next run, over the same
+// marks, must still queue and scan every page again.
+TEST_F(SiteCheckTest, SecondRunScansTheLinkedPagesAgain) {
+  site.Write("index.html", "<a href=\"sub.html\">s</a> <a href=\"sub.html\">s</a>\n");
+  site.Write("sub.html", "\n<img src=\"gone.gif\">\n");
+  Select("index.html");
+  const Lines first = Run();
+  EXPECT_EQ(summary.pagesScanned, 2);
+  EXPECT_EQ(summary.brokenLinks, 1);
+  const Lines second = Run();
+  EXPECT_EQ(summary.pagesScanned, 2);
+  EXPECT_EQ(summary.brokenLinks, 1);
+  EXPECT_EQ(second, first);
+}
+
 TEST_F(SiteCheckTest, SecondRunAppendsAndKeepsTheFirstRunsMarks) {
   site.Write("index.html", "<img src=\"a.gif\">\n");
   site.Write("a.gif", "");
