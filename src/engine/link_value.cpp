@@ -1,5 +1,7 @@
 #include "engine/link_value.h"
 
+#include <array>
+
 #include "engine/ascii.h"
 
 namespace vestrel {
@@ -82,29 +84,62 @@ bool HasOtherScheme(std::string_view upper) {
   return scheme != "HTTP" && scheme != "HTTPS" && scheme != "FTP" && scheme != "FILE";
 }
 
+// The bytes of a value that decide its kind, one table lookup a byte.
+enum : uint8_t {
+  kEndsPath = 1,   // '?' or '#': the file part of a URL ends there
+  kHash = 2,       // '#'
+  kColon = 4,      // ':': a scheme, an external address or a file URL may follow
+  kBackslash = 8,  // '\\': the path form differs from the value
+};
+
+constexpr std::array<uint8_t, 256> MakeByteClasses() {
+  std::array<uint8_t, 256> classes{};
+  classes['?'] = kEndsPath;
+  classes['#'] = kEndsPath | kHash;
+  classes[':'] = kColon;
+  classes['\\'] = kBackslash;
+  return classes;
+}
+
+constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
+
+uint8_t ByteClassOf(char c) {
+  return kByteClasses[static_cast<unsigned char>(c)];
+}
+
+/// KindOf for a value whose bytes have the classes `seen`: a plain path, the
+/// most common link, is told apart from the rest without a second pass.
+LinkKind KindOfScanned(std::string_view value, uint8_t seen) {
+  if ((seen & (kHash | kColon | kBackslash)) == 0) {
+    return value.starts_with("//") ? LinkKind::kExternal : LinkKind::kLocal;
+  }
+  return (seen & kBackslash) != 0 ? KindOf(LinkPathOf(value)) : KindOf(value);
+}
+
 }  // namespace
 
 void PageLinks::Add(std::string_view value, int32_t line) {
   const auto at = static_cast<uint32_t>(values_.size());
   values_.append(value);
-  // Without a "\" the path form is the value itself: no copy is made.
-  const LinkKind kind =
-      value.find('\\') == std::string_view::npos ? KindOf(value) : KindOf(LinkPathOf(value));
+  uint8_t seen = 0;
+  for (const char c : value) seen |= ByteClassOf(c);
   const auto size = static_cast<uint32_t>(value.size());
-  links_.push_back({at, size, size, line, kind});
+  links_.push_back({at, size, size, line, KindOfScanned(value, seen)});
 }
 
 void PageLinks::AddUrl(std::string_view value, int32_t line) {
   const auto at = static_cast<uint32_t>(values_.size());
   values_.append(value);
-  // A plain loop: find_first_of would search its set once per byte.
+  // One pass finds the file part's end and what decides its kind.
   size_t pathEnd = 0;
-  while (pathEnd < value.size() && value[pathEnd] != '?' && value[pathEnd] != '#') ++pathEnd;
-  const std::string_view path = value.substr(0, pathEnd);
-  LinkKind kind = LinkKind::kSamePage;
-  if (!path.empty()) {
-    kind = path.find('\\') == std::string_view::npos ? KindOf(path) : KindOf(LinkPathOf(path));
+  uint8_t seen = 0;
+  for (; pathEnd < value.size(); ++pathEnd) {
+    const uint8_t byte = ByteClassOf(value[pathEnd]);
+    if (byte & kEndsPath) break;
+    seen |= byte;
   }
+  const std::string_view path = value.substr(0, pathEnd);
+  const LinkKind kind = path.empty() ? LinkKind::kSamePage : KindOfScanned(path, seen);
   links_.push_back(
       {at, static_cast<uint32_t>(value.size()), static_cast<uint32_t>(path.size()), line, kind});
 }
