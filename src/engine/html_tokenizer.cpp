@@ -58,9 +58,25 @@ constexpr std::string_view kRawTextElements[] = {
 };
 constexpr uint8_t kPlaintext = 8;  // 1 + its index
 
-// 1 + the index of `name` in kRawTextElements, 0 for another element: by its
-// size first, as most tags are none of them.
+// A key of a name from its first byte and its size. The keys of the raw-text
+// elements are marked in a table, so that nearly every other tag is told
+// apart by one lookup, and not by a jump on its size that no branch predictor
+// can foresee.
+constexpr uint8_t RawTextKey(std::string_view name) {
+  return static_cast<uint8_t>(((name[0] & 15) << 4) | (name.size() & 15));
+}
+
+constexpr std::array<bool, 256> MakeRawTextKeys() {
+  std::array<bool, 256> keys{};
+  for (const std::string_view name : kRawTextElements) keys[RawTextKey(name)] = true;
+  return keys;
+}
+
+constexpr std::array<bool, 256> kRawTextKeys = MakeRawTextKeys();
+
+// 1 + the index of `name` in kRawTextElements, 0 for another element.
 constexpr uint8_t RawTextElement(std::string_view name) {
+  if (name.empty() || !kRawTextKeys[RawTextKey(name)]) return 0;
   switch (name.size()) {
     case 3:
       return name == "xmp" ? 5 : 0;
@@ -104,22 +120,48 @@ inline const char* FindLessThan(const char* p, const char* end) {
   return nullptr;
 }
 
-// The first byte in [p, end) whose class has one of the `kStop` bits, or end.
-// A plain loop: names are short, and unrolled or 16-byte versions measured
-// slower on the typical page.
-template <uint8_t kStop>
-inline const char* SkipUntil(const char* p, const char* end) {
-  while (p < end && !(ClassOf(*p) & kStop)) ++p;
-  return p;
-}
-
-// SkipUntil, and sets `marked` when a byte skipped has the class `kMark`.
+// The first byte in [p, end) whose class has one of the `kStop` bits, or end;
+// sets `marked` when a byte skipped has the class `kMark`.
 template <uint8_t kStop, uint8_t kMark>
 inline const char* SkipRun(const char* p, const char* end, bool& marked) {
   uint8_t seen = 0;
   while (p < end && !(ClassOf(*p) & kStop)) seen |= ClassOf(*p++);
   marked |= (seen & kMark) != 0;
   return p;
+}
+
+// The end of the tag name (kAttrName false) or attribute name that starts at
+// `p`: the first whitespace, '/', '>' (or '=' for an attribute name), or end;
+// sets `upper` when an upper-case letter comes before it. 16 bytes at once
+// where the page has them: a loop whose exit moves from name to name costs a
+// mispredicted branch per name, and names are short, so one mask nearly always
+// holds the end. Every byte up to 0x20 is a candidate; a control byte that is
+// no whitespace belongs to the name, and the rare name that holds one (or is
+// 16 bytes long) is read byte by byte.
+template <bool kAttrName>
+inline const char* SkipName(const char* p, const char* end, bool& upper) {
+  constexpr uint8_t kStop = kAttrName ? kAttrNameEnd : kNameEnd;
+#if defined(__SSE2__)
+  if (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i stops = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x20)), bytes);
+    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')));
+    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')));
+    if constexpr (kAttrName) stops = _mm_or_si128(stops, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('=')));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (mask != 0) {
+      const int at = __builtin_ctz(mask);
+      if (ClassOf(p[at]) & kStop) {
+        const __m128i fromA = _mm_sub_epi8(bytes, _mm_set1_epi8('A'));
+        const __m128i letters = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+        const auto upperMask = static_cast<unsigned>(_mm_movemask_epi8(letters));
+        upper |= (upperMask & ((1u << at) - 1)) != 0;
+        return p + at;
+      }
+    }
+  }
+#endif
+  return SkipRun<kStop, kUpper>(p, end, upper);
 }
 
 // The first `quote` in [p, end), or nullptr; sets `amp` when an '&' comes
@@ -219,7 +261,7 @@ template <bool kStartTag>
   // The tag name: up to whitespace, '/' or '>'.
   const char* const name = p;
   bool nameInText = false;  // upper-case letters: lowercased in text_
-  p = kStartTag ? SkipRun<kNameEnd, kUpper>(p, end, nameInText) : SkipUntil<kNameEnd>(p, end);
+  p = SkipName<false>(p, end, nameInText);
   if (p == end) return endOfPage();
   const auto nameSize = static_cast<uint32_t>(p - name);
   if constexpr (kStartTag) {
@@ -241,8 +283,7 @@ template <bool kStartTag>
     // to whitespace, '/', '>' or '='.
     const char* const attrName = p;
     bool attrNameUpper = (ClassOf(*p++) & kUpper) != 0;
-    p = kStartTag ? SkipRun<kAttrNameEnd, kUpper>(p, end, attrNameUpper)
-                  : SkipUntil<kAttrNameEnd>(p, end);
+    p = SkipName<true>(p, end, attrNameUpper);
     const auto attrNameSize = static_cast<uint32_t>(p - attrName);
     while (p < end && (ClassOf(*p) & kSpace)) ++p;
     if (p == end) return endOfPage();

@@ -113,6 +113,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "<a href=\"X.HTML\" title=\"T\">"},
         TokenCase{"only ASCII letters change", "<a\xC3\x89T \xC3\x89T=\xC3\x89T>",
                   "<a\xC3\x89t \xC3\x89t=\"\xC3\x89T\">"},
+        // Names read 16 bytes at a time where the page has them, byte by
+        // byte where it does not or where a name holds a control byte.
+        TokenCase{"names with text after them", "<Div CLASS=x><p>Long TEXT after THE tags",
+                  "<div class=\"x\"><p>"},
+        TokenCase{"the end 15 bytes in", "<abcdefghijklmnO X=1> text to fill a block",
+                  "<abcdefghijklmno x=\"1\">"},
+        TokenCase{"names of 16 bytes and more",
+                  "<ABCDEFGHIJKLMNOPQ abcdefghijklmnopQRST=1> text to fill a block",
+                  "<abcdefghijklmnopq abcdefghijklmnopqrst=\"1\">"},
+        TokenCase{"control bytes inside names", "<a\x01B c\x01D=1 e\x1F=2> text to fill a block",
+                  "<a\x01b c\x01d=\"1\" e\x1f=\"2\">"},
+        TokenCase{"upper case after the name stays out of it", "<a b=1 >TEXT TEXT TEXT",
+                  "<a b=\"1\">"},
         // Character references in values.
         TokenCase{"references in a quoted value", "<a href=\"a?b=1&amp;c=2\">",
                   "<a href=\"a?b=1&c=2\">"},
