@@ -59,9 +59,9 @@ void CountingFindings::FileUrlWarning(std::string_view page, int32_t line,
   next_.FileUrlWarning(page, line, asWritten);
 }
 
-void CountingFindings::TableFull(FullTable table) {
+void CountingFindings::TableFull(FullTable table, int32_t limit) {
   ++counts_.tablesFull;
-  next_.TableFull(table);
+  next_.TableFull(table, limit);
 }
 
 void CountingFindings::ScanEnded(const CheckSummary& summary) {

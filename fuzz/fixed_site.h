@@ -52,7 +52,7 @@ class CountingFindings : public Findings {
   void CheckStarted() override;
   void BrokenLink(std::string_view page, int32_t line, std::string_view target) override;
   void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) override;
-  void TableFull(FullTable table) override;
+  void TableFull(FullTable table, int32_t limit) override;
   void ScanEnded(const CheckSummary& summary) override;
   void UnusedEntries(std::span<const std::string_view> files,
                      std::span<const std::string_view> dirs) override;

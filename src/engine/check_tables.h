@@ -4,6 +4,7 @@
 // inventory, each check run the queue and the external links.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,30 @@ inline constexpr int32_t kPageCapacity = 10000;
 inline constexpr int32_t kExternalCapacity = 10000;
 /// Longest directory path the inventory holds (the platform's path limit).
 inline constexpr size_t kDirPathMax = 4095;
+
+/// How far a run's tables may grow, 0 meaning without limit. The window keeps
+/// the capacities above; the command line sets no limit unless asked.
+struct TableLimits {
+  int32_t files = kFileCapacity;
+  int32_t dirs = kDirCapacity;
+  int32_t pages = kPageCapacity;
+  int32_t externalLinks = kExternalCapacity;
+
+  static constexpr TableLimits None() { return {0, 0, 0, 0}; }
+};
+
+/// True when a table of `count` entries has reached `limit`.
+constexpr bool LimitReached(int32_t count, int32_t limit) {
+  return limit > 0 && count >= limit;
+}
+
+/// Makes `table` hold entry `at`, doubling its size when it grows so that a
+/// table filled one entry at a time is copied a logarithmic number of times.
+template <typename Table>
+void MakeRoomFor(Table& table, int32_t at) {
+  const auto needed = static_cast<size_t>(at) + 1;
+  if (table.size() < needed) table.resize(std::max(needed, 2 * table.size()));
+}
 
 /// Every file and directory under the root directory, in walk order, each with
 /// its usage mark. Directory entry 0 is the root directory. A directory that a
@@ -67,6 +92,7 @@ struct CheckTables {
   Inventory inventory;
   PageQueue queue;
   ExternalLinks external;
+  TableLimits limits;
   /// The page the user chose; empty while none is chosen.
   std::string rootPage;
   /// Base of root-relative links ("/img/a.gif"), ending with "/": the root
@@ -74,8 +100,9 @@ struct CheckTables {
   std::string siteRoot;
 };
 
-/// Creates the tables at their capacities, every text empty and every count
-/// and mark zero.
+/// Creates the tables with room for their capacities (they grow past them
+/// when the limits allow), every text empty, every count and mark zero, and
+/// the limits at the capacities.
 void InitCheckTables(CheckTables& tables);
 
 /// Releases every text and table; the tables are empty afterwards.

@@ -45,8 +45,9 @@ class Findings {
   /// A link written as a local file URL, shown as written (a leading "./"
   /// dropped); its target is checked as well.
   virtual void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) = 0;
-  /// A table is full: what does not fit is not recorded. Said once per run.
-  virtual void TableFull(FullTable table) = 0;
+  /// A table reached its limit of `limit` entries: what does not fit is not
+  /// recorded. Said once per run.
+  virtual void TableFull(FullTable table, int32_t limit) = 0;
   /// Every queued page has been scanned.
   virtual void ScanEnded(const CheckSummary& summary) = 0;
   /// The inventory's files (the root page left out) and directories that no

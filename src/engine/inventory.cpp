@@ -16,8 +16,8 @@ namespace {
 /// is neither stored nor walked) and the listing of the directory at hand.
 class InventoryWalk {
  public:
-  InventoryWalk(Inventory& inventory, Notices& notices)
-      : inventory_(inventory), notices_(notices) {}
+  InventoryWalk(Inventory& inventory, const TableLimits& limits, Notices& notices)
+      : inventory_(inventory), limits_(limits), notices_(notices) {}
 
   bool Run(const std::string& root) {
     DirectoryIdentity id;
@@ -59,8 +59,8 @@ class InventoryWalk {
     if (IsAncestor(entry.identity, dir)) return true;
     std::string path = inventory_.dirs[dir] + entry.name + "/";
     if (path.size() > kDirPathMax) return true;
-    if (inventory_.dirCount >= kDirCapacity) {
-      notices_.Show(texts::DirLimitReached(kDirCapacity), texts::kErrorCaption);
+    if (LimitReached(inventory_.dirCount, limits_.dirs)) {
+      notices_.Show(texts::DirLimitReached(limits_.dirs), texts::kErrorCaption);
       return false;
     }
     StoreDir(std::move(path), {entry.identity, dir, entry.isLink || places_[dir].viaLink});
@@ -75,13 +75,16 @@ class InventoryWalk {
     return false;
   }
 
-  /// Stores a file. False at the capacity.
+  /// Stores a file. False at the limit.
   bool AddFile(const DirectoryEntry& entry, int32_t dir) {
-    if (inventory_.fileCount >= kFileCapacity) {
-      notices_.Show(texts::FileLimitReached(kFileCapacity), texts::kErrorCaption);
+    if (LimitReached(inventory_.fileCount, limits_.files)) {
+      notices_.Show(texts::FileLimitReached(limits_.files), texts::kErrorCaption);
       return false;
     }
     const int32_t at = inventory_.fileCount++;
+    MakeRoomFor(inventory_.files, at);
+    MakeRoomFor(inventory_.fileUsed, at);
+    MakeRoomFor(inventory_.fileMarkedAt, at);
     inventory_.fileUsed[at] = false;
     inventory_.fileMarkedAt[at] = at;
     inventory_.files[at] = inventory_.dirs[dir] + entry.name;
@@ -91,6 +94,9 @@ class InventoryWalk {
 
   void StoreDir(std::string path, const Place& place) {
     const int32_t at = inventory_.dirCount++;
+    MakeRoomFor(inventory_.dirs, at);
+    MakeRoomFor(inventory_.dirUsed, at);
+    MakeRoomFor(inventory_.dirMarkedAt, at);
     inventory_.dirUsed[at] = false;
     inventory_.dirMarkedAt[at] = at;
     inventory_.dirs[at] = std::move(path);
@@ -130,6 +136,7 @@ class InventoryWalk {
   }
 
   Inventory& inventory_;
+  const TableLimits& limits_;
   Notices& notices_;
   std::vector<Place> places_;  ///< indexed like the directory table
   std::vector<DirectoryEntry> entries_;
@@ -137,13 +144,14 @@ class InventoryWalk {
 
 }  // namespace
 
-bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& notices) {
+bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& notices,
+                        const TableLimits& limits) {
   inventory.fileCount = 0;
   inventory.dirCount = 0;
   inventory.fileIndex.Clear();
   inventory.dirIndex.Clear();
   if (root.size() > kDirPathMax) return true;
-  return InventoryWalk(inventory, notices).Run(root);
+  return InventoryWalk(inventory, limits, notices).Run(root);
 }
 
 }  // namespace vestrel

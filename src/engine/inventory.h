@@ -11,8 +11,9 @@
 namespace vestrel {
 
 /// Walks the tree under `root` (a directory path ending with "/") into the
-/// inventory. False when the walk stopped at the file or directory capacity,
+/// inventory. False when the walk stopped at the file or directory limit,
 /// after one notice saying which.
-bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& notices);
+bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& notices,
+                        const TableLimits& limits = {});
 
 }  // namespace vestrel

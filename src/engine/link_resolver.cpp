@@ -123,13 +123,15 @@ void LinkResolver::FindBrokenOfUnreachedPage(const PageLinks& links,
 
 void LinkResolver::RecordExternal(std::string_view value, int32_t line) {
   ExternalLinks& external = tables_.external;
-  if (external.count >= kExternalCapacity) {
+  const int32_t limit = tables_.limits.externalLinks;
+  if (LimitReached(external.count, limit)) {
     if (!external.fullReported) {
-      findings_.TableFull(FullTable::kExternalLinks);
+      findings_.TableFull(FullTable::kExternalLinks, limit);
       external.fullReported = true;
     }
     return;
   }
+  MakeRoomFor(external.links, external.count);
   external.links[external.count++] = ExternalLink{page_, std::string(value), line, false};
 }
 
@@ -234,7 +236,8 @@ std::optional<std::string_view> LinkResolver::AsDirectory(const std::string& pat
 }
 
 void LinkResolver::QueueIfRead(const std::string& path) {
-  if (IsReadPath(path, rules_.scan)) QueuePage(tables_.queue, path, findings_);
+  if (IsReadPath(path, rules_.scan))
+    QueuePage(tables_.queue, path, tables_.limits.pages, findings_);
 }
 
 }  // namespace vestrel

@@ -26,6 +26,15 @@ std::string DirLimitReached(int32_t limit) {
   return WithCount("デイレクトリ－が", limit) + "以上はチェック出来ません";
 }
 
+std::string PageQueueFull(int32_t limit) {
+  return WithCount("チェックするページが", limit) +
+         "を超えました．これ以上のページはチェックしません";
+}
+
+std::string ExternalTableFull(int32_t limit) {
+  return WithCount("外部リンクが", limit) + "を超えました．これ以上の外部リンクは記録しません";
+}
+
 std::string BrokenLinkLine(std::string_view page, int32_t line, std::string_view target) {
   const std::string number = std::to_string(line);
   std::string text;

@@ -31,10 +31,10 @@ std::string DirLimitReached(int32_t limit);
 // The check's report.
 inline constexpr std::string_view kCheckHeading = "リンク不明のフアイルのチェック";
 inline constexpr std::string_view kCheckEnd = "Ｃｈｅｃｋ終了";
-inline constexpr std::string_view kPageQueueFull =
-    "チェックするページが10000を超えました．これ以上のページはチェックしません";
-inline constexpr std::string_view kExternalTableFull =
-    "外部リンクが10000を超えました．これ以上の外部リンクは記録しません";
+/// The page queue reached `limit` pages.
+std::string PageQueueFull(int32_t limit);
+/// The external-link table reached `limit` links.
+std::string ExternalTableFull(int32_t limit);
 inline constexpr std::string_view kUnusedFilesHeading = "未使用のフアイルのチェック";
 inline constexpr std::string_view kUnusedDirsHeading =
     "未使用の可能性のあるデイレクトリ－のチェック";

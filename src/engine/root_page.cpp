@@ -28,7 +28,7 @@ RootPage SelectRootPage(CheckTables& tables, std::string_view path, Notices& not
   }
   if (beforeWalk) beforeWalk();
   tables.siteRoot = DirectoryPartOf(path);
-  if (!BuildSiteInventory(tables.inventory, tables.siteRoot, notices))
+  if (!BuildSiteInventory(tables.inventory, tables.siteRoot, notices, tables.limits))
     return RootPage::kInventoryLimit;
   return RootPage::kReady;
 }

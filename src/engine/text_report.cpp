@@ -49,8 +49,9 @@ void TextReport::FileUrlWarning(std::string_view page, int32_t line, std::string
   sink_.AddLine(texts::FileUrlWarningLine(page, line, asWritten), LineColor::kRed);
 }
 
-void TextReport::TableFull(FullTable table) {
-  sink_.AddLine(table == FullTable::kPageQueue ? texts::kPageQueueFull : texts::kExternalTableFull,
+void TextReport::TableFull(FullTable table, int32_t limit) {
+  sink_.AddLine(table == FullTable::kPageQueue ? texts::PageQueueFull(limit)
+                                               : texts::ExternalTableFull(limit),
                 LineColor::kRed);
 }
 

@@ -68,20 +68,22 @@ void MarkRootPageUsed(Inventory& inventory, std::string_view rootPage) {
   if (entry >= 0) inventory.fileUsed[inventory.fileMarkedAt[entry]] = true;
 }
 
-void QueuePage(PageQueue& queue, std::string_view path, Findings& findings) {
+void QueuePage(PageQueue& queue, std::string_view path, int32_t limit, Findings& findings) {
   if (queue.index.Find(queue.pages, path) >= 0) return;
-  if (queue.count >= kPageCapacity) {
+  if (LimitReached(queue.count, limit)) {
     if (!queue.fullReported) {
-      findings.TableFull(FullTable::kPageQueue);
+      findings.TableFull(FullTable::kPageQueue, limit);
       queue.fullReported = true;
     }
     return;
   }
+  MakeRoomFor(queue.pages, queue.count);
   queue.pages[queue.count] = path;
   queue.index.Insert(queue.pages, queue.count++);
 }
 
 void RestartPageQueue(PageQueue& queue, const std::string& rootPage) {
+  MakeRoomFor(queue.pages, 0);
   queue.pages[0] = rootPage;
   queue.count = 1;
   queue.index.Clear();

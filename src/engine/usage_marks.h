@@ -27,9 +27,10 @@ bool MarkUsed(Inventory& inventory, std::string_view path);
 /// check starts there.
 void MarkRootPageUsed(Inventory& inventory, std::string_view rootPage);
 
-/// Appends `path` to the queue unless it is there already. When the queue is
-/// full the page is not stored, and `findings` hears of it once per run.
-void QueuePage(PageQueue& queue, std::string_view path, Findings& findings);
+/// Appends `path` to the queue unless it is there already. When the queue has
+/// reached `limit` pages (0: none) the page is not stored, and `findings`
+/// hears of it once per run.
+void QueuePage(PageQueue& queue, std::string_view path, int32_t limit, Findings& findings);
 
 /// Starts the queue of a check run with the root page alone.
 void RestartPageQueue(PageQueue& queue, const std::string& rootPage);

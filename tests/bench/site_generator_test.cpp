@@ -652,7 +652,7 @@ class RecordedFindings : public Findings {
   void FileUrlWarning(std::string_view page, int32_t, std::string_view asWritten) override {
     fileUrlWarnings.emplace_back(page, asWritten);
   }
-  void TableFull(FullTable) override { ++tablesFull; }
+  void TableFull(FullTable, int32_t) override { ++tablesFull; }
   void ScanEnded(const CheckSummary&) override {}
   void UnusedEntries(std::span<const std::string_view> files,
                      std::span<const std::string_view> dirs) override {

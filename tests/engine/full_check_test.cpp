@@ -29,7 +29,7 @@ class SiteFindings : public Findings {
     broken.push_back(Line(page, line, target));
   }
   void FileUrlWarning(std::string_view, int32_t, std::string_view) override {}
-  void TableFull(FullTable) override {}
+  void TableFull(FullTable, int32_t) override {}
   void ScanEnded(const CheckSummary&) override {}
   void UnusedEntries(std::span<const std::string_view> files,
                      std::span<const std::string_view> dirs) override {

@@ -50,6 +50,34 @@ class InventoryTest : public ::testing::Test {
   EngineTables engine_;
 };
 
+// The limits are the run's: the capacities for the window, any number or
+// none for the command line, whose tables then grow past the capacities.
+TEST_F(InventoryTest, TheLimitsAreTheRunsAndZeroIsNone) {
+  for (int i = 0; i < 4; ++i) tmp_.Write("f" + std::to_string(i), "");
+  TableLimits limits;
+  limits.files = 3;
+  EXPECT_FALSE(BuildSiteInventory(inventory(), root(), engine_.notices, limits));
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, "フアイルが3以上はチェック出来ません");
+
+  for (int i = 0; i <= kDirCapacity; ++i) tmp_.MakeDir("d" + std::to_string(i));
+  engine_.notices.clear();
+  EXPECT_FALSE(Walk());
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, "デイレクトリ－が1000以上はチェック出来ません");
+
+  engine_.notices.clear();
+  InitCheckTables(engine_.tables);
+  EXPECT_TRUE(BuildSiteInventory(inventory(), root(), engine_.notices, TableLimits::None()));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(inventory().dirCount, kDirCapacity + 2);
+  EXPECT_EQ(inventory().fileCount, 4);
+  EXPECT_EQ(Dirs().back(), "d999/");  // byte order: d1000 sorts before d999
+  // Every entry is indexed and can be marked.
+  EXPECT_TRUE(MarkUsed(inventory(), root() + "f3"));
+  EXPECT_GE(inventory().dirIndex.Find(inventory().dirs, root() + "d1000/"), 0);
+}
+
 TEST_F(InventoryTest, ARootWithOnlyTheRootPage) {
   tmp_.Write("index.html", "x");
   EXPECT_TRUE(Walk());

@@ -87,7 +87,7 @@ TEST(QueuePage, QueuesEachPageOnceInOrder) {
   RestartPageQueue(queue, "/site/index.html");
   for (const char* page :
        {"/site/a.html", "/site/index.html", "/site/b.html", "/site/a.html", "/site/A.html"})
-    QueuePage(queue, page, engine.findings);
+    QueuePage(queue, page, kPageCapacity, engine.findings);
   ASSERT_EQ(queue.count, 4);
   EXPECT_EQ(queue.pages[0], "/site/index.html");
   EXPECT_EQ(queue.pages[1], "/site/a.html");
@@ -102,14 +102,14 @@ TEST(QueuePage, AFullQueueStoresNothingAndSaysSoOnce) {
   const std::vector<MemoryReport::Line>& lines = engine.report.lines();
   RestartPageQueue(queue, "/site/index.html");
   for (int i = 1; i < kPageCapacity; ++i)
-    QueuePage(queue, "/site/p" + std::to_string(i), engine.findings);
+    QueuePage(queue, "/site/p" + std::to_string(i), kPageCapacity, engine.findings);
   ASSERT_EQ(queue.count, kPageCapacity);
   EXPECT_TRUE(lines.empty());
 
-  QueuePage(queue, "/site/p1", engine.findings);  // already queued: not a lost page
+  QueuePage(queue, "/site/p1", kPageCapacity, engine.findings);  // already queued: not a lost page
   EXPECT_TRUE(lines.empty());
-  QueuePage(queue, "/site/over1.html", engine.findings);
-  QueuePage(queue, "/site/over2.html", engine.findings);
+  QueuePage(queue, "/site/over1.html", kPageCapacity, engine.findings);
+  QueuePage(queue, "/site/over2.html", kPageCapacity, engine.findings);
   EXPECT_EQ(queue.count, kPageCapacity);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text,
@@ -120,8 +120,28 @@ TEST(QueuePage, AFullQueueStoresNothingAndSaysSoOnce) {
   RestartPageQueue(queue, "/site/index.html");
   EXPECT_EQ(queue.count, 1);
   EXPECT_FALSE(queue.fullReported);
-  QueuePage(queue, "/site/p1", engine.findings);
+  QueuePage(queue, "/site/p1", kPageCapacity, engine.findings);
   EXPECT_EQ(queue.count, 2);
+}
+
+// The command line's queue: any limit it is given, and none by default.
+TEST(QueuePage, TheLimitIsTheRunsAndZeroIsNone) {
+  EngineTables engine;
+  PageQueue& queue = engine.tables.queue;
+  const std::vector<MemoryReport::Line>& lines = engine.report.lines();
+  RestartPageQueue(queue, "/site/index.html");
+  for (int i = 1; i <= 3; ++i) QueuePage(queue, "/site/p" + std::to_string(i), 3, engine.findings);
+  EXPECT_EQ(queue.count, 3);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "チェックするページが3を超えました．これ以上のページはチェックしません");
+
+  RestartPageQueue(queue, "/site/index.html");
+  const int pages = 2 * kPageCapacity + 1;
+  for (int i = 1; i < pages; ++i)
+    QueuePage(queue, "/site/p" + std::to_string(i), 0, engine.findings);
+  ASSERT_EQ(queue.count, pages);
+  EXPECT_EQ(queue.pages[pages - 1], "/site/p" + std::to_string(pages - 1));
+  EXPECT_EQ(lines.size(), 1u);
 }
 
 }  // namespace
