@@ -4,28 +4,43 @@
 #include <vector>
 
 #include "engine/fragment_check.h"
-#include "engine/page.h"
+#include "engine/page_pipeline.h"
 #include "engine/report_texts.h"
 #include "engine/usage_marks.h"
 
 namespace vestrel {
 namespace {
 
+/// The workers of a run's pipeline: none for a single thread.
+int32_t WorkersFor(const CheckOptions& options) {
+  return options.threads > 1 ? options.threads : 0;
+}
+
+/// The page the pipeline gives next, its loading's notices shown now, in the
+/// order a single thread would show them.
+ExtractedPage& TakePage(PagePipeline& pipeline, Notices& notices) {
+  ExtractedPage& page = pipeline.Take();
+  for (const RecordingNotices::Notice& notice : page.notices.notices())
+    notices.Show(notice.text, notice.caption);
+  return page;
+}
+
 /// Scans every queued page, those queued during the loop included, in order.
+/// Pages already queued are read ahead while earlier ones are resolved.
 int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkResolver& resolver,
                         FragmentCheck* fragments, Notices& notices, CheckProgress& progress) {
-  PageQueue& queue = tables.queue;
-  Page page;
-  PageLinks links;
+  const PageQueue& queue = tables.queue;
+  PagePipeline pipeline(options.scan, WorkersFor(options));
+  int32_t submitted = 0;
   int32_t scanned = 0;
   while (scanned < queue.count) {
-    // The queue's room is made once, so the entry stays put while pages are added.
-    const std::string& path = queue.pages[scanned++];
-    resolver.StartPage(path);
-    LoadPage(path, page, notices);
-    ExtractLinksOf(path, page.text(), options.scan, links);
-    if (fragments != nullptr) fragments->PageScanned(path, links);
-    resolver.ResolveAll(links);
+    while (submitted < queue.count && pipeline.HasRoom()) pipeline.Submit(queue.pages[submitted++]);
+    const ExtractedPage& page = TakePage(pipeline, notices);
+    ++scanned;
+    resolver.StartPage(page.path);
+    if (fragments != nullptr) fragments->PageScanned(page.path, page.links);
+    resolver.ResolveAll(page.links);
+    pipeline.Release();
     progress.PageScanned(scanned, queue.count, resolver.brokenLinks());
   }
   return scanned;
@@ -42,20 +57,24 @@ bool IsUnusedFile(const CheckTables& tables, int32_t i) {
 
 /// The broken links of the site's pages that no link reached; their links
 /// mark nothing.
-std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables, LinkResolver& resolver,
-                                                    ScanMode scan, Notices& notices) {
+std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
+                                                    const CheckOptions& options,
+                                                    LinkResolver& resolver, Notices& notices) {
   std::vector<LinkFinding> broken;
-  Page page;
-  PageLinks links;
-  for (int32_t i = 0; i < tables.inventory.fileCount; ++i) {
-    const std::string& path = tables.inventory.files[i];
-    if (!IsUnusedFile(tables, i) || !IsPagePath(path, scan)) continue;
-    resolver.StartPage(path);
-    LoadPage(path, page, notices);
-    ExtractLinksOf(path, page.text(), scan, links);
-    resolver.FindBrokenOfUnreachedPage(links, broken);
+  PagePipeline pipeline(options.scan, WorkersFor(options));
+  const int32_t files = tables.inventory.fileCount;
+  int32_t next = 0;
+  for (;;) {
+    for (; next < files && pipeline.HasRoom(); ++next) {
+      const std::string& path = tables.inventory.files[next];
+      if (IsUnusedFile(tables, next) && IsPagePath(path, options.scan)) pipeline.Submit(path);
+    }
+    if (!pipeline.HasPending()) return broken;
+    const ExtractedPage& page = TakePage(pipeline, notices);
+    resolver.StartPage(page.path);
+    resolver.FindBrokenOfUnreachedPage(page.links, broken);
+    pipeline.Release();
   }
-  return broken;
 }
 
 void ListUnused(const CheckTables& tables, Findings& findings) {
@@ -106,7 +125,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   }
   if (options.orphans) {
     const std::vector<LinkFinding> broken =
-        FindBrokenOfUnreachedPages(tables, resolver, options.scan, notices);
+        FindBrokenOfUnreachedPages(tables, options, resolver, notices);
     summary.orphanBrokenLinks = static_cast<int32_t>(broken.size());
     findings.OrphanPageBrokenLinks(broken);
   }

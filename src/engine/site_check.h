@@ -23,6 +23,9 @@ struct CheckOptions {
   bool listExternal = false;  ///< list the external links found
   /// The names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();
+  /// Threads that read and extract pages ahead of resolution; 1 reads each
+  /// page on the checking thread. The report is the same either way.
+  int32_t threads = 1;
 };
 
 /// Told after each page; the front end may show it.

@@ -4,6 +4,7 @@
 #include "engine/site_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
@@ -226,6 +227,43 @@ TEST_F(SiteCheckTest, ExternalLinksAreThoseOfTheRunAlone) {
     Run();
     EXPECT_EQ(summary.externalLinks, expected[i]);
     EXPECT_EQ(tables.external.count, expected[i]);
+  }
+}
+
+// Pages read ahead on worker threads give the lines, progress and notices of
+// one thread, also for pages that cannot be read: too large, a FIFO, a link to
+// nothing, a page removed after the walk.
+TEST_F(SiteCheckTest, ThreadsGiveTheRunOfOneThreadWithUnreadablePages) {
+  site.Write("index.html",
+             "<a href=\"a.html\">a</a> <a href=\"big.html\">b</a> <a href=\"fifo.html\">f</a>\n"
+             "<a href=\"dangling.html\">d</a> <a href=\"removed.html\">r</a> "
+             "<a href=\"big.html\">b</a>\n<a href=\"z.html\">z</a>\n");
+  site.Write("a.html", "<img src=\"gone-a.gif\">\n");
+  site.Write("z.html", "\n<img src=\"gone-z.gif\">\n");
+  site.Write("removed.html", "<img src=\"gone-r.gif\">\n");
+  // Sparse: a page too large to hold costs no disk.
+  std::filesystem::resize_file(site.Write("big.html", ""), uintmax_t{1} << 31);
+  ASSERT_EQ(mkfifo(Path("fifo.html").c_str(), 0600), 0);
+  std::filesystem::create_symlink(Path("nowhere.html"), Path("dangling.html"));
+  Select("index.html");
+  std::filesystem::remove(Path("removed.html"));
+
+  options.threads = 1;
+  const Lines one = Run();
+  const std::vector<RecordingNotices::Notice> oneNotices = notices.notices();
+  const auto oneProgress = progress.reports;
+  ASSERT_GE(oneNotices.size(), 2u);
+  EXPECT_EQ(oneNotices[0].text, "フアイルが大き過ぎます");
+  EXPECT_EQ(summary.brokenLinks, 2);  // the images of a.html and z.html: the others read empty
+  for (const int32_t threads : {2, 4}) {
+    options.threads = threads;
+    notices.clear();
+    progress.reports.clear();
+    EXPECT_EQ(Run(), one) << threads;
+    EXPECT_EQ(progress.reports, oneProgress) << threads;
+    ASSERT_EQ(notices.notices().size(), oneNotices.size()) << threads;
+    for (size_t i = 0; i < oneNotices.size(); ++i)
+      EXPECT_EQ(notices.notices()[i].text, oneNotices[i].text) << threads;
   }
 }
 
