@@ -84,7 +84,9 @@ struct Session {
   Session() { InitCheckTables(tables); }
 
   CheckTables tables;
-  CheckOptions options{.listUnused = true, .listExternal = true};
+  // Pages read ahead on two workers, as the command line reads them: threads
+  // made and ended run after run must leave the heap as flat as one thread.
+  CheckOptions options{.listUnused = true, .listExternal = true, .threads = 2};
   MemoryReport report;
   TextReport findings{report};
   RecordingNotices notices;
