@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgumbo-dev                         # HTML oracle of the differential test
   libcurl4-openssl-dev ca-certificates
+  libtomlplusplus-dev                  # vestrel-check's config file
+  dpkg-dev file                        # the Debian package (dpkg-shlibdeps)
   qt6-base-dev qt6-translations-l10n   # desktop program, Japanese Qt dialogs
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xauth                           # window screenshots

@@ -6,9 +6,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "cli/config_file.h"
+#include "cli/interrupt.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_report.h"
+#include "engine/report_texts.h"
 #include "engine/root_page.h"
 #include "engine/site_check.h"
 #include "engine/text_report.h"
@@ -125,7 +129,76 @@ ExternalResult RunExternalSteps(const CliOptions& options, CheckTables& tables, 
   return result;
 }
 
+/// Ends a run that Ctrl-C stopped: the report so far stays on stdout.
+int Stopped(Terminal& terminal) {
+  terminal.notices().Show(texts::kStoppedClosing, texts::kReportCaption);
+  terminal.Finish();
+  return kExitInterrupted;
+}
+
+/// The full path of the first of `names` that is a regular file in `dir`.
+std::optional<std::string> FindIndexPage(const fs::path& dir,
+                                         const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    std::error_code ec;
+    if (fs::is_regular_file(dir / name, ec)) return (dir / name).string();
+  }
+  return std::nullopt;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+  return joined;
+}
+
 }  // namespace
+
+std::optional<CliOptions> PrepareCheck(const std::vector<std::string>& args,
+                                       const CliOptions& commandLine, std::FILE* err) {
+  const std::string& given = commandLine.rootPage;
+  const std::string path = AbsoluteLexically(given);
+  std::error_code ec;
+  const fs::file_status status = fs::status(path.empty() ? given : path, ec);
+  if (path.empty() || !fs::exists(status)) {
+    Complain(err, given + ": no such file");
+    return std::nullopt;
+  }
+  const bool isDirectory = fs::is_directory(status);
+  if (!isDirectory && !fs::is_regular_file(status)) {
+    Complain(err, given + ": not a regular file");
+    return std::nullopt;
+  }
+  const fs::path siteDir = isDirectory ? fs::path(path) : fs::path(path).parent_path();
+
+  // The command line is parsed again over the config file's values, so that
+  // it wins over them.
+  CliOptions fromConfig;
+  const bool named = commandLine.configFile.has_value();
+  const std::string configPath =
+      named ? *commandLine.configFile : (siteDir / kConfigFileName).string();
+  if (const std::string why = ApplyConfigFile(configPath, named, fromConfig); !why.empty()) {
+    Complain(err, why);
+    return std::nullopt;
+  }
+  // The command line alone was valid: an error now comes of the two together.
+  ParseResult merged = ParseOptions(args, fromConfig);
+  if (!merged.error.empty()) {
+    Complain(err, merged.error + " (with the options of " + configPath + ")");
+    return std::nullopt;
+  }
+  if (isDirectory) {
+    const std::optional<std::string> index = FindIndexPage(siteDir, merged.options.indexFiles);
+    if (!index) {
+      std::string dir = siteDir.string();
+      if (dir.back() != '/') dir.push_back('/');
+      Complain(err, dir + ": no index page; tried " + JoinNames(merged.options.indexFiles));
+      return std::nullopt;
+    }
+    merged.options.rootPage = *index;
+  }
+  return std::move(merged.options);
+}
 
 int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   const std::optional<std::string> rootPage = ResolveRootPage(options.rootPage, err);
@@ -142,16 +215,21 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
 
   Terminal terminal(options, out, err);
+  // From here on Ctrl-C stops the run with its own exit status; the
+  // verification catches it on its own to cancel the request under way.
+  InterruptCatcher interrupts;
   CheckTables tables;
   InitCheckTables(tables);
   // A partial inventory would report false broken links: do not run on it.
   if (SelectRootPage(tables, *rootPage, terminal.notices()) != RootPage::kReady) {
+    if (interrupts.Take()) return Stopped(terminal);
     terminal.Finish();
     return kExitCannotRun;
   }
+  if (interrupts.Take()) return Stopped(terminal);
   if (siteRoot) tables.siteRoot = *siteRoot;
   TextReport report(terminal.report());
-  CheckProgressLine progress(terminal.progress());
+  CheckProgressLine progress(terminal.progress(), interrupts);
   CheckOptions checkOptions;
   checkOptions.scan = options.scan;
   checkOptions.fragments = options.fragments;
@@ -159,18 +237,25 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   checkOptions.listUnused = options.listUnused;
   checkOptions.listExternal = options.listExternal;
   checkOptions.indexFiles = options.indexFiles;
-  const CheckSummary summary =
-      CheckSite(tables, checkOptions, report, terminal.notices(), progress);
+  CheckSummary summary;
+  try {
+    summary = CheckSite(tables, checkOptions, report, terminal.notices(), progress);
+  } catch (const CheckStopped&) {
+    return Stopped(terminal);
+  }
+  // The last pages' Ctrl-C, or one during the sections after the scan.
+  if (interrupts.Take()) return Stopped(terminal);
   const ExternalResult external = RunExternalSteps(options, tables, report, terminal);
+  if (external != ExternalResult::kInterrupted && interrupts.Take()) return Stopped(terminal);
 
   if (!terminal.Finish()) {
     Complain(err, "could not write the report");
     return kExitCannotRun;
   }
   if (external == ExternalResult::kInterrupted) return kExitInterrupted;
-  const bool failed = summary.brokenLinks > 0 || summary.missingFragments > 0 ||
-                      summary.orphanBrokenLinks > 0 || external == ExternalResult::kUnconfirmed;
-  return failed ? kExitBrokenLinks : kExitNoBrokenLinks;
+  if (summary.brokenLinks > 0 || summary.missingFragments > 0 || summary.orphanBrokenLinks > 0)
+    return kExitBrokenLinks;
+  return external == ExternalResult::kUnconfirmed ? kExitUnconfirmed : kExitClean;
 }
 
 }  // namespace vestrel::cli

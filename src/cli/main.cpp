@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,22 +12,26 @@
 
 int main(int argc, char** argv) {
   using namespace vestrel::cli;
-  const ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const ParseResult parsed = ParseOptions(args);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "vestrel-check: %s\nTry 'vestrel-check --help'.\n", parsed.error.c_str());
     return kExitCannotRun;
   }
+  // Neither reads a config file: they work whatever the site holds.
   if (parsed.options.showHelp) {
     std::fputs(UsageText().c_str(), stdout);
-    return kExitNoBrokenLinks;
+    return kExitClean;
   }
   if (parsed.options.showVersion) {
     std::fputs(VersionText().c_str(), stdout);
-    return kExitNoBrokenLinks;
+    return kExitClean;
   }
+  const std::optional<CliOptions> options = PrepareCheck(args, parsed.options, stderr);
+  if (!options) return kExitCannotRun;
   // A report piped to a file or another program is written in large blocks;
   // on a terminal each line appears as it is written.
   static char buffer[1 << 16];
   if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  return RunCheckCommand(parsed.options, stdout, stderr);
+  return RunCheckCommand(*options, stdout, stderr);
 }

@@ -1,55 +1,125 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <array>
-#include <string_view>
 #include <utility>
 
 namespace vestrel::cli {
 
 namespace {
 
-/// An option without a value that sets one switch of CliOptions.
-struct FlagOption {
-  std::string_view name;
-  bool CliOptions::*field;
-  bool value;
-};
+std::string SetConfigFile(CliOptions& options, const std::string& value) {
+  if (value.empty()) return "needs a file";
+  options.configFile = value;
+  return {};
+}
 
-constexpr std::array kFlagOptions{
-    FlagOption{"--no-unused", &CliOptions::listUnused, false},
-    FlagOption{"--fragments", &CliOptions::fragments, true},
-    FlagOption{"--orphans", &CliOptions::orphans, true},
-    FlagOption{"--external", &CliOptions::listExternal, true},
-    FlagOption{"--verify", &CliOptions::verify, true},
-    FlagOption{"--list-external", &CliOptions::listAllExternal, true},
-    FlagOption{"--list-unconfirmed", &CliOptions::listUnconfirmed, true},
-};
+std::string SetRootDir(CliOptions& options, const std::string& value) {
+  if (value.empty()) return "needs a directory";
+  options.rootDir = value;
+  return {};
+}
 
-bool ParseColor(std::string_view text, ColorWhen& color) {
-  if (text == "auto")
-    color = ColorWhen::kAuto;
-  else if (text == "always")
-    color = ColorWhen::kAlways;
-  else if (text == "never")
-    color = ColorWhen::kNever;
+std::string SetScan(CliOptions& options, const std::string& value) {
+  if (value == "full")
+    options.scan = ScanMode::kFull;
+  else if (value == "classic")
+    options.scan = ScanMode::kClassic;
   else
-    return false;
-  return true;
+    return "must be full or classic, not '" + value + "'";
+  return {};
 }
 
-bool ApplyFlag(std::string_view arg, CliOptions& options) {
-  for (const FlagOption& flag : kFlagOptions) {
-    if (arg != flag.name) continue;
-    options.*flag.field = flag.value;
-    return true;
-  }
-  return false;
+std::string SetColor(CliOptions& options, const std::string& value) {
+  if (value == "auto")
+    options.color = ColorWhen::kAuto;
+  else if (value == "always")
+    options.color = ColorWhen::kAlways;
+  else if (value == "never")
+    options.color = ColorWhen::kNever;
+  else
+    return "must be auto, always or never, not '" + value + "'";
+  return {};
 }
+
+/// A name of a file in the directory itself: not empty, "." or "..", no "/".
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+std::string SetIndexFiles(CliOptions& options, std::vector<std::string> names) {
+  if (names.empty()) return "needs at least one file name";
+  for (const std::string& name : names) {
+    if (!IsPlainFileName(name)) return "takes file names, not '" + name + "'";
+  }
+  options.indexFiles = std::move(names);
+  return {};
+}
+
+// The order is that of the usage text.
+const std::array kOptions{
+    OptionSpec{
+        .name = "scan", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetScan},
+    OptionSpec{.name = "fragments",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::fragments},
+    OptionSpec{.name = "orphans",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::orphans},
+    OptionSpec{.name = "no-unused",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::listUnused,
+               .whenGiven = false},
+    OptionSpec{.name = "external",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::listExternal},
+    OptionSpec{.name = "verify",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::verify},
+    OptionSpec{.name = "list-external",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::listAllExternal},
+    OptionSpec{.name = "list-unconfirmed",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::listUnconfirmed},
+    OptionSpec{.name = "root-dir",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue = SetRootDir,
+               .isPath = true},
+    OptionSpec{.name = "index-files",
+               .kind = OptionKind::kNameList,
+               .inConfigFile = true,
+               .setNames = SetIndexFiles},
+    OptionSpec{
+        .name = "color", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetColor},
+    OptionSpec{.name = "config",
+               .kind = OptionKind::kValue,
+               .inConfigFile = false,
+               .setValue = SetConfigFile},
+    OptionSpec{.name = "help",
+               .kind = OptionKind::kCommand,
+               .inConfigFile = false,
+               .field = &CliOptions::showHelp},
+    OptionSpec{.name = "version",
+               .kind = OptionKind::kCommand,
+               .inConfigFile = false,
+               .field = &CliOptions::showVersion},
+};
 
 /// Walks the arguments; "--opt VALUE" and "--opt=VALUE" both give a value.
 class Parser {
  public:
-  explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+  Parser(const std::vector<std::string>& args, const CliOptions& base) : args_(args) {
+    result_.options = base;
+  }
 
   ParseResult Run() {
     bool optionsEnded = false;
@@ -90,82 +160,42 @@ class Parser {
   /// Applies one option; false when parsing should stop at once.
   bool ParseOption(const std::string& arg) {
     CliOptions& options = result_.options;
-    if (arg == "-h" || arg == "--help") {
+    if (arg == "-h") {
       options.showHelp = true;
       return false;
     }
-    if (arg == "--version") {
-      options.showVersion = true;
-      return false;
-    }
-    if (ApplyFlag(arg, options)) return true;
-    std::string value;
-    if (TakeValue(arg, "--root-dir", value)) {
-      if (result_.error.empty()) SetRootDir(value);
-    } else if (TakeValue(arg, "--scan", value)) {
-      if (result_.error.empty()) SetScan(value);
-    } else if (TakeValue(arg, "--color", value)) {
-      if (result_.error.empty()) SetColor(value);
-    } else if (TakeValue(arg, "--index-files", value)) {
-      if (result_.error.empty()) SetIndexFiles(value);
-    } else {
+    const size_t equals = arg.find('=');
+    const bool joined = equals != std::string::npos;
+    const OptionSpec* spec =
+        arg.starts_with("--") ? FindOption(std::string_view(arg).substr(2, equals - 2)) : nullptr;
+    if (spec == nullptr) {
       result_.error = "unknown option " + arg;
+      return true;
     }
-    return true;
-  }
-
-  void SetRootDir(const std::string& value) {
-    if (value.empty())
-      result_.error = "--root-dir needs a directory";
-    else
-      result_.options.rootDir = value;
-  }
-
-  /// A comma-separated list of file names; a name holds no "/".
-  void SetIndexFiles(const std::string& value) {
-    std::vector<std::string> names;
-    for (size_t start = 0;;) {
-      const size_t comma = value.find(',', start);
-      names.push_back(value.substr(start, comma == std::string::npos ? comma : comma - start));
-      const std::string& name = names.back();
-      if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-        result_.error = "--index-files takes file names separated by commas, not '" + value + "'";
-        return;
+    const std::string option = "--" + std::string(spec->name);
+    if (spec->kind == OptionKind::kSwitch || spec->kind == OptionKind::kCommand) {
+      if (joined) {
+        result_.error = "unknown option " + arg;
+        return true;
       }
-      if (comma == std::string::npos) break;
-      start = comma + 1;
+      options.*spec->field = spec->whenGiven;
+      return spec->kind == OptionKind::kSwitch;
     }
-    result_.options.indexFiles = std::move(names);
-  }
-
-  void SetScan(const std::string& value) {
-    if (value == "full")
-      result_.options.scan = ScanMode::kFull;
-    else if (value == "classic")
-      result_.options.scan = ScanMode::kClassic;
-    else
-      result_.error = "--scan must be full or classic, not '" + value + "'";
-  }
-
-  void SetColor(const std::string& value) {
-    if (!ParseColor(value, result_.options.color))
-      result_.error = "--color must be auto, always or never, not '" + value + "'";
-  }
-
-  /// True when `arg` is the option `name`; its value is then in `value`
-  /// (or an error is set when the value is missing).
-  bool TakeValue(const std::string& arg, std::string_view name, std::string& value) {
-    if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
-        arg[name.size()] == '=') {
-      value = arg.substr(name.size() + 1);
-      return true;
-    }
-    if (arg != name) return false;
-    if (next_ < args_.size()) {
+    std::string value;
+    if (joined) {
+      value = arg.substr(equals + 1);
+    } else if (next_ < args_.size()) {
       value = args_[next_++];
+    } else {
+      result_.error = option + " needs a value";
       return true;
     }
-    result_.error = std::string(name) + " needs a value";
+    if (spec->kind == OptionKind::kValue) {
+      if (const std::string why = spec->setValue(options, value); !why.empty())
+        result_.error = option + " " + why;
+    } else if (!spec->setNames(options, SplitNames(value)).empty()) {
+      result_.error = option + " takes file names separated by commas, not '" + value + "'";
+    }
     return true;
   }
 
@@ -176,19 +206,41 @@ class Parser {
 
 }  // namespace
 
-ParseResult ParseOptions(const std::vector<std::string>& args) {
-  return Parser(args).Run();
+std::span<const OptionSpec> OptionTable() {
+  return kOptions;
+}
+
+const OptionSpec* FindOption(std::string_view name) {
+  const auto found = std::find_if(kOptions.begin(), kOptions.end(),
+                                  [name](const OptionSpec& spec) { return spec.name == name; });
+  return found == kOptions.end() ? nullptr : &*found;
+}
+
+std::vector<std::string> SplitNames(std::string_view value) {
+  std::vector<std::string> names;
+  for (size_t start = 0;;) {
+    const size_t comma = value.find(',', start);
+    names.emplace_back(
+        value.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    if (comma == std::string_view::npos) return names;
+    start = comma + 1;
+  }
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args, const CliOptions& base) {
+  return Parser(args, base).Run();
 }
 
 std::string UsageText() {
   return R"(Usage: vestrel-check [options] ROOT_PAGE
 
 Checks the web site on disk whose root page is ROOT_PAGE (a file ending in
-.html, .htm or .shtml, in any letter case). It takes the inventory of every
-file and directory under the root page's directory, scans the root page and
-every local page reachable from it, reports each local link whose target is
-missing (page, 0-based line, resolved path), then lists the files and
-directories that no link uses.
+.html, .htm or .shtml, in any letter case, or a directory: its index page,
+the first of --index-files that it holds, is then the root page). It takes
+the inventory of every file and directory under the root page's directory,
+scans the root page and every local page reachable from it, reports each
+local link whose target is missing (page, 0-based line, resolved path), then
+lists the files and directories that no link uses.
 
 Options:
   --scan MODE        how pages are read: full (the default) reads them by HTML's
@@ -220,23 +272,46 @@ Options:
                      directory without one is a broken link, shown ending in "/"
   --color WHEN       colour the report's red lines: auto (the default: when
                      stdout is a terminal and NO_COLOR is not set), always, never
+  --config FILE      read options from FILE instead of the site's vestrel.toml
   -h, --help         show this help and exit
       --version      show the version and exit
+
+Of an option given twice, the last one counts.
+
+Config file: vestrel.toml in the root page's directory (the directory given
+as ROOT_PAGE), or the FILE of --config, holds long options as TOML keys
+without the "--" (all but config, help and version): a switch takes true or
+false, index-files a list of names or a comma-separated string, the others a
+string. A missing vestrel.toml is no config; a missing FILE is an error.
+For example:
+
+  scan = "classic"
+  orphans = true
+  index-files = ["index.html", "default.htm"]
+  root-dir = "../public"
+
+A relative root-dir is relative to the config file's directory. The command
+line wins over the file. An unknown key, a value of the wrong type or a file
+that is not valid TOML stops vestrel-check with exit status 2. --help and
+--version read no config file.
 
 The report goes to stdout, one line per report line. Messages, the closing
 "終了しました" included, go to stderr as "caption: text". When stderr is a
 terminal, a progress line is shown there during the check and the
-verification. Ctrl-C during the verification stops it after cancelling the
-request under way.
+verification. Ctrl-C during the check, or during the verification after
+cancelling the request under way, stops vestrel-check with exit status 130.
 
 Exit status:
-  0  the check ran and found no broken local link
-  1  the check ran and found at least one broken local link (with --orphans,
-     in an orphan page too) or missing fragment (with --fragments), or
-     --verify left at least one external link unconfirmed
-  2  the check could not run as asked: usage error, no such file, not an HTML
-     page, or the inventory's file (10000) or directory (1000) limit reached
-  130  Ctrl-C stopped the verification
+  0    the check ran: no broken local link, no missing fragment, and every
+       external link that --verify requested was confirmed
+  1    at least one broken local link (with --orphans, in an orphan page too)
+       or missing fragment (with --fragments), whatever the external links gave
+  2    the check could not run as asked: usage error, bad config file, no such
+       file, a directory without an index page, not an HTML page, or the
+       inventory's file (10000) or directory (1000) limit reached
+  3    no such failure, but --verify left at least one external link
+       unconfirmed
+  130  Ctrl-C stopped the check or the verification
 )";
 }
 

@@ -1,9 +1,12 @@
 // The command line of vestrel-check: its options, their parsing, the usage and
-// version texts, and the exit statuses.
+// version texts, and the exit statuses. One table of options serves the
+// command line and the config file alike.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/link_resolver.h"
@@ -11,31 +14,36 @@
 
 namespace vestrel::cli {
 
-/// The check ran and found no broken local link.
-inline constexpr int kExitNoBrokenLinks = 0;
+/// The check ran and found no broken local link, and --verify (if asked)
+/// confirmed every external link.
+inline constexpr int kExitClean = 0;
 /// The check ran and found at least one broken local link (in an orphan page
-/// too, with --orphans) or missing fragment (with --fragments), or the
-/// verification left at least one external link unconfirmed.
+/// too, with --orphans) or missing fragment (with --fragments), whatever the
+/// external links gave.
 inline constexpr int kExitBrokenLinks = 1;
-/// The check could not run as asked: usage error, no such root page, not an
-/// HTML page, the file or directory limit reached.
+/// The check could not run as asked: usage error, bad config file, no such
+/// root page, not an HTML page, the file or directory limit reached.
 inline constexpr int kExitCannotRun = 2;
-/// Ctrl-C stopped the verification of the external links.
+/// No broken local link or missing fragment, but --verify left at least one
+/// external link unconfirmed.
+inline constexpr int kExitUnconfirmed = 3;
+/// Ctrl-C stopped the check or the verification of the external links.
 inline constexpr int kExitInterrupted = 130;
 
 enum class ColorWhen { kAuto, kAlways, kNever };
 
 struct CliOptions {
-  std::string rootPage;                ///< as given, possibly relative
-  std::optional<std::string> rootDir;  ///< base of root-relative links, as given
-  ScanMode scan = ScanMode::kFull;     ///< how pages are read
-  bool fragments = false;              ///< check each link's fragment (full reading)
-  bool orphans = false;                ///< report the broken links of pages no link reached
-  bool listUnused = true;              ///< list the files and directories no link used
-  bool listExternal = false;           ///< list the external links found
-  bool verify = false;                 ///< verify the external links over the network
-  bool listAllExternal = false;        ///< list every external link after the check
-  bool listUnconfirmed = false;        ///< list the external links not confirmed
+  std::string rootPage;                   ///< as given, possibly relative; a page or a directory
+  std::optional<std::string> configFile;  ///< --config, as given
+  std::optional<std::string> rootDir;     ///< base of root-relative links, as given
+  ScanMode scan = ScanMode::kFull;        ///< how pages are read
+  bool fragments = false;                 ///< check each link's fragment (full reading)
+  bool orphans = false;                   ///< report the broken links of pages no link reached
+  bool listUnused = true;                 ///< list the files and directories no link used
+  bool listExternal = false;              ///< list the external links found
+  bool verify = false;                    ///< verify the external links over the network
+  bool listAllExternal = false;           ///< list every external link after the check
+  bool listUnconfirmed = false;           ///< list the external links not confirmed
   /// Names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();
   ColorWhen color = ColorWhen::kAuto;
@@ -43,13 +51,46 @@ struct CliOptions {
   bool showVersion = false;
 };
 
+/// How an option takes its value, on the command line and in a config file.
+enum class OptionKind {
+  kSwitch,    ///< no value; true or false in a config file
+  kValue,     ///< one value; a string in a config file
+  kNameList,  ///< names separated by commas; a string or an array of strings in a config file
+  kCommand,   ///< shows a text and exits (--help, --version)
+};
+
+struct OptionSpec {
+  std::string_view name;  ///< the long option without "--", and its key in a config file
+  OptionKind kind;
+  bool inConfigFile;  ///< whether a config file may set it
+  /// kSwitch, kCommand: the switch it sets, and the value it sets it to.
+  bool CliOptions::*field = nullptr;
+  bool whenGiven = true;
+  /// kValue: applies the value; returns why it is wrong (a phrase that follows
+  /// the option's name, such as "must be full or classic, not 'x'"), or "".
+  std::string (*setValue)(CliOptions&, const std::string&) = nullptr;
+  /// kNameList: applies the names; returns why they are wrong, or "".
+  std::string (*setNames)(CliOptions&, std::vector<std::string>) = nullptr;
+  /// kValue naming a path: in a config file, relative to the file's directory.
+  bool isPath = false;
+};
+
+/// Every long option of vestrel-check.
+std::span<const OptionSpec> OptionTable();
+/// The option named `name` (without "--"), or nullptr.
+const OptionSpec* FindOption(std::string_view name);
+/// Splits a comma-separated list as --index-files takes it.
+std::vector<std::string> SplitNames(std::string_view value);
+
 struct ParseResult {
   CliOptions options;
   std::string error;  ///< empty when the command line is valid
 };
 
-/// Parses the arguments that follow the program name.
-ParseResult ParseOptions(const std::vector<std::string>& args);
+/// Parses the arguments that follow the program name, over `base` (the
+/// defaults, or what a config file set): each option given replaces the
+/// value it had, and of an option given twice the last one wins.
+ParseResult ParseOptions(const std::vector<std::string>& args, const CliOptions& base = {});
 
 std::string UsageText();
 std::string VersionText();

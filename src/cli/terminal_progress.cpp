@@ -25,6 +25,7 @@ std::string FitColumns(std::string_view text, int columns) {
 }  // namespace
 
 void CheckProgressLine::PageScanned(int32_t scanned, int32_t queued, int32_t broken) {
+  if (interrupts_.Take()) throw CheckStopped{};
   if (!line_.enabled()) return;
   line_.Show("checking: " + std::to_string(scanned) + "/" + std::to_string(queued) + " pages, " +
              std::to_string(broken) + " broken links");

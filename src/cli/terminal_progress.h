@@ -1,7 +1,7 @@
 // The progress of the command line on stderr when it is a terminal: pages
 // scanned of pages queued and broken links during the check; the HTTP
 // client's latest progress text and the link being requested during the
-// verification. Ctrl-C during the verification asks it to stop.
+// verification. Ctrl-C stops either.
 #pragma once
 
 #include <optional>
@@ -14,13 +14,22 @@
 
 namespace vestrel::cli {
 
+/// Thrown out of the check when Ctrl-C stops it. The engine's check has no
+/// stop request of its own; it holds everything it makes in owning objects,
+/// so leaving it by an exception between two pages releases what it took.
+struct CheckStopped {};
+
 class CheckProgressLine : public CheckProgress {
  public:
-  explicit CheckProgressLine(ProgressLine& line) : line_(line) {}
+  /// After each page, a Ctrl-C that `interrupts` caught stops the check.
+  CheckProgressLine(ProgressLine& line, InterruptCatcher& interrupts)
+      : line_(line), interrupts_(interrupts) {}
+  /// Throws CheckStopped after a Ctrl-C.
   void PageScanned(int32_t scanned, int32_t queued, int32_t broken) override;
 
  private:
   ProgressLine& line_;
+  InterruptCatcher& interrupts_;
 };
 
 /// While it lives, Ctrl-C stops the verification instead of ending the

@@ -1,9 +1,13 @@
-// The command-line parser: each option in both of its forms, and the usage
-// errors.
+// The command-line parser: each option in both of its forms, the usage
+// errors, options given twice or over a config file's values, and the option
+// table against the texts that document it.
 #include "cli/options.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,11 +114,110 @@ TEST(OptionsTest, ReportsUsageErrors) {
       {{"a.html", "--scan=html5"}, "--scan must be full or classic, not 'html5'"},
       {{"--fragments", "--scan", "classic", "a.html"},
        "--fragments needs --scan full: the classic reading ignores every link with a fragment"},
+      {{"a.html", "--config"}, "--config needs a value"},
+      {{"a.html", "--config="}, "--config needs a file"},
+      {{"a.html", "--orphans=false"}, "unknown option --orphans=false"},
+      {{"a.html", "--help=yes"}, "unknown option --help=yes"},
+      {{"a.html", "--scan-mode=full"}, "unknown option --scan-mode=full"},
+      {{"a.html", "--=full"}, "unknown option --=full"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     EXPECT_EQ(ParseOptions(c.args).error, c.error);
   }
+}
+
+TEST(OptionsTest, LastOfAnOptionGivenTwiceWins) {
+  struct Case {
+    Args args;
+    bool (*holds)(const CliOptions&);
+  };
+  const Case cases[] = {
+      {{"--scan=full", "--scan", "classic"},
+       [](const CliOptions& o) { return o.scan == ScanMode::kClassic; }},
+      {{"--color=always", "--color=never"},
+       [](const CliOptions& o) { return o.color == ColorWhen::kNever; }},
+      {{"--root-dir", "a", "--root-dir=b"}, [](const CliOptions& o) { return o.rootDir == "b"; }},
+      {{"--index-files=a.html,b.html", "--index-files", "c.html"},
+       [](const CliOptions& o) { return o.indexFiles == Args{"c.html"}; }},
+      {{"--config=a.toml", "--config", "b.toml"},
+       [](const CliOptions& o) { return o.configFile == "b.toml"; }},
+      {{"--orphans", "--orphans", "--no-unused", "--no-unused"},
+       [](const CliOptions& o) { return o.orphans && !o.listUnused; }},
+  };
+  for (const Case& c : cases) {
+    Args args = c.args;
+    args.push_back("a.html");
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const ParseResult r = ParseOptions(args);
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(c.holds(r.options));
+  }
+}
+
+TEST(OptionsTest, CommandLineReplacesWhatItsBaseHolds) {
+  CliOptions fromConfig;
+  fromConfig.scan = ScanMode::kClassic;
+  fromConfig.orphans = true;
+  fromConfig.indexFiles = {"home.html"};
+  fromConfig.rootDir = "/srv/www";
+  fromConfig.color = ColorWhen::kNever;
+  const ParseResult r =
+      ParseOptions({"--scan=full", "--index-files=a.html,b.html", "site/"}, fromConfig);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.scan, ScanMode::kFull);
+  EXPECT_EQ(r.options.indexFiles, Args({"a.html", "b.html"}));
+  // What the command line does not name stays as the base set it.
+  EXPECT_TRUE(r.options.orphans);
+  EXPECT_EQ(r.options.rootDir, "/srv/www");
+  EXPECT_EQ(r.options.color, ColorWhen::kNever);
+  EXPECT_EQ(r.options.rootPage, "site/");
+
+  // The fragment check is judged on the options together.
+  CliOptions fragments;
+  fragments.fragments = true;
+  EXPECT_NE(ParseOptions({"--scan=classic", "a.html"}, fragments).error, "");
+}
+
+std::string ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Whether `text` holds `option` as a whole word (not "--list-external" for
+/// "--external", nor "--scan-mode" for "--scan").
+bool Mentions(const std::string& text, const std::string& option) {
+  for (size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + 1)) {
+    const size_t end = at + option.size();
+    const bool partOfName =
+        end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) ||
+                              text[end] == '-' || text[end] == '\\');
+    if (!partOfName && (at == 0 || text[at - 1] != '-')) return true;
+  }
+  return false;
+}
+
+// An option added to the table must be documented wherever the options are:
+// --help, the manual page (where roff writes "-" as "\\-") and the README.
+TEST(OptionsTest, EveryOptionAndExitStatusIsDocumented) {
+  const std::string usage = UsageText();
+  const std::string manual = ReadFile(VESTREL_MAN_PAGE);
+  const std::string readme = ReadFile(VESTREL_README);
+  for (const OptionSpec& spec : OptionTable()) {
+    const std::string option = "--" + std::string(spec.name);
+    std::string roff;
+    for (char c : option) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_TRUE(Mentions(usage, option)) << option;
+    EXPECT_TRUE(Mentions(manual, roff)) << roff;
+    EXPECT_TRUE(Mentions(readme, option)) << option;
+  }
+  for (const char* status : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  130 "})
+    EXPECT_NE(usage.find(status), std::string::npos) << status;
+  for (const char* status : {"\n.B 0\n", "\n.B 1\n", "\n.B 2\n", "\n.B 3\n", "\n.B 130\n"})
+    EXPECT_NE(manual.find(status), std::string::npos) << status;
+  for (const char* status : {"\n| 0 |", "\n| 1 |", "\n| 2 |", "\n| 3 |", "\n| 130 |"})
+    EXPECT_NE(readme.find(status), std::string::npos) << status;
 }
 
 TEST(OptionsTest, VersionComesFromTheProject) {

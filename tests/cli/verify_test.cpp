@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "verify/scripted_server.h"
 #include "run_process.h"
 #include "support/temp_dir.h"
+#include "verify/scripted_server.h"
 
 namespace vestrel {
 namespace {
@@ -61,11 +61,11 @@ TEST_F(VerifyCommandTest, HelpNamesTheExternalLinkOptions) {
     EXPECT_THAT(help.out, HasSubstr(option));
 }
 
-TEST_F(VerifyCommandTest, VerifyReportsEachLinkAndFailsWhenOneStaysUnconfirmed) {
+TEST_F(VerifyCommandTest, VerifyReportsEachLinkAndExitsWithThreeWhenOneStaysUnconfirmed) {
   server.Handle("/ok", Answer(Response(200, "")));
   const std::string index = Site({"/ok", "/gone"});
   const ProcessResult r = Check({"--verify", index});
-  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.exitCode, 3);
   EXPECT_EQ(From(r.out, index + "\n"), index + "\n0\t確認\t\t" + server.Url("/ok") +
                                            "\n1\t不明\t\t" + server.Url("/gone") +
                                            "\n終了しました\n");
@@ -80,11 +80,39 @@ TEST_F(VerifyCommandTest, VerifyExitsWithZeroWhenEveryLinkIsConfirmed) {
   EXPECT_EQ(server.Requests("/ok"), 2);
 }
 
+// A broken local link outranks an unconfirmed external one; a config file
+// can ask for the verification as well as the command line.
+TEST_F(VerifyCommandTest, BrokenLocalLinkExitsWithOneWhateverTheVerificationGave) {
+  server.Handle("/ok", Answer(Response(200, "")));
+  struct Case {
+    std::string localLink;
+    std::string externalPath;
+    int status;
+  };
+  const Case cases[] = {
+      {"index.html", "/ok", 0},
+      {"index.html", "/gone", 3},
+      {"gone.html", "/gone", 1},
+      {"gone.html", "/ok", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.localLink + " " + c.externalPath);
+    TempDir fixture;
+    const std::string index =
+        fixture.Write("index.html", "<a href=\"" + c.localLink + "\">x</a>\n<a href=\"" +
+                                        server.Url(c.externalPath) + "\">y</a>\n");
+    fixture.Write("vestrel.toml", "verify = true\n");
+    const ProcessResult r = Check({index});
+    EXPECT_EQ(r.exitCode, c.status) << r.out << r.err;
+    EXPECT_THAT(r.out, HasSubstr(server.Url(c.externalPath))) << "not verified";
+  }
+}
+
 TEST_F(VerifyCommandTest, ListingsFollowTheVerification) {
   server.Handle("/ok", Answer(Response(200, "")));
   const std::string index = Site({"/ok", "/gone"});
   const ProcessResult r = Check({"--verify", "--list-external", "--list-unconfirmed", index});
-  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.exitCode, 3);
   const std::string ok = server.Url("/ok");
   const std::string gone = server.Url("/gone");
   EXPECT_EQ(From(r.out, "終了しました\n"), "終了しました\n" + index + "\n\t0\t" + ok + "\n\t1\t" +

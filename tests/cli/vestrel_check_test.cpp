@@ -1,10 +1,16 @@
 // vestrel-check run as a child process over fixture sites: exit statuses, the
-// report alone on stdout, messages on stderr, the options, colour and the
-// progress line.
+// report alone on stdout, messages on stderr, the options, the config file, a
+// directory as the root page, colour, the progress line and Ctrl-C.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/report_texts.h"
@@ -25,6 +31,7 @@ constexpr char kDone[] = "報告: 終了しました\n";
 constexpr char kHeading[] = "リンク不明のフアイルのチェック";
 constexpr char kBrokenCount[] = "　　リンク不明のフアイルは　：　";
 constexpr char kEnd[] = "Ｃｈｅｃｋ終了";
+constexpr char kStopped[] = "報告: 閉じるボッタんが押されたので、プログラムを終了します\n";
 
 ProcessResult Check(std::vector<std::string> args, ProcessOptions options = {}) {
   args.insert(args.begin(), VESTREL_CHECK_PATH);
@@ -38,6 +45,11 @@ Lines SplitLines(const std::string& text) {
     lines.push_back(text.substr(start, end - start));
   EXPECT_EQ(start, text.size()) << "output does not end with a line end";
   return lines;
+}
+
+/// The report, without the unused sections, of one broken link on line 0 of `page`.
+Lines OneBrokenLink(const std::string& page, const std::string& target) {
+  return {kHeading, texts::BrokenLinkLine(page, 0, target), std::string(kBrokenCount) + "1", kEnd};
 }
 
 /// The unused-files section with nothing unused.
@@ -88,8 +100,10 @@ TEST(VestrelCheckTest, RootPageThatCannotBeCheckedExitsWithTwo) {
   };
   const Case cases[] = {
       {site.dir() + "none.html", "vestrel-check: " + site.dir() + "none.html: no such file\n"},
-      {site.dir() + "pages.html",
-       "vestrel-check: " + site.dir() + "pages.html: not a regular file\n"},
+      {"/dev/null", "vestrel-check: /dev/null: not a regular file\n"},
+      {site.dir() + "pages.html",  // a directory, and it holds no index page
+       "vestrel-check: " + site.dir() +
+           "pages.html/: no index page; tried index.html, index.htm, index.shtml\n"},
       {site.dir() + "notes.txt", "警告: ＨＴＭＬフアイル　ではないようです\n"},
   };
   for (const Case& c : cases) {
@@ -270,6 +284,283 @@ TEST(VestrelCheckTest, ProgressLineOnlyOnATerminalAndErasedAtTheEnd) {
   ASSERT_GE(r.err.size(), erasedThenDone.size());
   EXPECT_EQ(r.err.substr(r.err.size() - erasedThenDone.size()), erasedThenDone);
   EXPECT_EQ(r.out.find("checking"), std::string::npos);
+}
+
+TEST(VestrelCheckTest, ExitStatusTellsWhatTheCheckFound) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> files;  ///< besides index.html
+    std::string index;
+    Lines args;
+    int status;
+  };
+  const std::pair<std::string, std::string> orphan{"orphan.html", "<img src=\"gone.gif\">\n"};
+  const std::pair<std::string, std::string> page{"a.html", "<h1 id=\"here\">a</h1>\n"};
+  const Case cases[] = {
+      {"clean", {page}, "<a href=\"a.html\">a</a>\n", {}, 0},
+      {"broken link", {}, "<a href=\"gone.html\">x</a>\n", {}, 1},
+      {"broken link in an orphan page", {orphan}, "", {"--orphans"}, 1},
+      {"orphan pages not asked for", {orphan}, "", {}, 0},
+      {"missing fragment", {page}, "<a href=\"a.html#nowhere\">a</a>\n", {"--fragments"}, 1},
+      {"fragments not asked for", {page}, "<a href=\"a.html#nowhere\">a</a>\n", {}, 0},
+      {"fragment found", {page}, "<a href=\"a.html#here\">a</a>\n", {"--fragments"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir site;
+    for (const auto& [name, bytes] : c.files) site.Write(name, bytes);
+    Lines args = c.args;
+    args.insert(args.end(), {"--no-unused", site.Write("index.html", c.index)});
+    const ProcessResult r = Check(args);
+    EXPECT_EQ(r.exitCode, c.status) << r.out;
+    EXPECT_EQ(r.err, kDone);
+  }
+}
+
+TEST(VestrelCheckTest, DirectoryAsRootPageChecksItsIndexPage) {
+  struct Case {
+    Lines pages;  ///< each links to a missing file named after it
+    Lines dirs;
+    Lines args;
+    std::string chosen;
+  };
+  const Case cases[] = {
+      {{"index.html", "index.htm"}, {}, {}, "index.html"},
+      {{"index.htm", "index.shtml"}, {}, {}, "index.htm"},
+      {{"index.shtml"}, {}, {}, "index.shtml"},
+      {{"index.htm"}, {"index.html"}, {}, "index.htm"},  // a directory is no index page
+      {{"index.html", "home.html"}, {}, {"--index-files=home.html,index.html"}, "home.html"},
+      {{"index.html", "home.html"}, {}, {"--index-files", "none.html,index.html"}, "index.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen + " " + ::testing::PrintToString(c.args));
+    TempDir site;
+    for (const std::string& page : c.pages)
+      site.Write(page, "<a href=\"" + page + "-gone.html\">x</a>\n");
+    for (const std::string& dir : c.dirs) site.MakeDir(dir);
+    for (const std::string& given : {site.dir(), site.dir().substr(0, site.dir().size() - 1)}) {
+      Lines args = c.args;
+      args.insert(args.end(), {"--no-unused", given});
+      const ProcessResult r = Check(args);
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_EQ(SplitLines(r.out),
+                OneBrokenLink(site.dir() + c.chosen, site.dir() + c.chosen + "-gone.html"));
+      EXPECT_EQ(r.err, kDone);
+    }
+  }
+}
+
+TEST(VestrelCheckTest, RelativeDirectoryGivesFullPaths) {
+  TempDir top;
+  const std::string index = top.Write("site/index.html", "<a href=\"gone.html\">x</a>\n");
+  const Lines expected = OneBrokenLink(index, top.dir() + "site/gone.html");
+  ProcessOptions inTop;
+  inTop.cwd = top.dir();
+  EXPECT_EQ(SplitLines(Check({"--no-unused", "site"}, inTop).out), expected);
+  ProcessOptions inSite;
+  inSite.cwd = top.dir() + "site";
+  EXPECT_EQ(SplitLines(Check({"--no-unused", "."}, inSite).out), expected);
+}
+
+TEST(VestrelCheckTest, DirectoryWithoutAnIndexPageNamesTheNamesTried) {
+  TempDir site;
+  site.Write("home.html", "");
+  const ProcessResult r = Check({"--index-files=index.html,default.htm", site.dir()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "vestrel-check: " + site.dir() + ": no index page; tried index.html, default.htm\n");
+}
+
+TEST(VestrelCheckTest, ConfigFileInTheSiteRootSetsOptions) {
+  TempDir site;
+  const std::string index = site.Write("index.html", "<a href=\"gone.html\">x</a>\n");
+  site.Write("unused.gif", "");
+  site.Write("vestrel.toml", "# no unused list in CI\nno-unused = true\n");
+  for (const std::string& root : {index, site.dir()}) {
+    SCOPED_TRACE(root);
+    const ProcessResult r = Check({root});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(SplitLines(r.out), OneBrokenLink(index, site.dir() + "gone.html"));
+    EXPECT_EQ(r.err, kDone);
+  }
+}
+
+TEST(VestrelCheckTest, ConfigIndexFilesChooseTheRootPageOfADirectory) {
+  TempDir site;
+  const std::string home = site.Write("home.html", "<a href=\"gone.html\">x</a>\n");
+  site.Write("vestrel.toml", "no-unused = true\nindex-files = [\"default.htm\", \"home.html\"]\n");
+  const ProcessResult r = Check({site.dir()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(SplitLines(r.out), OneBrokenLink(home, site.dir() + "gone.html"));
+
+  const ProcessResult overridden = Check({"--index-files=index.html", site.dir()});
+  EXPECT_EQ(overridden.exitCode, 2);
+  EXPECT_EQ(overridden.err, "vestrel-check: " + site.dir() + ": no index page; tried index.html\n");
+}
+
+TEST(VestrelCheckTest, CommandLineWinsOverTheConfigFile) {
+  TempDir site;
+  // The classic reading takes an A's link only as its first attribute.
+  const std::string index = site.Write("index.html", "<a class=\"x\" href=\"gone.html\">x</a>\n");
+  site.Write("unused.gif", "");
+  site.Write("vestrel.toml", "scan = \"classic\"\nno-unused = true\n");
+  const ProcessResult fromFile = Check({index});
+  EXPECT_EQ(fromFile.exitCode, 0);
+  EXPECT_EQ(SplitLines(fromFile.out), (Lines{kHeading, std::string(kBrokenCount) + "0", kEnd}));
+  // --scan replaces the file's scan; its no-unused still holds.
+  const ProcessResult full = Check({"--scan", "full", index});
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_EQ(SplitLines(full.out), OneBrokenLink(index, site.dir() + "gone.html"));
+}
+
+TEST(VestrelCheckTest, ConfigOptionReplacesTheSitesConfigFile) {
+  TempDir site;
+  TempDir elsewhere;
+  const std::string index = site.Write("index.html", "<a href=\"gone.html\">x</a>\n");
+  site.Write("unused.gif", "");
+  site.Write("vestrel.toml", "not read = 1\n");
+  elsewhere.Write("ci.toml", "no-unused = true\n");
+  ProcessOptions inElsewhere;
+  inElsewhere.cwd = elsewhere.dir();
+  const ProcessResult r = Check({"--config", "ci.toml", index}, inElsewhere);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(SplitLines(r.out), OneBrokenLink(index, site.dir() + "gone.html"));
+
+  const std::string none = elsewhere.dir() + "none.toml";
+  const ProcessResult missing = Check({"--config=" + none, index});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "vestrel-check: " + none + ": no such file\n");
+}
+
+TEST(VestrelCheckTest, RootDirOfAConfigFileIsRelativeToTheFile) {
+  TempDir top;
+  top.Write("site/public/logo.gif", "");
+  const std::string index = top.Write("site/index.html", "<img src=\"/logo.gif\">\n");
+  top.Write("site/vestrel.toml", "no-unused = true\nroot-dir = \"public\"\n");
+  top.Write("conf/ci.toml", "no-unused = true\nroot-dir = \"../site/public\"\n");
+  top.Write("conf/plain.toml", "no-unused = true\n");
+  ProcessOptions atRoot;
+  atRoot.cwd = "/";
+  EXPECT_EQ(Check({index}, atRoot).exitCode, 0);
+  EXPECT_EQ(Check({"--config", top.dir() + "conf/ci.toml", index}, atRoot).exitCode, 0);
+  // Without it /logo.gif is looked for beside index.html.
+  EXPECT_EQ(Check({"--config", top.dir() + "conf/plain.toml", index}, atRoot).exitCode, 1);
+  // On the command line a relative directory is taken from the working one.
+  ProcessOptions inTop;
+  inTop.cwd = top.dir();
+  EXPECT_EQ(Check({"--root-dir", "site/public", index}, inTop).exitCode, 0);
+}
+
+TEST(VestrelCheckTest, BadConfigFileStopsBeforeTheCheck) {
+  struct Case {
+    std::string toml;
+    Lines args;
+    std::string errAfterPath;  ///< what follows "vestrel-check: <config file>"
+  };
+  const Case cases[] = {
+      {"scann = true\n", {}, ":1: unknown key 'scann'\n"},
+      {"no-unused = true\n\norphans = \"yes\"\n", {}, ":3: orphans must be true or false\n"},
+      {"index-files = [\"a/b.html\"]\n", {}, ":1: index-files takes file names, not 'a/b.html'\n"},
+      {"orphans = yes\n", {}, ":1:"},  // the parser's own message follows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toml);
+    TempDir site;
+    const std::string index = site.Write("index.html", "<a href=\"gone.html\">x</a>\n");
+    const std::string toml = site.Write("vestrel.toml", c.toml);
+    const ProcessResult r = Check({index});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("vestrel-check: " + toml + c.errAfterPath, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find(kDone), std::string::npos) << "the check ran";
+  }
+
+  // Valid alone, the file and the command line may clash together.
+  TempDir site;
+  const std::string index = site.Write("index.html", "");
+  const std::string toml = site.Write("vestrel.toml", "fragments = true\n");
+  const ProcessResult clash = Check({"--scan=classic", index});
+  EXPECT_EQ(clash.exitCode, 2);
+  EXPECT_EQ(clash.err,
+            "vestrel-check: --fragments needs --scan full: the classic reading ignores every link "
+            "with a fragment (with the options of " +
+                toml + ")\n");
+
+  TempDir odd;
+  odd.Write("index.html", "");
+  odd.MakeDir("vestrel.toml");
+  const ProcessResult notAFile = Check({odd.dir()});
+  EXPECT_EQ(notAFile.exitCode, 2);
+  EXPECT_EQ(notAFile.err, "vestrel-check: " + odd.dir() + "vestrel.toml: not a regular file\n");
+}
+
+TEST(VestrelCheckTest, HelpAndVersionReadNoConfigFile) {
+  TempDir site;
+  site.Write("index.html", "");
+  site.Write("vestrel.toml", "this is not TOML\n");
+  const std::string none = site.dir() + "none.toml";
+  for (const Lines& args :
+       {Lines{"--help", site.dir()}, Lines{site.dir(), "--version"},
+        Lines{"--config", none, "--help"}, Lines{"--version", "--config=" + none}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const ProcessResult r = Check(args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out, "");
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(Check({site.dir()}).exitCode, 2);  // a check reads it
+}
+
+/// The value of the line "`name`: N" of a /proc file (0 when there is none).
+unsigned long long ProcValue(const std::string& path, const std::string& name, int base) {
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(name + ":", 0) == 0)
+      return std::stoull(line.substr(name.size() + 1), nullptr, base);
+  }
+  return 0;
+}
+
+/// Sends SIGINT to `pid` once it runs vestrel-check, catches the signal and
+/// has read `bytesRead` bytes, so that the signal finds the check under way.
+void InterruptWhenRead(int pid, unsigned long long bytesRead) {
+  const std::string proc = "/proc/" + std::to_string(pid) + "/";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string program;
+    std::getline(std::ifstream(proc + "cmdline"), program, '\0');
+    if (program == VESTREL_CHECK_PATH &&
+        (ProcValue(proc + "status", "SigCgt", 16) >> (SIGINT - 1) & 1) != 0 &&
+        ProcValue(proc + "io", "rchar", 10) >= bytesRead) {
+      kill(pid, SIGINT);
+      return;
+    }
+    std::this_thread::yield();
+  }
+  ADD_FAILURE() << "vestrel-check never read " << bytesRead << " bytes with SIGINT caught";
+}
+
+TEST(VestrelCheckTest, CtrlCStopsTheCheck) {
+  TempDir site;
+  // A long chain of 4 KiB pages: the signal is sent once a quarter of them
+  // is read, while most of the check is still to come.
+  constexpr int kPages = 4000;
+  const std::string padding = "<!--" + std::string(4096, '.') + "-->\n";
+  for (int i = 0; i < kPages; ++i) {
+    site.Write("p" + std::to_string(i) + ".html",
+               "<a href=\"p" + std::to_string(i + 1) + ".html\">next</a>\n" + padding);
+  }
+  const std::string index = site.Write("index.html", "<a href=\"p0.html\">start</a>\n");
+  ProcessOptions options;
+  options.onStarted = [](int pid) { InterruptWhenRead(pid, kPages / 4 * 4096ull); };
+  const ProcessResult r = Check({"--no-unused", index}, options);
+  EXPECT_EQ(r.exitCode, 130);
+  EXPECT_EQ(r.err, kStopped);
+  // The report so far is written out; the check did not reach its end.
+  EXPECT_EQ(r.out.rfind(kHeading, 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find(kEnd), std::string::npos) << r.out;
 }
 
 // The bundled sample shows every kind of finding; its report is the README's

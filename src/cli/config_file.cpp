@@ -1,0 +1,125 @@
+#include "cli/config_file.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace vestrel::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// `text` with its control characters shown as "?", fit for a message.
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
+}
+
+/// The error of one key's value, or "". `dir` is the config file's directory.
+std::string ApplyEntry(const OptionSpec& spec, const toml::node& node, const fs::path& dir,
+                       CliOptions& options) {
+  const std::string name(spec.name);
+  switch (spec.kind) {
+    case OptionKind::kSwitch:
+      if (const auto value = node.value_exact<bool>()) {
+        options.*spec.field = *value ? spec.whenGiven : !spec.whenGiven;
+        return {};
+      }
+      return name + " must be true or false";
+    case OptionKind::kValue: {
+      const auto given = node.value_exact<std::string>();
+      if (!given) return name + " must be a string";
+      std::string value = *given;
+      if (spec.isPath && !value.empty() && fs::path(value).is_relative())
+        value = (dir / value).string();
+      const std::string why = spec.setValue(options, value);
+      return why.empty() ? why : name + " " + Printable(why);
+    }
+    case OptionKind::kNameList: {
+      if (const auto text = node.value_exact<std::string>()) {
+        if (spec.setNames(options, SplitNames(*text)).empty()) return {};
+        return name + " takes file names separated by commas, not '" + Printable(*text) + "'";
+      }
+      const toml::array* array = node.as_array();
+      if (array == nullptr) return name + " must be a string or an array of strings";
+      std::vector<std::string> names;
+      for (const toml::node& element : *array) {
+        const auto text = element.value_exact<std::string>();
+        if (!text) return name + " must be a string or an array of strings";
+        names.push_back(*text);
+      }
+      const std::string why = spec.setNames(options, std::move(names));
+      return why.empty() ? why : name + " " + Printable(why);
+    }
+    case OptionKind::kCommand:
+      break;
+  }
+  return name + " cannot be set in a config file";
+}
+
+std::string Located(const std::string& path, toml::source_index line) {
+  return path + ":" + std::to_string(line) + ": ";
+}
+
+}  // namespace
+
+std::string ApplyConfigText(std::string_view text, const std::string& path, CliOptions& options) {
+  toml::table table;
+  try {
+    table = toml::parse(text, path);
+  } catch (const toml::parse_error& error) {
+    const toml::source_position& at = error.source().begin;
+    return path + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
+           std::string(error.description());
+  }
+  // The table is kept in key order; errors are told in the file's order.
+  std::vector<std::pair<const toml::key*, const toml::node*>> entries;
+  for (const auto& [key, node] : table) entries.emplace_back(&key, &node);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return a.first->source().begin.line < b.first->source().begin.line;
+  });
+
+  const fs::path dir = fs::path(path).parent_path();
+  for (const auto& [key, node] : entries) {
+    const std::string at = Located(path, key->source().begin.line);
+    const OptionSpec* spec = FindOption(key->str());
+    if (spec == nullptr) return at + "unknown key '" + Printable(key->str()) + "'";
+    if (!spec->inConfigFile)
+      return at + std::string(spec->name) + " cannot be set in a config file";
+    if (const std::string why = ApplyEntry(*spec, *node, dir, options); !why.empty())
+      return at + why;
+  }
+  return {};
+}
+
+std::string ApplyConfigFile(const std::string& path, bool required, CliOptions& options) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) return required ? path + ": no such file" : "";
+  if (ec) return path + ": " + ec.message();
+  if (!fs::is_regular_file(status)) return path + ": not a regular file";
+
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             std::fclose);
+  if (!file) return path + ": " + std::strerror(errno);
+  // One byte past the limit tells a file that is too large, even one that
+  // grew after its size was taken.
+  std::string text(kConfigFileLimit + 1, '\0');
+  const size_t size = std::fread(text.data(), 1, text.size(), file.get());
+  if (std::ferror(file.get())) return path + ": " + std::strerror(errno);
+  if (size > kConfigFileLimit) return path + ": larger than 1 MiB: not a config file";
+  text.resize(size);
+  return ApplyConfigText(text, path, options);
+}
+
+}  // namespace vestrel::cli
