@@ -48,9 +48,10 @@ void CountingFindings::CheckStarted() {
   next_.CheckStarted();
 }
 
-void CountingFindings::BrokenLink(std::string_view page, int32_t line, std::string_view target) {
+void CountingFindings::BrokenLink(std::string_view page, int32_t line, std::string_view target,
+                                  std::string_view asWritten) {
   ++counts_.brokenLinks;
-  next_.BrokenLink(page, line, target);
+  next_.BrokenLink(page, line, target, asWritten);
 }
 
 void CountingFindings::FileUrlWarning(std::string_view page, int32_t line,

@@ -50,7 +50,8 @@ class CountingFindings : public Findings {
   explicit CountingFindings(Findings& next) : next_(next) {}
 
   void CheckStarted() override;
-  void BrokenLink(std::string_view page, int32_t line, std::string_view target) override;
+  void BrokenLink(std::string_view page, int32_t line, std::string_view target,
+                  std::string_view asWritten) override;
   void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) override;
   void TableFull(FullTable table, int32_t limit) override;
   void ScanEnded(const CheckSummary& summary) override;

@@ -16,9 +16,10 @@ namespace vestrel {
 
 /// A link of a page, for the sections written after the scan.
 struct LinkFinding {
-  std::string page;    ///< full path of the page that holds the link
-  int32_t line = 0;    ///< counted from 0
-  std::string target;  ///< the resolved path (broken links) or the link as written (fragments)
+  std::string page;       ///< full path of the page that holds the link
+  int32_t line = 0;       ///< counted from 0
+  std::string target;     ///< the resolved path (broken links) or the link as written (fragments)
+  std::string asWritten;  ///< the link as it stands in the page
 };
 
 /// A table whose capacity a check run reached.
@@ -40,8 +41,10 @@ class Findings {
 
   /// A check run starts.
   virtual void CheckStarted() = 0;
-  /// A local link whose target is not in the inventory; `line` counts from 0.
-  virtual void BrokenLink(std::string_view page, int32_t line, std::string_view target) = 0;
+  /// A local link whose target is not in the inventory: `target` the path it
+  /// resolved to, `asWritten` the link as the page has it; `line` counts from 0.
+  virtual void BrokenLink(std::string_view page, int32_t line, std::string_view target,
+                          std::string_view asWritten) = 0;
   /// A link written as a local file URL, shown as written (a leading "./"
   /// dropped); its target is checked as well.
   virtual void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) = 0;

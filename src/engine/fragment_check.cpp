@@ -16,8 +16,9 @@ bool NamesTopOfPage(std::string_view fragment) {
 void FragmentCheck::Expect(std::string_view page, int32_t line, std::string_view asWritten,
                            std::string_view target, std::string_view fragment) {
   if (NamesTopOfPage(fragment)) return;
-  expected_.push_back({LinkFinding{std::string(page), line, std::string(asWritten)},
-                       std::string(target), std::string(fragment)});
+  expected_.push_back(
+      {LinkFinding{std::string(page), line, std::string(asWritten), std::string(asWritten)},
+       std::string(target), std::string(fragment)});
 }
 
 void FragmentCheck::PageScanned(std::string_view page, const PageLinks& links) {

@@ -72,13 +72,14 @@ void LinkResolver::StartPage(std::string_view page) {
 
 void LinkResolver::ResolveAll(const PageLinks& links) {
   for (const Link& link : links) {
+    asWritten_ = links.ValueOf(link);
     if (link.kind == LinkKind::kExternal) {
       RecordExternal(links.ValueOf(link), link.line);
     } else if (rules_.fragments != nullptr && link.pathSize < link.valueSize &&
                (link.kind == LinkKind::kLocal || link.kind == LinkKind::kSamePage)) {
       ResolveWithFragment(links, link);
     } else {
-      Resolve(links.PathOf(link), link.line, link.kind);
+      ResolvePath(links.PathOf(link), link.line, link.kind);
     }
   }
 }
@@ -94,6 +95,11 @@ void LinkResolver::ResolveWithFragment(const PageLinks& links, const Link& link)
 }
 
 void LinkResolver::Resolve(std::string_view value, int32_t line, LinkKind kind) {
+  asWritten_ = value;
+  ResolvePath(value, line, kind);
+}
+
+void LinkResolver::ResolvePath(std::string_view value, int32_t line, LinkKind kind) {
   switch (kind) {
     case LinkKind::kIgnored:
     case LinkKind::kSamePage:
@@ -117,7 +123,7 @@ void LinkResolver::FindBrokenOfUnreachedPage(const PageLinks& links,
             ? LocateLocal(links.PathOf(link))
             : LocateFileUrl(WithoutDotSlash(LinkPathOf(links.PathOf(link))));
     if (std::optional<std::string> shown = BrokenShownAs(target))
-      broken.push_back({page_, link.line, std::move(*shown)});
+      broken.push_back({page_, link.line, std::move(*shown), std::string(links.ValueOf(link))});
   }
 }
 
@@ -179,7 +185,7 @@ const std::string* LinkResolver::Check(const std::string& target, int32_t line) 
     // A web server answers a directory with its index page.
     return CheckDirectory(*dir, line);
   }
-  findings_.BrokenLink(page_, line, target);
+  findings_.BrokenLink(page_, line, target, asWritten_);
   ++brokenLinks_;
   QueueIfRead(target);
   return nullptr;
@@ -207,7 +213,7 @@ const std::string* LinkResolver::CheckDirectory(std::string_view dir, int32_t li
     indexPath_.assign(dir).append(name);
     if (UseFile(indexPath_)) return &indexPath_;
   }
-  findings_.BrokenLink(page_, line, dir);
+  findings_.BrokenLink(page_, line, dir, asWritten_);
   ++brokenLinks_;
   return nullptr;
 }

@@ -57,6 +57,8 @@ class LinkResolver {
   int32_t brokenLinks() const { return brokenLinks_; }
 
  private:
+  /// Resolve for a link whose value as written is asWritten_ already.
+  void ResolvePath(std::string_view value, int32_t line, LinkKind kind);
   void ResolveWithFragment(const PageLinks& links, const Link& link);
   void RecordExternal(std::string_view value, int32_t line);
   void ResolveFileUrl(std::string_view path, int32_t line);
@@ -86,10 +88,11 @@ class LinkResolver {
   Findings& findings_;
   ResolveRules rules_;
   std::string page_;
-  std::string pageDir_;    ///< the page's directory, ending with "/"
-  std::string dirPath_;    ///< a target path with a final "/", to look up as a directory
-  std::string indexPath_;  ///< the index page a directory link led to
-  std::string target_;     ///< the target the last Locate gave
+  std::string pageDir_;         ///< the page's directory, ending with "/"
+  std::string dirPath_;         ///< a target path with a final "/", to look up as a directory
+  std::string indexPath_;       ///< the index page a directory link led to
+  std::string target_;          ///< the target the last Locate gave
+  std::string_view asWritten_;  ///< the value of the link being resolved, as in its page
   /// The file entries this resolver has marked and queued: a file linked
   /// again needs neither once more.
   std::vector<bool> usedThisRun_;

@@ -41,7 +41,8 @@ void TextReport::CheckStarted() {
   Add(texts::kCheckHeading);
 }
 
-void TextReport::BrokenLink(std::string_view page, int32_t line, std::string_view target) {
+void TextReport::BrokenLink(std::string_view page, int32_t line, std::string_view target,
+                            std::string_view /*asWritten*/) {
   Add(texts::BrokenLinkLine(page, line, target));
 }
 

@@ -646,7 +646,8 @@ class RecordedFindings : public Findings {
   using Pairs = std::vector<std::pair<std::string, std::string>>;
 
   void CheckStarted() override {}
-  void BrokenLink(std::string_view page, int32_t, std::string_view target) override {
+  void BrokenLink(std::string_view page, int32_t, std::string_view target,
+                  std::string_view) override {
     broken.emplace_back(page, target);
   }
   void FileUrlWarning(std::string_view page, int32_t, std::string_view asWritten) override {

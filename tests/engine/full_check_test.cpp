@@ -25,8 +25,10 @@ class SiteFindings : public Findings {
   explicit SiteFindings(std::string root) : root_(std::move(root)) {}
 
   void CheckStarted() override {}
-  void BrokenLink(std::string_view page, int32_t line, std::string_view target) override {
+  void BrokenLink(std::string_view page, int32_t line, std::string_view target,
+                  std::string_view asWritten) override {
     broken.push_back(Line(page, line, target));
+    brokenAsWritten.emplace_back(asWritten);
   }
   void FileUrlWarning(std::string_view, int32_t, std::string_view) override {}
   void TableFull(FullTable, int32_t) override {}
@@ -42,8 +44,10 @@ class SiteFindings : public Findings {
                           link.target);
   }
   void OrphanPageBrokenLinks(std::span<const LinkFinding> links) override {
-    for (const LinkFinding& link : links)
+    for (const LinkFinding& link : links) {
       orphans.push_back(Line(link.page, link.line, link.target));
+      orphansAsWritten.push_back(link.asWritten);
+    }
   }
   void ExternalLinksFound(std::span<const ExternalLink> links) override {
     for (const ExternalLink& link : links) external.push_back(link.url);
@@ -51,6 +55,7 @@ class SiteFindings : public Findings {
   void CheckEnded() override {}
 
   Lines broken, unused, fragments, orphans, external;
+  Lines brokenAsWritten, orphansAsWritten;
 
  private:
   std::string Relative(std::string_view path) const {
@@ -109,6 +114,23 @@ TEST_F(FullCheckTest, ReadsTodaysMarkupAndTheStyleSheetsItLinks) {
   EXPECT_EQ(findings.unused, (Lines{"img/unused.png"}));
   EXPECT_EQ(summary.brokenLinks, 3);
   EXPECT_EQ(summary.pagesScanned, 6);  // index, site.css, guide/index, PAGE.HTML, nowhere, more.css
+}
+
+// Each broken link comes with the link as its page writes it, for the
+// writers that show both.
+TEST_F(FullCheckTest, BrokenLinksComeWithTheLinkAsWritten) {
+  site.Write("index.html",
+             "<a href=\"sub/../gone.html#part\">x</a> <a href=\"empty\">d</a>\n"
+             "<img src=\"a%20b.gif\">\n");
+  site.MakeDir("empty");
+  site.Write("orphan.html", "<img src=\"./no.gif?v=1\">\n");
+  options.orphans = true;
+  Check();
+  EXPECT_EQ(findings.broken,
+            (Lines{"index.html:0:gone.html", "index.html:0:empty/", "index.html:1:a b.gif"}));
+  EXPECT_EQ(findings.brokenAsWritten, (Lines{"sub/../gone.html#part", "empty", "a%20b.gif"}));
+  EXPECT_EQ(findings.orphans, Lines{"orphan.html:0:no.gif"});
+  EXPECT_EQ(findings.orphansAsWritten, Lines{"./no.gif?v=1"});
 }
 
 TEST_F(FullCheckTest, TheClassicReadingKeepsItsRules) {
