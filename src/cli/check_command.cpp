@@ -1,11 +1,14 @@
 #include "cli/check_command.h"
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/config_file.h"
@@ -146,6 +149,14 @@ std::optional<std::string> FindIndexPage(const fs::path& dir,
   return std::nullopt;
 }
 
+/// The cores this process may run on (its affinity, which containers and
+/// taskset narrow); the machine's when that cannot be read.
+int32_t CoreCount() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+  return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
@@ -220,6 +231,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   InterruptCatcher interrupts;
   CheckTables tables;
   InitCheckTables(tables);
+  tables.limits = options.limits;
   // A partial inventory would report false broken links: do not run on it.
   if (SelectRootPage(tables, *rootPage, terminal.notices()) != RootPage::kReady) {
     if (interrupts.Take()) return Stopped(terminal);
@@ -237,6 +249,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   checkOptions.listUnused = options.listUnused;
   checkOptions.listExternal = options.listExternal;
   checkOptions.indexFiles = options.indexFiles;
+  checkOptions.threads = options.threads > 0 ? options.threads : CoreCount();
   CheckSummary summary;
   try {
     summary = CheckSite(tables, checkOptions, report, terminal.notices(), progress);

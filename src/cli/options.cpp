@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <utility>
 
 namespace vestrel::cli {
@@ -41,6 +44,31 @@ std::string SetColor(CliOptions& options, const std::string& value) {
     return "must be auto, always or never, not '" + value + "'";
   return {};
 }
+
+/// Reads a whole number from `min` to `max` into `field`; returns why it
+/// cannot, or "".
+std::string SetNumber(const std::string& value, int32_t min, int32_t max, int32_t& field) {
+  int64_t number = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9' || number > max) {
+      number = -1;
+      break;
+    }
+    number = number * 10 + (c - '0');
+  }
+  if (value.empty() || number < min || number > max) {
+    return "takes a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+           ", not '" + value + "'";
+  }
+  field = static_cast<int32_t>(number);
+  return {};
+}
+
+// A limit of the tables: 0 for none. A check cannot hold more entries than an
+// int32_t counts, so that is the largest limit.
+constexpr int32_t kLimitMax = std::numeric_limits<int32_t>::max();
+// More threads than this only cost memory.
+constexpr int32_t kThreadsMax = 256;
 
 /// A name of a file in the directory itself: not empty, "." or "..", no "/".
 bool IsPlainFileName(std::string_view name) {
@@ -100,6 +128,32 @@ const std::array kOptions{
                .setNames = SetIndexFiles},
     OptionSpec{
         .name = "color", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetColor},
+    OptionSpec{
+        .name = "threads",
+        .kind = OptionKind::kValue,
+        .inConfigFile = true,
+        .setValue = [](CliOptions& o,
+                       const std::string& v) { return SetNumber(v, 1, kThreadsMax, o.threads); }},
+    OptionSpec{.name = "max-files",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue =
+                   [](CliOptions& o, const std::string& v) {
+                     return SetNumber(v, 0, kLimitMax, o.limits.files);
+                   }},
+    OptionSpec{
+        .name = "max-dirs",
+        .kind = OptionKind::kValue,
+        .inConfigFile = true,
+        .setValue = [](CliOptions& o,
+                       const std::string& v) { return SetNumber(v, 0, kLimitMax, o.limits.dirs); }},
+    OptionSpec{.name = "max-pages",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue =
+                   [](CliOptions& o, const std::string& v) {
+                     return SetNumber(v, 0, kLimitMax, o.limits.pages);
+                   }},
     OptionSpec{.name = "config",
                .kind = OptionKind::kValue,
                .inConfigFile = false,
@@ -272,6 +326,14 @@ Options:
                      directory without one is a broken link, shown ending in "/"
   --color WHEN       colour the report's red lines: auto (the default: when
                      stdout is a terminal and NO_COLOR is not set), always, never
+  --threads N        read and extract pages on N threads ahead of the check of
+                     their links (default: one per core); the report is the
+                     same for every N
+  --max-files N      refuse a site of N files or more, with exit status 2
+                     (default: 0, no limit; the desktop program's is 10000)
+  --max-dirs N       the same for directories (the desktop program's: 1000)
+  --max-pages N      scan at most N pages, saying so in red when more are
+                     linked (the desktop program's: 10000)
   --config FILE      read options from FILE instead of the site's vestrel.toml
   -h, --help         show this help and exit
       --version      show the version and exit
@@ -308,7 +370,7 @@ Exit status:
        or missing fragment (with --fragments), whatever the external links gave
   2    the check could not run as asked: usage error, bad config file, no such
        file, a directory without an index page, not an HTML page, or the
-       inventory's file (10000) or directory (1000) limit reached
+       limit of --max-files or --max-dirs reached
   3    no such failure, but --verify left at least one external link
        unconfirmed
   130  Ctrl-C stopped the check or the verification

@@ -47,6 +47,10 @@ struct CliOptions {
   /// Names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();
   ColorWhen color = ColorWhen::kAuto;
+  /// Threads that read and extract pages; 0 for one per core.
+  int32_t threads = 0;
+  /// How far the tables may grow: no limit unless asked for.
+  TableLimits limits = TableLimits::None();
   bool showHelp = false;
   bool showVersion = false;
 };

@@ -54,6 +54,22 @@ TEST(OptionsTest, ParsesEveryOptionInEitherForm) {
   EXPECT_EQ(joined.options.color, ColorWhen::kAlways);
 }
 
+TEST(OptionsTest, ThreadsAndLimits) {
+  const ParseResult defaults = ParseOptions({"a.html"});
+  EXPECT_EQ(defaults.options.threads, 0);  // one per core
+  EXPECT_EQ(defaults.options.limits.files, 0);
+  EXPECT_EQ(defaults.options.limits.dirs, 0);
+  EXPECT_EQ(defaults.options.limits.pages, 0);
+  EXPECT_EQ(defaults.options.limits.externalLinks, 0);
+  const ParseResult r = ParseOptions(
+      {"--threads", "3", "--max-files=10000", "--max-dirs", "1000", "--max-pages=0", "a.html"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.threads, 3);
+  EXPECT_EQ(r.options.limits.files, 10000);
+  EXPECT_EQ(r.options.limits.dirs, 1000);
+  EXPECT_EQ(r.options.limits.pages, 0);
+}
+
 TEST(OptionsTest, ChoosesTheReadingAndItsChecks) {
   const ParseResult classic = ParseOptions({"--scan", "classic", "--orphans", "a.html"});
   ASSERT_EQ(classic.error, "");
@@ -112,6 +128,16 @@ TEST(OptionsTest, ReportsUsageErrors) {
        "--index-files takes file names separated by commas, not '..'"},
       {{"a.html", "--scan"}, "--scan needs a value"},
       {{"a.html", "--scan=html5"}, "--scan must be full or classic, not 'html5'"},
+      {{"a.html", "--threads=0"}, "--threads takes a whole number from 1 to 256, not '0'"},
+      {{"a.html", "--threads=257"}, "--threads takes a whole number from 1 to 256, not '257'"},
+      {{"a.html", "--threads", "-1"}, "--threads takes a whole number from 1 to 256, not '-1'"},
+      {{"a.html", "--max-files="}, "--max-files takes a whole number from 0 to 2147483647, not ''"},
+      {{"a.html", "--max-dirs=1e3"},
+       "--max-dirs takes a whole number from 0 to 2147483647, not '1e3'"},
+      {{"a.html", "--max-pages=2147483648"},
+       "--max-pages takes a whole number from 0 to 2147483647, not '2147483648'"},
+      {{"a.html", "--max-pages=99999999999999999999999"},
+       "--max-pages takes a whole number from 0 to 2147483647, not '99999999999999999999999'"},
       {{"--fragments", "--scan", "classic", "a.html"},
        "--fragments needs --scan full: the classic reading ignores every link with a fragment"},
       {{"a.html", "--config"}, "--config needs a value"},

@@ -119,10 +119,12 @@ TEST(VestrelCheckTest, PartialInventoryAtTheDirectoryLimitIsNotChecked) {
   TempDir site;
   const std::string index = site.Write("index.html", "<a href=\"d0/x.html\">x</a>\n");
   for (int i = 0; i < 1000; ++i) site.MakeDir(std::string("d").append(std::to_string(i)));
-  const ProcessResult r = Check({index});
+  const ProcessResult r = Check({"--max-dirs", "1000", index});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "エラ－: デイレクトリ－が1000以上はチェック出来ません\n");
+  // Without a limit, the default, the site is checked.
+  EXPECT_EQ(Check({"--no-unused", index}).exitCode, 1);
 }
 
 TEST(VestrelCheckTest, VerifyWithoutLibcurlExitsWithTwoBeforeTheCheck) {

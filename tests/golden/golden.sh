@@ -253,22 +253,26 @@ refused_sites() {
   # and beside it.
   record root-dir-above --color never --scan classic --root-dir "$work" "$site/index.html"
 
-  # The inventory holds 10000 files (the root page among them) and 1000
+  # With --max-files 10000 and --max-dirs 1000 (the desktop program's limits)
+  # the inventory holds 10000 files (the root page among them) and 1000
   # directories (the root among them); one more and nothing is checked.
+  # Without a limit, the default, the tables grow and the check runs.
   new_site file-limit
   printf '<a href="f1.txt">x</a> <a href="f10000.txt">y</a>\n' >"$site/index.html"
   (cd "$site" && seq -f 'f%g.txt' 1 9999 | xargs touch)
-  record 10000-files --color never --scan classic --no-unused "$site/index.html"
+  record 10000-files --color never --scan classic --no-unused --max-files 10000 "$site/index.html"
   : >"$site/f10000.txt"
-  record 10001-files --color never --scan classic --no-unused "$site/index.html"
+  record 10001-files --color never --scan classic --no-unused --max-files 10000 "$site/index.html"
+  record 10001-files-no-limit --color never --scan classic --no-unused "$site/index.html"
 
   new_site dir-limit
   printf '<a href="d1/">x</a> <a href="d999/x.html">y</a> <a href="d1000/x.html">z</a>\n' \
     >"$site/index.html"
   (cd "$site" && seq -f 'd%g' 1 999 | xargs mkdir)
-  record 1000-dirs --color never --scan classic "$site/index.html"
+  record 1000-dirs --color never --scan classic --max-dirs 1000 "$site/index.html"
   mkdir "$site/d1000"
-  record 1001-dirs --color never --scan classic "$site/index.html"
+  record 1001-dirs --color never --scan classic --max-dirs 1000 "$site/index.html"
+  record 1001-dirs-no-limit --color never --scan classic --no-unused "$site/index.html"
 }
 
 # Two workers, each with a work directory of its own (mktemp gives both paths

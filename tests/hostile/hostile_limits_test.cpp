@@ -28,6 +28,7 @@ struct Tree {
 struct LimitCase {
   const char* what;
   Tree tree;
+  std::vector<std::string> limits;  ///< the limit options given
   int exitCode;
   std::string out;  ///< stdout of vestrel-check --no-unused
   std::string err;
@@ -50,25 +51,38 @@ TEST(HostileLimits, FileAndDirectoryLimitsThroughTheCommandLine) {
   const std::string done = "報告: 終了しました\n";
   // The root page is a file and the root directory a directory of the inventory.
   const LimitCase cases[] = {
-      {"10000 files", {kFileCapacity - 1, 0}, 0, clean, done},
+      {"10000 files", {kFileCapacity - 1, 0}, {"--max-files=10000"}, 0, clean, done},
       {"10001 files",
        {kFileCapacity, 0},
+       {"--max-files=10000"},
        2,
        "",
        "エラ－: フアイルが10000以上はチェック出来ません\n"},
-      {"1000 directories", {0, kDirCapacity - 1}, 0, clean, done},
+      {"10001 files without a limit", {kFileCapacity, 0}, {}, 0, clean, done},
+      {"1000 directories", {0, kDirCapacity - 1}, {"--max-dirs=1000"}, 0, clean, done},
       {"1001 directories",
        {0, kDirCapacity},
+       {"--max-dirs=1000"},
        2,
        "",
        "エラ－: デイレクトリ－が1000以上はチェック出来ません\n"},
+      {"1001 directories without a limit", {0, kDirCapacity}, {}, 0, clean, done},
+      {"a limit of 5 files",
+       {5, 0},
+       {"--max-files", "5"},
+       2,
+       "",
+       "エラ－: フアイルが5以上はチェック出来ません\n"},
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir tmp;
     const std::string index = tmp.Write("index.html", "<p>no links</p>\n");
     MakeTree(tmp, c.tree);
-    const ProcessResult result = RunProcess({VESTREL_CHECK_PATH, "--no-unused", index});
+    std::vector<std::string> args = {VESTREL_CHECK_PATH, "--no-unused"};
+    args.insert(args.end(), c.limits.begin(), c.limits.end());
+    args.push_back(index);
+    const ProcessResult result = RunProcess(args);
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
