@@ -93,6 +93,9 @@ struct CheckTables {
   PageQueue queue;
   ExternalLinks external;
   TableLimits limits;
+  /// Whether the inventory walks a link to a directory outside the site root
+  /// (the window does, bounded by its limits); when not, the walk says so.
+  bool walkOutside = true;
   /// The page the user chose; empty while none is chosen.
   std::string rootPage;
   /// Base of root-relative links ("/img/a.gif"), ending with "/": the root

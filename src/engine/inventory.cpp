@@ -1,6 +1,8 @@
 #include "engine/inventory.h"
 
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,17 +13,28 @@
 namespace vestrel {
 namespace {
 
+/// `path` with every symbolic link resolved, ending with "/"; empty when it
+/// cannot be resolved.
+std::string RealPathOf(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+  if (real == nullptr) return {};
+  std::string resolved(real.get());
+  if (!resolved.ends_with('/')) resolved += '/';
+  return resolved;
+}
+
 /// The walk under way: the inventory it fills, where each directory stands
 /// in the walk (so that a directory that is its own ancestor, a link cycle,
 /// is neither stored nor walked) and the listing of the directory at hand.
 class InventoryWalk {
  public:
-  InventoryWalk(Inventory& inventory, const TableLimits& limits, Notices& notices)
-      : inventory_(inventory), limits_(limits), notices_(notices) {}
+  InventoryWalk(Inventory& inventory, const TableLimits& limits, bool walkOutside, Notices& notices)
+      : inventory_(inventory), limits_(limits), walkOutside_(walkOutside), notices_(notices) {}
 
   bool Run(const std::string& root) {
     DirectoryIdentity id;
     IdentityOf(root, id);
+    if (!walkOutside_) realRoot_ = RealPathOf(root);
     StoreDir(root, {id, -1, false});
     // The directory table is the work list: directories found are appended
     // and listed in turn, which makes the walk breadth first without recursion.
@@ -59,11 +72,22 @@ class InventoryWalk {
     if (IsAncestor(entry.identity, dir)) return true;
     std::string path = inventory_.dirs[dir] + entry.name + "/";
     if (path.size() > kDirPathMax) return true;
+    if (entry.isLink && !walkOutside_ && LeadsOutside(path)) return true;
     if (LimitReached(inventory_.dirCount, limits_.dirs)) {
       notices_.Show(texts::DirLimitReached(limits_.dirs), texts::kErrorCaption);
       return false;
     }
     StoreDir(std::move(path), {entry.identity, dir, entry.isLink || places_[dir].viaLink});
+    return true;
+  }
+
+  /// True (after a notice naming it and where it leads) when the directory
+  /// link at `path` leads outside the site root.
+  bool LeadsOutside(const std::string& path) {
+    const std::string real = RealPathOf(path);
+    if (realRoot_.empty() || real.starts_with(realRoot_)) return false;
+    notices_.Show(texts::OutsideLinkNotWalked(path, real.empty() ? "?" : real),
+                  texts::kWarningCaption);
     return true;
   }
 
@@ -137,6 +161,8 @@ class InventoryWalk {
 
   Inventory& inventory_;
   const TableLimits& limits_;
+  const bool walkOutside_;
+  std::string realRoot_;  ///< the root with every link resolved, ending with "/"
   Notices& notices_;
   std::vector<Place> places_;  ///< indexed like the directory table
   std::vector<DirectoryEntry> entries_;
@@ -145,13 +171,13 @@ class InventoryWalk {
 }  // namespace
 
 bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& notices,
-                        const TableLimits& limits) {
+                        const TableLimits& limits, bool walkOutside) {
   inventory.fileCount = 0;
   inventory.dirCount = 0;
   inventory.fileIndex.Clear();
   inventory.dirIndex.Clear();
   if (root.size() > kDirPathMax) return true;
-  return InventoryWalk(inventory, limits, notices).Run(root);
+  return InventoryWalk(inventory, limits, walkOutside, notices).Run(root);
 }
 
 }  // namespace vestrel

@@ -12,8 +12,9 @@ namespace vestrel {
 
 /// Walks the tree under `root` (a directory path ending with "/") into the
 /// inventory. False when the walk stopped at the file or directory limit,
-/// after one notice saying which.
+/// after one notice saying which. Unless `walkOutside`, a link to a directory
+/// outside `root` is left out, with a notice naming it and where it leads.
 bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& notices,
-                        const TableLimits& limits = {});
+                        const TableLimits& limits = {}, bool walkOutside = true);
 
 }  // namespace vestrel

@@ -26,6 +26,14 @@ std::string DirLimitReached(int32_t limit) {
   return WithCount("デイレクトリ－が", limit) + "以上はチェック出来ません";
 }
 
+std::string OutsideLinkNotWalked(std::string_view link, std::string_view target) {
+  std::string text(link);
+  text += " leads outside the site, to ";
+  text += target;
+  text += ": not walked";
+  return text;
+}
+
 std::string PageQueueFull(int32_t limit) {
   return WithCount("チェックするページが", limit) +
          "を超えました．これ以上のページはチェックしません";

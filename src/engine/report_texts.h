@@ -31,6 +31,9 @@ std::string DirLimitReached(int32_t limit);
 // The check's report.
 inline constexpr std::string_view kCheckHeading = "リンク不明のフアイルのチェック";
 inline constexpr std::string_view kCheckEnd = "Ｃｈｅｃｋ終了";
+/// The inventory leaves out the directory link `link`, which leads outside the
+/// site to `target`.
+std::string OutsideLinkNotWalked(std::string_view link, std::string_view target);
 /// The page queue reached `limit` pages.
 std::string PageQueueFull(int32_t limit);
 /// The external-link table reached `limit` links.

@@ -28,7 +28,8 @@ RootPage SelectRootPage(CheckTables& tables, std::string_view path, Notices& not
   }
   if (beforeWalk) beforeWalk();
   tables.siteRoot = DirectoryPartOf(path);
-  if (!BuildSiteInventory(tables.inventory, tables.siteRoot, notices, tables.limits))
+  if (!BuildSiteInventory(tables.inventory, tables.siteRoot, notices, tables.limits,
+                          tables.walkOutside))
     return RootPage::kInventoryLimit;
   return RootPage::kReady;
 }

@@ -78,6 +78,35 @@ TEST_F(InventoryTest, TheLimitsAreTheRunsAndZeroIsNone) {
   EXPECT_GE(inventory().dirIndex.Find(inventory().dirs, root() + "d1000/"), 0);
 }
 
+// The command line leaves out directory links that lead outside the site, so
+// that a link to / or to a home directory cannot walk the whole machine; links
+// within the site are walked as always, and so is everything for the window.
+TEST_F(InventoryTest, LinksOutsideTheSiteAreWalkedOnlyWhenAsked) {
+  TempDir outside;
+  outside.Write("elsewhere/x.gif", "");
+  tmp_.Write("real/a.gif", "");
+  fs::create_directory_symlink(root() + "real", root() + "alias");
+  fs::create_directory_symlink(outside.dir() + "elsewhere", root() + "out");
+  fs::create_directory_symlink("/", root() + "slash");
+
+  ASSERT_TRUE(BuildSiteInventory(inventory(), root(), engine_.notices, TableLimits::None(),
+                                 /*walkOutside=*/false));
+  EXPECT_EQ(Dirs(), (Strings{"", "alias/", "real/"}));
+  EXPECT_EQ(Files(), (Strings{"alias/a.gif", "real/a.gif"}));
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages()[0].text,
+            root() + "out/ leads outside the site, to " + outside.dir() + "elsewhere/: not walked");
+  EXPECT_EQ(Messages()[1].text, root() + "slash/ leads outside the site, to /: not walked");
+  EXPECT_EQ(Messages()[0].caption, "警告");
+
+  engine_.notices.clear();
+  fs::remove(root() + "slash");
+  ASSERT_TRUE(Walk());
+  EXPECT_EQ(Dirs(), (Strings{"", "alias/", "out/", "real/"}));
+  EXPECT_EQ(Files(), (Strings{"alias/a.gif", "out/x.gif", "real/a.gif"}));
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(InventoryTest, ARootWithOnlyTheRootPage) {
   tmp_.Write("index.html", "x");
   EXPECT_TRUE(Walk());
