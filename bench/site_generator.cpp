@@ -110,10 +110,6 @@ std::string RefusalOf(const SiteOptions& o) {
   if (o.files < 0 || o.dirs < 0 || o.depth < 0 || o.orphanFiles < 0 || o.orphanDirs < 0 ||
       o.linksPerPage < 0 || o.pageBytes < 0)
     return "counts must not be negative";
-  if (o.files > kFileCapacity)
-    return Numbered("more than ", kFileCapacity) + " files: the checker cannot take them";
-  if (1 + o.dirs + o.orphanDirs > kDirCapacity)
-    return Numbered("more than ", kDirCapacity) + " directories: the checker cannot take them";
   if (o.files < o.pages + o.orphanFiles) return "files must cover the pages and the orphan files";
   if (o.dirs + o.orphanDirs > 0 && o.depth < 1) return "subdirectories need a depth of 1 or more";
   if (o.files - o.orphanFiles - 1 < o.dirs) return "every linked directory needs a linked file";
@@ -724,9 +720,6 @@ std::string ModernRefusalOf(const SiteOptions& o) {
            Numbered("", kFixedOrphans) + " orphan files and " +
            Numbered("", kFixedFileCount - kFixedPages - kFixedOrphans) +
            " files beyond the pages and orphans for its fixed set";
-  if (1 + o.dirs + o.orphanDirs + static_cast<int32_t>(kFixedDirs.size()) > kDirCapacity)
-    return Numbered("more than ", kDirCapacity) +
-           " directories with the modern markup's own: the checker cannot take them";
   return RefusalOf(DrawnPart(o));
 }
 

@@ -15,3 +15,5 @@ bash scripts/package.sh >/dev/null
 # The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer
 # and LeakSanitizer.
 bash scripts/test-sanitize.sh
+# The engine tests, the threaded checks and the soak under ThreadSanitizer.
+bash scripts/test-tsan.sh

@@ -270,19 +270,22 @@ TEST(SiteGenerator, TheRootPageCarriesEveryLinkForm) {
   }
 }
 
-TEST(SiteGenerator, FillsTheFileLimitExactly) {
+// The desktop program's capacities are no limit of the command line, nor of
+// the sites generated for it.
+TEST(SiteGenerator, WritesPastTheDesktopProgramsCapacities) {
   for (const SiteOptions& site : {SmallSite(), ModernSite()}) {
     SCOPED_TRACE(site.markup == Markup::kModern ? "modern" : "classic");
     TempDir dir;
     SiteOptions options = site;
     options.pages = 200;
-    options.files = 10000;
-    options.dirs = 40;
+    options.files = kFileCapacity + 500;
+    options.dirs = kDirCapacity + 50;
     options.linksPerPage = 1;
     options.pageBytes = 0;
     const SiteManifest m = Generate(options, dir);
-    EXPECT_EQ(CountTree(m.root).files, 10000);
-    EXPECT_EQ(m.files, 10000);
+    EXPECT_EQ(CountTree(m.root).files, kFileCapacity + 500);
+    EXPECT_EQ(m.files, kFileCapacity + 500);
+    EXPECT_GT(m.dirs, kDirCapacity);
   }
 }
 
@@ -292,8 +295,6 @@ TEST(SiteGenerator, RefusesWhatTheCheckerCannotTakeAndWritesNothing) {
     void (*change)(SiteOptions&);
   };
   const Case cases[] = {
-      {"10001 files", [](SiteOptions& o) { o.files = 10001; }},
-      {"1001 directories", [](SiteOptions& o) { o.dirs = 990, o.orphanDirs = 10, o.files = 1100; }},
       {"no root page", [](SiteOptions& o) { o.pages = 0; }},
       {"fewer files than pages and orphans", [](SiteOptions& o) { o.files = o.pages; }},
       {"subdirectories at depth 0", [](SiteOptions& o) { o.depth = 0; }},
@@ -606,9 +607,6 @@ TEST(SiteGenerator, RefusesModernSitesWithoutRoomForItsFixedSet) {
       {"4 pages", [](SiteOptions& o) { o.pages = 4; }},
       {"1 orphan file", [](SiteOptions& o) { o.orphanFiles = 1; }},
       {"too few files beyond pages and orphans", [](SiteOptions& o) { o.files = 40 + 6 + 10; }},
-      {"997 directories and the 4 of its own",
-       [](SiteOptions& o) { o.dirs = 987, o.orphanDirs = 9, o.files = 1100; }},
-      {"10001 files", [](SiteOptions& o) { o.files = 10001; }},
       {"a fraction above 1", [](SiteOptions& o) { o.brokenFraction = 1.5; }},
   };
   for (const Case& c : cases) {
