@@ -36,6 +36,11 @@ void DropLastSegment(std::string& target) {
 /// Appends `path` to `base` (ending with "/"), with the "." and ".." segments
 /// of the path resolved lexically.
 void JoinPath(std::string& base, std::string_view path) {
+  // Most paths have no "." or ".." segment, and are appended whole.
+  if (!path.starts_with('.') && path.find("/.") == std::string_view::npos) {
+    base.append(path);
+    return;
+  }
   size_t start = 0;
   while (true) {
     size_t slash = path.find('/', start);
