@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/ascii.h"
+#include "engine/byte_set.h"
 #include "engine/locators.h"
 
 namespace vestrel {
@@ -34,22 +35,10 @@ class TagName {
   size_t length_ = 0;
 };
 
-using ByteSet = std::array<bool, 256>;
-
-constexpr ByteSet SetOf(std::string_view bytes) {
-  ByteSet set{};
-  for (char b : bytes) set[static_cast<unsigned char>(b)] = true;
-  return set;
-}
-
-bool ActsOn(const ByteSet& set, char b) {
-  return set[static_cast<unsigned char>(b)];
-}
-
 // While a name is collected, every byte but these joins it.
-constexpr ByteSet kActsInName = SetOf("\n\r <>Ww");
+constexpr ByteSet kActsInName("\n\r <>Ww");
 // With no name, CR, space and ">" would only end a name that is not there.
-constexpr ByteSet kActsOutsideName = SetOf("\n<Ww");
+constexpr ByteSet kActsOutsideName("\n<Ww");
 
 // Eight page bytes at a time, for the skip over text between tags.
 uint64_t LoadWord(const char* bytes) {
@@ -94,7 +83,7 @@ class PageScan {
         if (at == size) break;
       }
       const char b = text[at];
-      if (ActsOn(kActsInName, b)) {
+      if (kActsInName.Has(b)) {
         at = Examine(b, at);
       } else {
         name_.Append(b);
@@ -112,7 +101,7 @@ class PageScan {
         if (found != 0) return at + FirstByteOf(found);
       }
     }
-    while (at < size && !ActsOn(kActsOutsideName, text[at])) ++at;
+    while (at < size && !kActsOutsideName.Has(text[at])) ++at;
     return at;
   }
 

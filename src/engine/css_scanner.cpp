@@ -1,28 +1,17 @@
 #include "engine/css_scanner.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+
+#include "engine/byte_set.h"
 
 namespace vestrel {
 namespace {
 
-using ByteSet = std::array<bool, 256>;
-
-constexpr ByteSet SetOf(std::string_view bytes) {
-  ByteSet set{};
-  for (char b : bytes) set[static_cast<unsigned char>(b)] = true;
-  return set;
-}
-
-bool In(const ByteSet& set, char b) {
-  return set[static_cast<unsigned char>(b)];
-}
-
 // The bytes that may start a comment, a string, an escape or a reference;
 // every other byte is passed over.
-constexpr ByteSet kStops = SetOf("/\"'\\(@");
-constexpr ByteSet kWhiteSpace = SetOf(" \t\n\r\f");
+constexpr ByteSet kStops("/\"'\\(@");
+constexpr ByteSet kWhiteSpace(" \t\n\r\f");
 
 // Letters, digits, "_", "-", escapes and every non-ASCII byte continue a name.
 bool IsNameByte(char b) {
@@ -41,7 +30,7 @@ bool HasWordAt(std::string_view text, size_t at, std::string_view lower) {
 }
 
 size_t SkipWhiteSpace(std::string_view text, size_t at) {
-  while (at < text.size() && In(kWhiteSpace, text[at])) ++at;
+  while (at < text.size() && kWhiteSpace.Has(text[at])) ++at;
   return at;
 }
 
@@ -64,9 +53,9 @@ size_t SkipBlank(std::string_view text, size_t at) {
 // `text` without the white space at its ends; `offset` moves to where it starts.
 std::string_view Trimmed(std::string_view text, size_t& offset) {
   size_t start = 0;
-  while (start < text.size() && In(kWhiteSpace, text[start])) ++start;
+  while (start < text.size() && kWhiteSpace.Has(text[start])) ++start;
   size_t end = text.size();
-  while (end > start && In(kWhiteSpace, text[end - 1])) --end;
+  while (end > start && kWhiteSpace.Has(text[end - 1])) --end;
   offset += start;
   return text.substr(start, end - start);
 }
@@ -80,7 +69,7 @@ struct StringSpan {
   StringClose close;
 };
 
-constexpr ByteSet kInString = SetOf("\\\n\r\f");
+constexpr ByteSet kInString("\\\n\r\f");
 
 StringSpan ReadString(std::string_view text, size_t open) {
   const char quote = text[open];
@@ -88,7 +77,7 @@ StringSpan ReadString(std::string_view text, size_t open) {
   while (at < text.size()) {
     const char b = text[at];
     if (b == quote) return {at, StringClose::kQuote};
-    if (!In(kInString, b)) {
+    if (!kInString.Has(b)) {
       ++at;
     } else if (b == '\\') {
       at += 2;  // an escaped byte, an escaped line end included
@@ -116,7 +105,7 @@ bool CssReferences::Next(CssReference& reference) {
   const size_t size = css_.size();
   while (pos_ < size) {
     const char b = css_[pos_];
-    if (!In(kStops, b)) {
+    if (!kStops.Has(b)) {
       ++pos_;
       continue;
     }
@@ -162,7 +151,7 @@ bool CssReferences::ReadUrl(size_t open, CssReference& reference) {
     return true;
   }
   size_t end = start;
-  while (end < size && css_[end] != ')' && !In(kWhiteSpace, css_[end])) {
+  while (end < size && css_[end] != ')' && !kWhiteSpace.Has(css_[end])) {
     const char b = css_[end];
     // A quote, a "(" or an escaped line end spoils the URL.
     const bool escapedLineEnd =
