@@ -10,6 +10,9 @@ packages=(
   libgumbo-dev                         # HTML oracle of the differential test
   libcurl4-openssl-dev ca-certificates
   libtomlplusplus-dev                  # vestrel-check's config file
+  nlohmann-json3-dev                   # machine-readable reports (JSON, SARIF)
+  libxml2-dev                          # the XML report tests parse it back
+  python3 python3-jsonschema           # the report schema test
   dpkg-dev file                        # the Debian package (dpkg-shlibdeps)
   qt6-base-dev qt6-translations-l10n   # desktop program, Japanese Qt dialogs
   fonts-ipafont-gothic fonts-ipafont-mincho

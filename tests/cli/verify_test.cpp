@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +72,25 @@ TEST_F(VerifyCommandTest, VerifyReportsEachLinkAndExitsWithThreeWhenOneStaysUnco
                                            "\n終了しました\n");
   EXPECT_EQ(server.Requests("/gone"), 5);
   EXPECT_THAT(r.err, HasSubstr("報告: 終了しました\n報告: 終了しました\n"));
+}
+
+// A machine format carries the verdicts itself; the listings, which belong
+// to the text report, add nothing to it.
+TEST_F(VerifyCommandTest, VerdictsInTheJsonReport) {
+  server.Handle("/ok", Answer(Response(200, "")));
+  const std::string index = Site({"/ok", "/gone"});
+  const ProcessResult r = Check({"--verify", "--list-unconfirmed", "--format", "json", index});
+  EXPECT_EQ(r.exitCode, 3);
+  ASSERT_TRUE(nlohmann::json::accept(r.out)) << r.out;
+  const nlohmann::json report = nlohmann::json::parse(r.out);
+  const nlohmann::json& links = report["verification"]["links"];
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0]["url"], server.Url("/ok"));
+  EXPECT_EQ(links[0]["line"], 1);
+  EXPECT_EQ(links[0]["confirmed"], true);
+  EXPECT_EQ(links[1]["confirmed"], false);
+  EXPECT_EQ(report["verification"]["stopped"], false);
+  EXPECT_EQ(report["summary"]["unconfirmedLinks"], 1);
 }
 
 TEST_F(VerifyCommandTest, VerifyExitsWithZeroWhenEveryLinkIsConfirmed) {

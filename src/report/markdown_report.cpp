@@ -1,0 +1,128 @@
+// The Markdown report, for pull-request comments: a summary table, then a
+// table per kind of finding.
+#include <cctype>
+
+#include "report/report_format.h"
+#include "report/text_escape.h"
+
+namespace vestrel::report {
+
+namespace {
+
+/// A value as Markdown text: valid UTF-8 without control characters (so that
+/// it stays in its table cell), every ASCII punctuation character but "/"
+/// backslash-escaped so that none of it is read as markup, pipes and
+/// backticks included.
+std::string Md(std::string_view bytes) {
+  std::string out;
+  for (const char c : EscapeBytes(bytes, Escape::kXml)) {
+    if (c == '\t' || c == '\n' || c == '\r') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\\\x0";
+      out += kHex[static_cast<unsigned char>(c)];
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80 && std::ispunct(b) && c != '/') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string LineOf(int32_t line) {
+  return std::to_string(static_cast<int64_t>(line) + 1);
+}
+
+void LinkTable(std::string& md, std::string_view heading, const ReportModel& model,
+               const std::vector<LinkItem>& links, bool withTarget) {
+  md += "\n### " + std::string(heading) + " (" + std::to_string(links.size()) + ")\n\n";
+  if (links.empty()) {
+    md += "None.\n";
+    return;
+  }
+  md += withTarget ? "| Page | Line | Link | Target |\n|---|---:|---|---|\n"
+                   : "| Page | Line | Link |\n|---|---:|---|\n";
+  for (const LinkItem& link : links) {
+    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " + LineOf(link.line) + " | " +
+          Md(link.asWritten) + " |";
+    if (withTarget) md += " " + Md(RelativeTo(link.target, model.siteRoot)) + " |";
+    md += "\n";
+  }
+}
+
+void PathList(std::string& md, std::string_view heading, const ReportModel& model,
+              const std::vector<std::string>& paths) {
+  md += "\n### " + std::string(heading) + " (" + std::to_string(paths.size()) + ")\n\n";
+  if (paths.empty()) {
+    md += "None.\n";
+    return;
+  }
+  for (const std::string& path : paths) md += "- " + Md(RelativeTo(path, model.siteRoot)) + "\n";
+}
+
+void ExternalTable(std::string& md, std::string_view heading, const ReportModel& model,
+                   const std::vector<ExternalItem>& links, bool withVerdict) {
+  md += "\n### " + std::string(heading) + " (" + std::to_string(links.size()) + ")\n\n";
+  if (links.empty()) {
+    md += "None.\n";
+    return;
+  }
+  md += withVerdict ? "| Page | Line | Link | Verdict |\n|---|---:|---|---|\n"
+                    : "| Page | Line | Link |\n|---|---:|---|\n";
+  for (const ExternalItem& link : links) {
+    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " + LineOf(link.line) + " | " +
+          Md(link.url) + " |";
+    if (withVerdict) md += link.confirmed ? " confirmed |" : " **unconfirmed** |";
+    md += "\n";
+  }
+}
+
+}  // namespace
+
+std::string WriteMarkdown(const ReportModel& model) {
+  const RunSettings& s = model.settings;
+  std::string md = "## vestrel\\-check report\n\n";
+  md += "Site: " + Md(model.siteRoot) + " — root page " +
+        Md(RelativeTo(model.rootPage, model.siteRoot)) + " — vestrel\\-check " +
+        Md(model.toolVersion) + "\n\n";
+  md += "| | Count |\n|---|---:|\n";
+  const auto row = [&](std::string_view name, size_t count) {
+    md += "| " + std::string(name) + " | " + std::to_string(count) + " |\n";
+  };
+  row("Pages scanned", static_cast<size_t>(model.summary.pagesScanned));
+  row("Broken links", model.brokenLinks.size());
+  row("File URL warnings", model.fileUrlWarnings.size());
+  if (s.fragments) row("Missing fragments", model.missingFragments.size());
+  if (s.orphans) row("Broken links in orphan pages", model.orphanBrokenLinks.size());
+  if (s.listUnused) {
+    row("Unused files", model.unusedFiles.size());
+    row("Unused directories", model.unusedDirs.size());
+  }
+  row("External links", static_cast<size_t>(model.summary.externalLinks));
+  if (model.verificationRan)
+    row("Unconfirmed external links", static_cast<size_t>(model.UnconfirmedCount()));
+
+  for (const TableFullNote& note : model.tableFull) {
+    md += "\n> **Note:** " +
+          std::string(note.table == FullTable::kPageQueue ? "the page queue"
+                                                          : "the table of external links") +
+          " is full at " + std::to_string(note.limit) +
+          " entries; what did not fit is not checked.\n";
+  }
+  LinkTable(md, "Broken links", model, model.brokenLinks, true);
+  if (!model.fileUrlWarnings.empty())
+    LinkTable(md, "Links written as local file URLs", model, model.fileUrlWarnings, false);
+  if (s.fragments) LinkTable(md, "Missing fragments", model, model.missingFragments, false);
+  if (s.orphans)
+    LinkTable(md, "Broken links in orphan pages", model, model.orphanBrokenLinks, true);
+  if (s.listUnused) {
+    PathList(md, "Unused files", model, model.unusedFiles);
+    PathList(md, "Unused directories", model, model.unusedDirs);
+  }
+  if (s.listExternal) ExternalTable(md, "External links", model, model.externalLinks, false);
+  if (model.verificationRan)
+    ExternalTable(md, "Verified external links", model, model.verdicts, true);
+  return md;
+}
+
+}  // namespace vestrel::report

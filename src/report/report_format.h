@@ -1,0 +1,32 @@
+// The report formats of vestrel-check: today's text report, and the formats
+// for machines (CI systems, code-scanning tools, pull-request comments).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "report/report_model.h"
+
+namespace vestrel::report {
+
+enum class ReportFormat { kText, kJson, kSarif, kJunit, kGithub, kMarkdown, kHtml };
+
+/// The format named `name` ("text", "json", ...), or nullopt.
+std::optional<ReportFormat> ParseReportFormat(std::string_view name);
+
+/// The version of the JSON report's schema (docs/report-schema.json).
+inline constexpr std::string_view kJsonSchemaVersion = "1.0";
+
+std::string WriteJson(const ReportModel& model);
+std::string WriteSarif(const ReportModel& model);
+std::string WriteJunit(const ReportModel& model);
+std::string WriteGithub(const ReportModel& model);
+std::string WriteMarkdown(const ReportModel& model);
+std::string WriteHtml(const ReportModel& model);
+
+/// The report of `model` in `format`; not for kText, which the engine's
+/// TextReport writes line by line.
+std::string WriteReport(ReportFormat format, const ReportModel& model);
+
+}  // namespace vestrel::report

@@ -1,0 +1,147 @@
+#include "report/text_escape.h"
+
+#include <cstdint>
+
+namespace vestrel::report {
+
+namespace {
+
+/// The length of the valid UTF-8 sequence at `at` and its code point, or 0
+/// when the bytes there are not one (overlong forms and surrogates included).
+size_t Utf8SequenceAt(std::string_view s, size_t at, char32_t& codePoint) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
+  const uint8_t lead = byte(at);
+  if (lead < 0x80) {
+    codePoint = lead;
+    return 1;
+  }
+  size_t length = 0;
+  char32_t min = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    codePoint = lead & 0x1Fu;
+    min = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    codePoint = lead & 0x0Fu;
+    min = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    codePoint = lead & 0x07u;
+    min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > s.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    const uint8_t next = byte(at + i);
+    if ((next & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (next & 0x3Fu);
+  }
+  if (codePoint < min || codePoint > 0x10FFFF) return 0;
+  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return 0;
+  return length;
+}
+
+bool ForbiddenInXml(char32_t c) {
+  return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
+}
+
+void AppendHexByte(std::string& out, uint8_t b) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[b >> 4];
+  out += kHex[b & 0x0F];
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string EscapeBytes(std::string_view bytes, Escape mode) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t c = 0;
+    const size_t length = Utf8SequenceAt(bytes, i, c);
+    if (length == 0 || (mode == Escape::kXml && ForbiddenInXml(c))) {
+      const size_t count = length == 0 ? 1 : length;
+      for (size_t k = 0; k < count; ++k) AppendHexByte(out, static_cast<uint8_t>(bytes[i + k]));
+      i += count;
+      continue;
+    }
+    if (c == '\\')
+      out += "\\\\";
+    else
+      out.append(bytes.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+std::string UnescapeBytes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      if (text[i + 1] == '\\') {
+        out += '\\';
+        ++i;
+        continue;
+      }
+      if (text[i + 1] == 'x' && i + 3 < text.size() && HexValue(text[i + 2]) >= 0 &&
+          HexValue(text[i + 3]) >= 0) {
+        out += static_cast<char>(HexValue(text[i + 2]) * 16 + HexValue(text[i + 3]));
+        i += 3;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::string EscapeMarkup(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      // As references, so that a parser's normalisation of white space in
+      // attribute values and of line ends keeps them.
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace vestrel::report

@@ -1,0 +1,28 @@
+// How the machine formats carry bytes that may not be valid UTF-8 (paths and
+// links of a Shift-JIS site): valid UTF-8 as it is, every other byte as
+// "\xHH" and a backslash as "\\", so that the original bytes can be restored.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vestrel::report {
+
+enum class Escape {
+  kUtf8,  ///< only invalid bytes and backslashes
+  kXml,   ///< also the characters XML 1.0 forbids: C0 controls but tab, LF
+          ///< and CR, and U+FFFE, U+FFFF (each of their bytes as "\xHH")
+};
+
+/// `bytes` as valid UTF-8 text by the rule above.
+std::string EscapeBytes(std::string_view bytes, Escape mode = Escape::kUtf8);
+
+/// Undoes EscapeBytes: the original bytes.
+std::string UnescapeBytes(std::string_view text);
+
+/// Escapes `&`, `<`, `>`, `"`, `'`, tab, LF and CR for XML and HTML text and
+/// attributes;
+/// `text` must already be valid (EscapeBytes with Escape::kXml).
+std::string EscapeMarkup(std::string_view text);
+
+}  // namespace vestrel::report

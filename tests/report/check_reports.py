@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Runs vestrel-check over the sample site and over a site of hostile names
+and links made here: validates the JSON reports against
+docs/report-schema.json, and parses every other format back (SARIF as JSON,
+JUnit as XML, HTML by its parser), each as strict UTF-8.
+
+usage: check_reports.py VESTREL_CHECK SCHEMA SAMPLE_SITE_DIR
+"""
+import html.parser
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import xml.etree.ElementTree as ElementTree
+
+import jsonschema
+
+
+def run_format(check, fmt, args):
+    result = subprocess.run([check, "--format", fmt, *args], capture_output=True)
+    if result.returncode not in (0, 1):
+        sys.exit(f"{fmt}: exit {result.returncode}: {result.stderr.decode(errors='replace')}")
+    # strict UTF-8: a report that is not valid UTF-8 fails here
+    return result.stdout.decode("utf-8")
+
+
+def run(check, args):
+    return json.loads(run_format(check, "json", args))
+
+
+class ScriptCounter(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.scripts = 0
+        self.outside = []
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "script":
+            self.scripts += 1
+        for name, value in attrs:
+            if name in ("src", "href") and value:
+                self.outside.append(value)
+
+
+def check_other_formats(check, args, name):
+    """Problems found in the non-JSON formats of one site."""
+    problems = []
+    sarif = json.loads(run_format(check, "sarif", args))
+    if sarif.get("version") != "2.1.0" or not sarif["runs"][0]["results"]:
+        problems.append(f"{name}: sarif has no results")
+    for result in sarif["runs"][0]["results"]:
+        location = result["locations"][0]["physicalLocation"]
+        uri = location["artifactLocation"]["uri"]
+        if any(c in uri for c in ' "<>\\^`{|}') or any(ord(c) > 126 or ord(c) < 33 for c in uri):
+            problems.append(f"{name}: sarif uri not a URI: {uri[:200]}")
+    junit = ElementTree.fromstring(run_format(check, "junit", args).encode("utf-8"))
+    if not junit.findall(".//testcase") or not junit.findall(".//failure"):
+        problems.append(f"{name}: junit has no test cases or failures")
+    for line in run_format(check, "github", args).splitlines():
+        if line.startswith("::"):
+            head = line.split("::")[1]
+            if not head.split(" ")[0] in ("error", "warning", "notice"):
+                problems.append(f"{name}: github command {line[:200]}")
+    counter = ScriptCounter()
+    counter.feed(run_format(check, "html", args))
+    if counter.scripts != 1 or counter.outside:
+        problems.append(f"{name}: html has {counter.scripts} scripts, links {counter.outside}")
+    run_format(check, "markdown", args)
+    return problems
+
+
+def hostile_site(root):
+    os.makedirs(os.path.join(root.encode(), b"d\x82\xa0"), exist_ok=True)
+    names = [b"q\"uote'.html", b"ctl\x01\x1f.gif", b"]]>.png", b"bad\xff\xfe.html",
+             b"back\\slash.gif", b"d\x82\xa0/sjis\x93\xfa.html"]
+    for name in names:
+        with open(os.path.join(root.encode(), name), "wb") as f:
+            f.write(b"<p>unused</p>")
+    links = [b"missing\"quote.html", b"</script><script>alert(1)</script>.html",
+             b"]]>x.html", b"\x82\xa0\x93\xfa.html", b"\xff\xc0\xed\xa0\x80.html",
+             b"tab\there.html", b"back\\slash2.html", b"%00nul.html",
+             b"page.html#no-such-anchor", b"a" * 5000 + b".html", b"file:///C:/x.html",
+             b"http://example.com/\x01\xff"]
+    body = b"<html><body>\n" + b"".join(
+        b'<a href="' + link + b'">x</a>\n' for link in links) + b"</body></html>\n"
+    page = body.replace(b"page.html#", b"index.html#")
+    with open(os.path.join(root.encode(), b"index.html"), "wb") as f:
+        f.write(page)
+    with open(os.path.join(root.encode(), b"orphan\x8e.html"), "wb") as f:
+        f.write(b'<a href="gone\x00.html">x</a>\n')
+
+
+def main():
+    check, schema_path, sample = sys.argv[1:4]
+    with open(schema_path, encoding="utf-8") as f:
+        schema = json.load(f)
+    validator = jsonschema.Draft202012Validator(schema)
+    sample_args = ["--orphans", "--fragments", "--external", os.path.join(sample, "index.html")]
+    reports = {"sample": run(check, sample_args)}
+    problems = check_other_formats(check, sample_args, "sample")
+    with tempfile.TemporaryDirectory() as root:
+        hostile_site(root)
+        hostile_args = ["--orphans", "--fragments", "--external", os.path.join(root, "index.html")]
+        reports["hostile"] = run(check, hostile_args)
+        problems += check_other_formats(check, hostile_args, "hostile")
+    failed = bool(problems)
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    for name, report in reports.items():
+        for error in validator.iter_errors(report):
+            print(f"{name}: {error.json_path}: {error.message}", file=sys.stderr)
+            failed = True
+    sample_report = reports["sample"]
+    for section in ("brokenLinks", "unusedFiles", "unusedDirectories", "externalLinks",
+                    "fileUrlWarnings"):
+        if not sample_report.get(section):
+            print(f"sample: {section} is empty", file=sys.stderr)
+            failed = True
+    hostile = reports["hostile"]
+    if len(hostile["brokenLinks"]) < 8 or not hostile["missingFragments"] \
+            or not hostile["orphanBrokenLinks"]:
+        print("hostile: findings missing: " + json.dumps(hostile)[:2000], file=sys.stderr)
+        failed = True
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
