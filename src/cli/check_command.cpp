@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,6 +20,9 @@
 #include "engine/root_page.h"
 #include "engine/site_check.h"
 #include "engine/text_report.h"
+#include "report/output_file.h"
+#include "report/report_format.h"
+#include "report/report_model.h"
 #include "verify/curl_library.h"
 #include "verify/link_verification.h"
 
@@ -113,9 +117,10 @@ enum class ExternalResult {
 };
 
 /// The external-link steps after the check: the verification, then the
-/// listings. After an interrupted verification no listing follows.
-ExternalResult RunExternalSteps(const CliOptions& options, CheckTables& tables, TextReport& report,
-                                Terminal& terminal) {
+/// listings (in the text report only: a machine format carries the verdicts
+/// itself). After an interrupted verification no listing follows.
+ExternalResult RunExternalSteps(const CliOptions& options, CheckTables& tables,
+                                VerificationFindings& report, Terminal& terminal) {
   ExternalResult result = ExternalResult::kDone;
   if (options.verify) {
     HttpClient http;
@@ -125,6 +130,7 @@ ExternalResult RunExternalSteps(const CliOptions& options, CheckTables& tables, 
     if (summary.stopped) return ExternalResult::kInterrupted;
     if (summary.unconfirmed > 0) result = ExternalResult::kUnconfirmed;
   }
+  if (options.format != report::ReportFormat::kText) return result;
   if (options.listAllExternal)
     ListExternalLinks(tables.external, terminal.report(), terminal.notices());
   if (options.listUnconfirmed)
@@ -224,6 +230,18 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     siteRoot = ResolveSiteRoot(*options.rootDir, err);
     if (!siteRoot) return kExitCannotRun;
   }
+  // The report file is made before the check, so that an unwritable
+  // directory stops the run before any work; it is removed unless committed.
+  std::unique_ptr<report::OutputFile> outputFile;
+  if (options.output) {
+    std::string why;
+    outputFile = report::OutputFile::Open(*options.output, why);
+    if (!outputFile) {
+      Complain(err, "--output: " + why);
+      return kExitCannotRun;
+    }
+    out = outputFile->stream();
+  }
 
   Terminal terminal(options, out, err);
   // From here on Ctrl-C stops the run with its own exit status; the
@@ -232,6 +250,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   CheckTables tables;
   InitCheckTables(tables);
   tables.limits = options.limits;
+  tables.walkOutside = options.followOutside;
   // A partial inventory would report false broken links: do not run on it.
   if (SelectRootPage(tables, *rootPage, terminal.notices()) != RootPage::kReady) {
     if (interrupts.Take()) return Stopped(terminal);
@@ -240,7 +259,21 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
   if (interrupts.Take()) return Stopped(terminal);
   if (siteRoot) tables.siteRoot = *siteRoot;
-  TextReport report(terminal.report());
+  // The text report is written line by line as the findings come; a
+  // machine format is written whole from the collected findings at the end.
+  const bool text = options.format == report::ReportFormat::kText;
+  TextReport textReport(terminal.report());
+  report::RunSettings settings{.fragments = options.fragments,
+                               .orphans = options.orphans,
+                               .listUnused = options.listUnused,
+                               .listExternal = options.listExternal,
+                               .verify = options.verify};
+  std::string workDir = AbsoluteLexically(".");
+  if (!workDir.empty() && workDir.back() != '/') workDir.push_back('/');
+  report::ReportCollector collector(*rootPage, settings, workDir);
+  Findings& findings = text ? static_cast<Findings&>(textReport) : collector;
+  VerificationFindings& verdicts =
+      text ? static_cast<VerificationFindings&>(textReport) : collector;
   CheckProgressLine progress(terminal.progress(), interrupts);
   CheckOptions checkOptions;
   checkOptions.scan = options.scan;
@@ -252,20 +285,38 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   checkOptions.threads = options.threads > 0 ? options.threads : CoreCount();
   CheckSummary summary;
   try {
-    summary = CheckSite(tables, checkOptions, report, terminal.notices(), progress);
+    summary = CheckSite(tables, checkOptions, findings, terminal.notices(), progress);
   } catch (const CheckStopped&) {
     return Stopped(terminal);
   }
   // The last pages' Ctrl-C, or one during the sections after the scan.
   if (interrupts.Take()) return Stopped(terminal);
-  const ExternalResult external = RunExternalSteps(options, tables, report, terminal);
+  const ExternalResult external = RunExternalSteps(options, tables, verdicts, terminal);
   if (external != ExternalResult::kInterrupted && interrupts.Take()) return Stopped(terminal);
+  // A machine format is valid only whole: a stopped verification writes none.
+  if (external == ExternalResult::kInterrupted && !text) return Stopped(terminal);
 
+  if (!text) {
+    report::ReportModel& model = collector.model();
+    model.scannedPages.assign(
+        tables.queue.pages.begin(),
+        tables.queue.pages.begin() +
+            std::min<size_t>(tables.queue.pages.size(), static_cast<size_t>(tables.queue.count)));
+    const std::string written = report::WriteReport(options.format, model);
+    std::fwrite(written.data(), 1, written.size(), out);
+  }
   if (!terminal.Finish()) {
     Complain(err, "could not write the report");
     return kExitCannotRun;
   }
+  // A stopped run leaves no report file: the temporary one is removed.
   if (external == ExternalResult::kInterrupted) return kExitInterrupted;
+  if (outputFile) {
+    if (std::string why; !outputFile->Commit(why)) {
+      Complain(err, "--output: " + why);
+      return kExitCannotRun;
+    }
+  }
   if (summary.brokenLinks > 0 || summary.missingFragments > 0 || summary.orphanBrokenLinks > 0)
     return kExitBrokenLinks;
   return external == ExternalResult::kUnconfirmed ? kExitUnconfirmed : kExitClean;

@@ -23,6 +23,20 @@ std::string SetRootDir(CliOptions& options, const std::string& value) {
   return {};
 }
 
+std::string SetFormat(CliOptions& options, const std::string& value) {
+  const std::optional<report::ReportFormat> format = report::ParseReportFormat(value);
+  if (!format)
+    return "must be text, json, sarif, junit, github, markdown or html, not '" + value + "'";
+  options.format = *format;
+  return {};
+}
+
+std::string SetOutput(CliOptions& options, const std::string& value) {
+  if (value.empty()) return "needs a file";
+  options.output = value;
+  return {};
+}
+
 std::string SetScan(CliOptions& options, const std::string& value) {
   if (value == "full")
     options.scan = ScanMode::kFull;
@@ -129,6 +143,13 @@ const std::array kOptions{
     OptionSpec{
         .name = "color", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetColor},
     OptionSpec{
+        .name = "format", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetFormat},
+    OptionSpec{.name = "output",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue = SetOutput,
+               .isPath = true},
+    OptionSpec{
         .name = "threads",
         .kind = OptionKind::kValue,
         .inConfigFile = true,
@@ -147,6 +168,10 @@ const std::array kOptions{
         .inConfigFile = true,
         .setValue = [](CliOptions& o,
                        const std::string& v) { return SetNumber(v, 0, kLimitMax, o.limits.dirs); }},
+    OptionSpec{.name = "follow-outside",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::followOutside},
     OptionSpec{.name = "max-pages",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
@@ -326,6 +351,11 @@ Options:
                      directory without one is a broken link, shown ending in "/"
   --color WHEN       colour the report's red lines: auto (the default: when
                      stdout is a terminal and NO_COLOR is not set), always, never
+  --format FORMAT    the report's format: text (the default: the report
+                     below), json, sarif, junit, github (workflow commands),
+                     markdown or html; see docs/report-formats.md
+  --output FILE      write the report to FILE instead of stdout; FILE appears
+                     only once the report is complete
   --threads N        read and extract pages on N threads ahead of the check of
                      their links (default: one per core); the report is the
                      same for every N
@@ -334,6 +364,10 @@ Options:
   --max-dirs N       the same for directories (the desktop program's: 1000)
   --max-pages N      scan at most N pages, saying so in red when more are
                      linked (the desktop program's: 10000)
+  --follow-outside   take the inventory through links to directories outside
+                     the root page's directory too; without it each such link
+                     is left out, with a warning on stderr naming it and where
+                     it leads (a link to / would walk the whole machine)
   --config FILE      read options from FILE instead of the site's vestrel.toml
   -h, --help         show this help and exit
       --version      show the version and exit

@@ -11,6 +11,7 @@
 
 #include "engine/link_resolver.h"
 #include "engine/reading.h"
+#include "report/report_format.h"
 
 namespace vestrel::cli {
 
@@ -47,10 +48,15 @@ struct CliOptions {
   /// Names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();
   ColorWhen color = ColorWhen::kAuto;
+  /// The report's format: the text report or one for machines.
+  report::ReportFormat format = report::ReportFormat::kText;
+  /// The file the report goes to instead of stdout, as given.
+  std::optional<std::string> output;
   /// Threads that read and extract pages; 0 for one per core.
   int32_t threads = 0;
   /// How far the tables may grow: no limit unless asked for.
   TableLimits limits = TableLimits::None();
+  bool followOutside = false;  ///< walk directory links that lead outside the site
   bool showHelp = false;
   bool showVersion = false;
 };

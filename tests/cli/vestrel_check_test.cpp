@@ -319,6 +319,26 @@ TEST(VestrelCheckTest, ExitStatusTellsWhatTheCheckFound) {
   }
 }
 
+// A directory link out of the site is left out unless --follow-outside asks
+// for it: its files are then inventoried, and a link through it is good.
+TEST(VestrelCheckTest, LinksOutOfTheSiteAreWalkedOnlyWithFollowOutside) {
+  TempDir outside;
+  outside.Write("shared/logo.gif", "");
+  TempDir site;
+  const std::string index = site.Write("index.html", "<img src=\"shared/logo.gif\">\n");
+  std::filesystem::create_directory_symlink(outside.dir() + "shared", site.dir() + "shared");
+
+  const ProcessResult left = Check({"--no-unused", index});
+  EXPECT_EQ(left.exitCode, 1);
+  EXPECT_NE(left.out.find(site.dir() + "shared/logo.gif"), std::string::npos) << left.out;
+  EXPECT_EQ(left.err, "警告: " + site.dir() + "shared/ leads outside the site, to " +
+                          outside.dir() + "shared/: not walked\n報告: 終了しました\n");
+
+  const ProcessResult walked = Check({"--no-unused", "--follow-outside", index});
+  EXPECT_EQ(walked.exitCode, 0) << walked.out;
+  EXPECT_EQ(walked.err, "報告: 終了しました\n");
+}
+
 TEST(VestrelCheckTest, DirectoryAsRootPageChecksItsIndexPage) {
   struct Case {
     Lines pages;  ///< each links to a missing file named after it
@@ -563,6 +583,30 @@ TEST(VestrelCheckTest, CtrlCStopsTheCheck) {
   // The report so far is written out; the check did not reach its end.
   EXPECT_EQ(r.out.rfind(kHeading, 0), 0u) << r.out;
   EXPECT_EQ(r.out.find(kEnd), std::string::npos) << r.out;
+}
+
+// A stopped check leaves no report file, in any format: the temporary one
+// is removed, and the name asked for never holds half a report.
+TEST(VestrelCheckTest, CtrlCLeavesNoReportFile) {
+  TempDir site;
+  constexpr int kPages = 4000;
+  const std::string padding = "<!--" + std::string(4096, '.') + "-->\n";
+  for (int i = 0; i < kPages; ++i) {
+    site.Write("p" + std::to_string(i) + ".html",
+               "<a href=\"p" + std::to_string(i + 1) + ".html\">next</a>\n" + padding);
+  }
+  const std::string index = site.Write("index.html", "<a href=\"p0.html\">start</a>\n");
+  TempDir out;
+  ProcessOptions options;
+  options.onStarted = [](int pid) { InterruptWhenRead(pid, kPages / 4 * 4096ull); };
+  for (const char* format : {"text", "json"}) {
+    SCOPED_TRACE(format);
+    const ProcessResult r = Check(
+        {"--no-unused", "--format", format, "--output", out.dir() + "report", index}, options);
+    EXPECT_EQ(r.exitCode, 130);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(std::filesystem::is_empty(out.dir()));
+  }
 }
 
 // The bundled sample shows every kind of finding; its report is the README's
