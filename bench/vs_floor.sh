@@ -102,9 +102,11 @@ else
   echo "no real site: $real_page is missing (apt-get install sphinx-doc, or name one)"
 fi
 
-# One line of 50 MB, a link every 40 bytes; the page lives in a directory of
-# its own so that the inventory is the page alone.
-mkdir "$work/line"
-awk 'BEGIN { for (i = 0; i < 1310720; ++i) printf "<a href=\"p%06d.html\">x</a>%12s", i % 100000, "" }' \
+# One line of 50 MB, a link every 40 bytes to one of 100 images beside it, so
+# that the figure is that of reading the line and resolving its links, not of
+# writing a report line per link; the page and its images are the inventory.
+mkdir -p "$work/line/img"
+(cd "$work/line/img" && seq -f 'i%03g.gif' 0 99 | xargs touch)
+awk 'BEGIN { for (i = 0; i < 1310720; ++i) printf "<a href=\"img/i%03d.gif\">x</a>%12s", i % 100, "" }' \
   > "$work/line/index.html"
 measure "one 50 MB line (<= 3x)" md5sum "$work/line/index.html" -- "$work/line/index.html"
