@@ -5,7 +5,6 @@
 #include <libxml/xpath.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,7 +158,10 @@ TEST(SarifReportTest, ResultsCarryWhatCodeScanningReads) {
     const json& location = result["locations"][0]["physicalLocation"];
     const std::string uri = location["artifactLocation"]["uri"];
     // A URI reference: no space, no raw byte past ASCII, nothing unescaped.
-    EXPECT_TRUE(std::regex_match(uri, std::regex("[A-Za-z0-9._~/%-]*"))) << uri;
+    EXPECT_EQ(uri.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                    "0123456789._~/%-"),
+              std::string::npos)
+        << uri;
     EXPECT_EQ(location["artifactLocation"]["uriBaseId"], "SITEROOT");
     if (result["ruleId"] == "broken-link") {
       EXPECT_EQ(result["level"], "error");
