@@ -10,6 +10,7 @@ packages=(
   libgumbo-dev                         # HTML oracle of the differential test
   libcurl4-openssl-dev ca-certificates
   libtomlplusplus-dev                  # vestrel-check's config file
+  libre2-dev                           # vestrel-check's --exclude patterns
   nlohmann-json3-dev                   # machine-readable reports (JSON, SARIF)
   libxml2-dev                          # the XML report tests parse it back
   python3 python3-jsonschema           # the report schema test

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/config_file.h"
+#include "cli/exclusion_patterns.h"
 #include "cli/interrupt.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_report.h"
@@ -225,6 +226,11 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     Complain(err, "--verify: " + why);
     return kExitCannotRun;
   }
+  CompiledExclusions excluded = CompileExclusions(options.excludeLinks, options.excludePaths);
+  if (!excluded.error.empty()) {
+    Complain(err, excluded.error);
+    return kExitCannotRun;
+  }
   std::optional<std::string> siteRoot;
   if (options.rootDir) {
     siteRoot = ResolveSiteRoot(*options.rootDir, err);
@@ -283,6 +289,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   checkOptions.listExternal = options.listExternal;
   checkOptions.indexFiles = options.indexFiles;
   checkOptions.threads = options.threads > 0 ? options.threads : CoreCount();
+  checkOptions.exclusions = std::move(excluded.exclusions);
   CheckSummary summary;
   try {
     summary = CheckSite(tables, checkOptions, findings, terminal.notices(), progress);

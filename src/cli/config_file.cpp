@@ -45,6 +45,21 @@ std::string ApplyEntry(const OptionSpec& spec, const toml::node& node, const fs:
       const std::string why = spec.setValue(options, value);
       return why.empty() ? why : name + " " + Printable(why);
     }
+    case OptionKind::kValueList: {
+      if (const auto text = node.value_exact<std::string>()) {
+        const std::string why = spec.setValue(options, *text);
+        return why.empty() ? why : name + " " + Printable(why);
+      }
+      const toml::array* array = node.as_array();
+      if (array == nullptr) return name + " must be a string or an array of strings";
+      for (const toml::node& element : *array) {
+        const auto text = element.value_exact<std::string>();
+        if (!text) return name + " must be a string or an array of strings";
+        if (const std::string why = spec.setValue(options, *text); !why.empty())
+          return name + " " + Printable(why);
+      }
+      return {};
+    }
     case OptionKind::kNameList: {
       if (const auto text = node.value_exact<std::string>()) {
         if (spec.setNames(options, SplitNames(*text)).empty()) return {};

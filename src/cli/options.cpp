@@ -98,6 +98,18 @@ std::string SetIndexFiles(CliOptions& options, std::vector<std::string> names) {
   return {};
 }
 
+std::string AddExcludeLink(CliOptions& options, const std::string& value) {
+  if (value.empty()) return "needs a pattern";
+  options.excludeLinks.push_back(value);
+  return {};
+}
+
+std::string AddExcludePath(CliOptions& options, const std::string& value) {
+  if (value.empty()) return "needs a pattern";
+  options.excludePaths.push_back(value);
+  return {};
+}
+
 // The order is that of the usage text.
 const std::array kOptions{
     OptionSpec{
@@ -140,6 +152,14 @@ const std::array kOptions{
                .kind = OptionKind::kNameList,
                .inConfigFile = true,
                .setNames = SetIndexFiles},
+    OptionSpec{.name = "exclude",
+               .kind = OptionKind::kValueList,
+               .inConfigFile = true,
+               .setValue = AddExcludeLink},
+    OptionSpec{.name = "exclude-path",
+               .kind = OptionKind::kValueList,
+               .inConfigFile = true,
+               .setValue = AddExcludePath},
     OptionSpec{
         .name = "color", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetColor},
     OptionSpec{
@@ -269,7 +289,7 @@ class Parser {
       result_.error = option + " needs a value";
       return true;
     }
-    if (spec->kind == OptionKind::kValue) {
+    if (spec->kind == OptionKind::kValue || spec->kind == OptionKind::kValueList) {
       if (const std::string why = spec->setValue(options, value); !why.empty())
         result_.error = option + " " + why;
     } else if (!spec->setNames(options, SplitNames(value)).empty()) {
@@ -349,6 +369,17 @@ Options:
   --index-files LIST the index pages a link to a directory leads to, tried in
                      order (default: index.html,index.htm,index.shtml); a
                      directory without one is a broken link, shown ending in "/"
+  --exclude REGEX    skip every link whose value as written or resolved target
+                     (the full path, or the URL) contains a match of REGEX (RE2
+                     syntax, matching bytes): it is not checked, marked,
+                     queued or listed; repeatable
+  --exclude-path GLOB
+                     never list as unused, and never scan, the files and
+                     directories GLOB names, relative to the root page's
+                     directory, with what is under them: * and ? within a
+                     name, ** across directories, [...] a class; a GLOB
+                     without / matches at any depth (_sources/**, *.map);
+                     repeatable
   --color WHEN       colour the report's red lines: auto (the default: when
                      stdout is a terminal and NO_COLOR is not set), always, never
   --format FORMAT    the report's format: text (the default: the report
@@ -372,13 +403,15 @@ Options:
   -h, --help         show this help and exit
       --version      show the version and exit
 
-Of an option given twice, the last one counts.
+Of an option given twice, the last one counts; the patterns of --exclude and
+--exclude-path add up, those of the config file included. A pattern that does
+not compile stops vestrel-check with exit status 2.
 
 Config file: vestrel.toml in the root page's directory (the directory given
 as ROOT_PAGE), or the FILE of --config, holds long options as TOML keys
 without the "--" (all but config, help and version): a switch takes true or
-false, index-files a list of names or a comma-separated string, the others a
-string. A missing vestrel.toml is no config; a missing FILE is an error.
+false, index-files a list of names or a comma-separated string, exclude and
+exclude-path a pattern or a list of them, the others a string. A missing vestrel.toml is no config; a missing FILE is an error.
 For example:
 
   scan = "classic"

@@ -57,16 +57,22 @@ struct CliOptions {
   /// How far the tables may grow: no limit unless asked for.
   TableLimits limits = TableLimits::None();
   bool followOutside = false;  ///< walk directory links that lead outside the site
+  /// --exclude: regular expressions of the links to skip.
+  std::vector<std::string> excludeLinks;
+  /// --exclude-path: globs of the files and directories to leave out.
+  std::vector<std::string> excludePaths;
   bool showHelp = false;
   bool showVersion = false;
 };
 
 /// How an option takes its value, on the command line and in a config file.
 enum class OptionKind {
-  kSwitch,    ///< no value; true or false in a config file
-  kValue,     ///< one value; a string in a config file
-  kNameList,  ///< names separated by commas; a string or an array of strings in a config file
-  kCommand,   ///< shows a text and exits (--help, --version)
+  kSwitch,     ///< no value; true or false in a config file
+  kValue,      ///< one value; a string in a config file
+  kNameList,   ///< names separated by commas; a string or an array of strings in a config file
+  kValueList,  ///< one value each time it is given; a string or an array of strings in a config
+               ///< file
+  kCommand,    ///< shows a text and exits (--help, --version)
 };
 
 struct OptionSpec {
@@ -76,7 +82,7 @@ struct OptionSpec {
   /// kSwitch, kCommand: the switch it sets, and the value it sets it to.
   bool CliOptions::*field = nullptr;
   bool whenGiven = true;
-  /// kValue: applies the value; returns why it is wrong (a phrase that follows
+  /// kValue, kValueList: applies the value; returns why it is wrong (a phrase that follows
   /// the option's name, such as "must be full or classic, not 'x'"), or "".
   std::string (*setValue)(CliOptions&, const std::string&) = nullptr;
   /// kNameList: applies the names; returns why they are wrong, or "".

@@ -78,6 +78,7 @@ void LinkResolver::StartPage(std::string_view page) {
 void LinkResolver::ResolveAll(const PageLinks& links) {
   for (const Link& link : links) {
     asWritten_ = links.ValueOf(link);
+    if (rules_.exclusions.SkipsLink(asWritten_)) continue;
     if (link.kind == LinkKind::kExternal) {
       RecordExternal(links.ValueOf(link), link.line);
     } else if (rules_.fragments != nullptr && link.pathSize < link.valueSize &&
@@ -101,7 +102,7 @@ void LinkResolver::ResolveWithFragment(const PageLinks& links, const Link& link)
 
 void LinkResolver::Resolve(std::string_view value, int32_t line, LinkKind kind) {
   asWritten_ = value;
-  ResolvePath(value, line, kind);
+  if (!rules_.exclusions.SkipsLink(value)) ResolvePath(value, line, kind);
 }
 
 void LinkResolver::ResolvePath(std::string_view value, int32_t line, LinkKind kind) {
@@ -123,10 +124,12 @@ void LinkResolver::FindBrokenOfUnreachedPage(const PageLinks& links,
                                              std::vector<LinkFinding>& broken) {
   for (const Link& link : links) {
     if (link.kind != LinkKind::kLocal && link.kind != LinkKind::kFileUrl) continue;
+    if (rules_.exclusions.SkipsLink(links.ValueOf(link))) continue;
     const std::string& target =
         link.kind == LinkKind::kLocal
             ? LocateLocal(links.PathOf(link))
             : LocateFileUrl(WithoutDotSlash(LinkPathOf(links.PathOf(link))));
+    if (rules_.exclusions.SkipsLink(target)) continue;
     if (std::optional<std::string> shown = BrokenShownAs(target))
       broken.push_back({page_, link.line, std::move(*shown), std::string(links.ValueOf(link))});
   }
@@ -147,8 +150,11 @@ void LinkResolver::RecordExternal(std::string_view value, int32_t line) {
 }
 
 void LinkResolver::ResolveFileUrl(std::string_view path, int32_t line) {
+  const std::string& target = LocateFileUrl(path);
+  // An excluded target is skipped before the warning, which is its first finding.
+  if (rules_.exclusions.SkipsLink(target)) return;
   findings_.FileUrlWarning(page_, line, path);
-  Check(LocateFileUrl(path), line);
+  Check(target, line);
 }
 
 const std::string& LinkResolver::LocateFileUrl(std::string_view path) {
@@ -185,6 +191,7 @@ const std::string& LinkResolver::Locate(std::string_view path) {
 }
 
 const std::string* LinkResolver::Check(const std::string& target, int32_t line) {
+  if (rules_.exclusions.SkipsLink(target)) return nullptr;
   if (UseFile(target)) return &target;
   if (const std::optional<std::string_view> dir = AsDirectory(target)) {
     // A web server answers a directory with its index page.
@@ -247,7 +254,7 @@ std::optional<std::string_view> LinkResolver::AsDirectory(const std::string& pat
 }
 
 void LinkResolver::QueueIfRead(const std::string& path) {
-  if (IsReadPath(path, rules_.scan))
+  if (IsReadPath(path, rules_.scan) && !rules_.exclusions.LeavesOut(tables_, path))
     QueuePage(tables_.queue, path, tables_.limits.pages, findings_);
 }
 

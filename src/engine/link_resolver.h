@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/check_tables.h"
+#include "engine/exclusions.h"
 #include "engine/findings.h"
 #include "engine/fragment_check.h"
 #include "engine/link_value.h"
@@ -32,6 +33,8 @@ struct ResolveRules {
   std::vector<std::string> indexFiles = DefaultIndexFiles();
   /// Where links with a fragment wait; none when fragments are not checked.
   FragmentCheck* fragments = nullptr;
+  /// The links skipped and the pages never queued.
+  Exclusions exclusions = {};
 };
 
 class LinkResolver {
@@ -70,7 +73,7 @@ class LinkResolver {
   /// The local target of a file URL (its path form, without a leading "./").
   const std::string& LocateFileUrl(std::string_view path);
   /// Marks a good target and queues what it leads to; returns that file (the
-  /// index page for a directory), or null when the target is broken.
+  /// index page for a directory), or null when the target is broken or excluded.
   const std::string* Check(const std::string& target, int32_t line);
   const std::string* CheckDirectory(std::string_view dir, int32_t line);
   /// When `path` is one of the site's files: marks it used and queues it if

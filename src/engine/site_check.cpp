@@ -67,7 +67,9 @@ std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
   for (;;) {
     for (; next < files && pipeline.HasRoom(); ++next) {
       const std::string& path = tables.inventory.files[next];
-      if (IsUnusedFile(tables, next) && IsPagePath(path, options.scan)) pipeline.Submit(path);
+      if (IsUnusedFile(tables, next) && IsPagePath(path, options.scan) &&
+          !options.exclusions.LeavesOut(tables, path))
+        pipeline.Submit(path);
     }
     if (!pipeline.HasPending()) return broken;
     const ExtractedPage& page = TakePage(pipeline, notices);
@@ -77,15 +79,19 @@ std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
   }
 }
 
-void ListUnused(const CheckTables& tables, Findings& findings) {
+void ListUnused(const CheckTables& tables, const Exclusions& exclusions, Findings& findings) {
   const Inventory& inventory = tables.inventory;
   std::vector<std::string_view> files;
   for (int32_t i = 0; i < inventory.fileCount; ++i) {
-    if (IsUnusedFile(tables, i)) files.push_back(inventory.files[i]);
+    const std::string& file = inventory.files[i];
+    if (IsUnusedFile(tables, i) && !exclusions.LeavesOut(tables, file)) files.push_back(file);
   }
   std::vector<std::string_view> dirs;
   for (int32_t i = 0; i < inventory.dirCount; ++i) {
-    if (inventory.dirMarkedAt[i] == i && !inventory.dirUsed[i]) dirs.push_back(inventory.dirs[i]);
+    const std::string& dir = inventory.dirs[i];
+    if (inventory.dirMarkedAt[i] == i && !inventory.dirUsed[i] &&
+        !exclusions.LeavesOut(tables, dir))
+      dirs.push_back(dir);
   }
   findings.UnusedEntries(files, dirs);
 }
@@ -109,7 +115,8 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   FragmentCheck fragmentCheck;
   FragmentCheck* fragments =
       options.fragments && options.scan == ScanMode::kFull ? &fragmentCheck : nullptr;
-  LinkResolver resolver(tables, findings, {options.scan, options.indexFiles, fragments});
+  LinkResolver resolver(tables, findings,
+                        {options.scan, options.indexFiles, fragments, options.exclusions});
   CheckSummary summary;
   summary.ran = true;
   summary.pagesScanned = ScanQueuedPages(tables, options, resolver, fragments, notices, progress);
@@ -117,7 +124,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   summary.externalLinks = tables.external.count;
   findings.ScanEnded(summary);
 
-  if (options.listUnused) ListUnused(tables, findings);
+  if (options.listUnused) ListUnused(tables, options.exclusions, findings);
   if (fragments != nullptr) {
     const std::vector<LinkFinding> missing = fragments->Missing();
     summary.missingFragments = static_cast<int32_t>(missing.size());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/check_tables.h"
+#include "engine/exclusions.h"
 #include "engine/findings.h"
 #include "engine/link_resolver.h"
 #include "engine/notices.h"
@@ -26,6 +27,9 @@ struct CheckOptions {
   /// Threads that read and extract pages ahead of resolution; 1 reads each
   /// page on the checking thread. The report is the same either way.
   int32_t threads = 1;
+  /// The links skipped, and the files and directories neither listed as
+  /// unused nor scanned.
+  Exclusions exclusions = {};
 };
 
 /// Told after each page; the front end may show it.

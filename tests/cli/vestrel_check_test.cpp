@@ -436,6 +436,32 @@ TEST(VestrelCheckTest, CommandLineWinsOverTheConfigFile) {
   EXPECT_EQ(SplitLines(full.out), OneBrokenLink(index, site.dir() + "gone.html"));
 }
 
+// The patterns of the site's config file and of the command line add up; a
+// pattern that does not compile stops the run before the check.
+TEST(VestrelCheckTest, ExclusionsFromTheConfigFileAndTheCommandLine) {
+  TempDir site;
+  const std::string index = site.Write("index.html",
+                                       "<a href=\"known-gone.html\">x</a>\n"
+                                       "<a href=\"gone.html\">y</a>\n"
+                                       "<a href=\"api/gone.html\">z</a>\n");
+  site.Write("_sources/index.rst.txt", "");
+  site.Write("vestrel.toml",
+             "exclude = \"known-\"\nexclude-path = [\"_sources/\", \"vestrel.toml\"]\n");
+  const ProcessResult r = Check({"--exclude", "/api/", index});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(SplitLines(r.out),
+            (Lines{kHeading, texts::BrokenLinkLine(index, 1, site.dir() + "gone.html"),
+                   std::string(kBrokenCount) + "1", "", "未使用のフアイルのチェック", "", "",
+                   "　　未使用の可能性のあるフアイルは　：　0", "",
+                   "未使用の可能性のあるデイレクトリ－のチェック", "",
+                   "　　未使用の可能性のあるはデイレクトリ－　：　0", "", kEnd}));
+
+  const ProcessResult bad = Check({"--exclude-path", "[", index});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "vestrel-check: --exclude-path '[' does not compile: its [ is not closed\n");
+}
+
 TEST(VestrelCheckTest, ConfigOptionReplacesTheSitesConfigFile) {
   TempDir site;
   TempDir elsewhere;

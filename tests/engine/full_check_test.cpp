@@ -238,5 +238,51 @@ TEST_F(FullCheckTest, TheSectionsComeAfterTheUnusedOnesAndStayWithoutThem) {
   EXPECT_EQ(lines, expected);
 }
 
+// An excluded link is skipped entirely: its target is neither reported,
+// marked, queued nor recorded, whether its value or its target matched. An
+// excluded path is neither listed as unused nor scanned, even when linked or
+// reached by the orphan scan.
+TEST_F(FullCheckTest, ExclusionsSkipLinksAndLeaveOutPaths) {
+  site.Write("index.html",
+             "<a href=\"skip/gone.html\">value</a>\n"
+             "<a href=\"sub/../drafts/gone.html\">target</a>\n"
+             "<a href=\"kept.html#frag-skip\">fragment</a>\n"
+             "<img src=\"img/used-by-skip.png\">\n"
+             "<a href=\"https://skip.example/\">external</a>\n"
+             "<a href=\"https://kept.example/\">external</a>\n"
+             "<a href=\"file:///x/drafts/f.html\">file URL</a>\n"
+             "<a href=\"_sources/page.html\">excluded page, linked</a>\n"
+             "<a href=\"gone.html\">broken</a>\n"
+             "<a href=\"kept.html\">kept</a>\n");
+  site.Write("kept.html", "");
+  site.Write("img/used-by-skip.png", "");
+  site.Write("_sources/page.html", "<a href=\"never-read.html\">x</a>\n");
+  site.Write("_sources/unused.txt", "");
+  site.Write("_sources/orphan.html", "<a href=\"orphan-gone.html\">x</a>\n");
+  site.Write("orphan.html", "<a href=\"skip-me.html\">x</a> <a href=\"lost.html\">y</a>\n");
+  site.Write("notes.map", "");
+  options.fragments = true;
+  options.orphans = true;
+  options.exclusions.link = [](std::string_view text) {
+    return text.find("skip") != std::string_view::npos ||
+           text.find("/drafts/") != std::string_view::npos;
+  };
+  options.exclusions.path = [](std::string_view path) {
+    return path.starts_with("_sources/") || path.ends_with(".map");
+  };
+
+  const CheckSummary summary = Check();
+
+  EXPECT_EQ(findings.broken, Lines{"index.html:8:gone.html"});
+  EXPECT_TRUE(findings.fragments.empty());
+  EXPECT_EQ(findings.orphans, Lines{"orphan.html:0:lost.html"});
+  EXPECT_EQ(findings.external, Lines{"https://kept.example/"});
+  // The image only an excluded link used is not marked.
+  EXPECT_EQ(findings.unused, (Lines{"orphan.html", "img/used-by-skip.png", "img/"}));
+  // The linked page under _sources/ is good but never scanned.
+  EXPECT_EQ(summary.pagesScanned, 3);  // index, kept, gone
+  EXPECT_EQ(summary.brokenLinks, 1);
+}
+
 }  // namespace
 }  // namespace vestrel
