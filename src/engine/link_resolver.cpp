@@ -76,6 +76,7 @@ void LinkResolver::StartPage(std::string_view page) {
 }
 
 void LinkResolver::ResolveAll(const PageLinks& links) {
+  pageVerdicts_.Clear();
   for (const Link& link : links) {
     asWritten_ = links.ValueOf(link);
     if (rules_.exclusions.SkipsLink(asWritten_)) continue;
@@ -84,10 +85,32 @@ void LinkResolver::ResolveAll(const PageLinks& links) {
     } else if (rules_.fragments != nullptr && link.pathSize < link.valueSize &&
                (link.kind == LinkKind::kLocal || link.kind == LinkKind::kSamePage)) {
       ResolveWithFragment(links, link);
+    } else if (link.kind == LinkKind::kLocal) {
+      ResolveLocalOfPage(links.PathOf(link), link.line);
     } else {
       ResolvePath(links.PathOf(link), link.line, link.kind);
     }
   }
+}
+
+void LinkResolver::ResolveLocalOfPage(std::string_view path, int32_t line) {
+  PageVerdicts::Verdict verdict;
+  if (pageVerdicts_.Find(path, verdict)) {
+    if (verdict.broken) ReportBroken(line, verdict.shown);
+    return;
+  }
+  // An excluded target is skipped again each time, as a good one is.
+  const std::string& target = LocateLocal(path);
+  if (rules_.exclusions.SkipsLink(target) || Check(target, line) != nullptr) {
+    pageVerdicts_.AddGood(path);
+  } else {
+    pageVerdicts_.AddBroken(path, lastBroken_);
+  }
+}
+
+void LinkResolver::ReportBroken(int32_t line, std::string_view shown) {
+  findings_.BrokenLink(page_, line, shown, asWritten_);
+  ++brokenLinks_;
 }
 
 void LinkResolver::ResolveWithFragment(const PageLinks& links, const Link& link) {
@@ -197,8 +220,8 @@ const std::string* LinkResolver::Check(const std::string& target, int32_t line) 
     // A web server answers a directory with its index page.
     return CheckDirectory(*dir, line);
   }
-  findings_.BrokenLink(page_, line, target, asWritten_);
-  ++brokenLinks_;
+  ReportBroken(line, target);
+  lastBroken_ = target;
   QueueIfRead(target);
   return nullptr;
 }
@@ -225,8 +248,8 @@ const std::string* LinkResolver::CheckDirectory(std::string_view dir, int32_t li
     indexPath_.assign(dir).append(name);
     if (UseFile(indexPath_)) return &indexPath_;
   }
-  findings_.BrokenLink(page_, line, dir, asWritten_);
-  ++brokenLinks_;
+  ReportBroken(line, dir);
+  lastBroken_ = dir;
   return nullptr;
 }
 

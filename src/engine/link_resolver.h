@@ -20,6 +20,7 @@
 #include "engine/findings.h"
 #include "engine/fragment_check.h"
 #include "engine/link_value.h"
+#include "engine/page_verdicts.h"
 #include "engine/reading.h"
 
 namespace vestrel {
@@ -62,6 +63,11 @@ class LinkResolver {
  private:
   /// Resolve for a link whose value as written is asWritten_ already.
   void ResolvePath(std::string_view value, int32_t line, LinkKind kind);
+  /// A local link of the page ResolveAll works through: a path met before on
+  /// the page takes its verdict again.
+  void ResolveLocalOfPage(std::string_view path, int32_t line);
+  /// A broken link of the current page, shown as `shown`.
+  void ReportBroken(int32_t line, std::string_view shown);
   void ResolveWithFragment(const PageLinks& links, const Link& link);
   void RecordExternal(std::string_view value, int32_t line);
   void ResolveFileUrl(std::string_view path, int32_t line);
@@ -96,6 +102,8 @@ class LinkResolver {
   std::string indexPath_;       ///< the index page a directory link led to
   std::string target_;          ///< the target the last Locate gave
   std::string_view asWritten_;  ///< the value of the link being resolved, as in its page
+  std::string lastBroken_;      ///< how the last broken target was shown
+  PageVerdicts pageVerdicts_;
   /// The file entries this resolver has marked and queued: a file linked
   /// again needs neither once more.
   std::vector<bool> usedThisRun_;

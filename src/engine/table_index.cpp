@@ -24,11 +24,12 @@ uint64_t Load64(const char* p) {
   return word;
 }
 
-/// A hash of `text` eight bytes at a time: paths are mostly long, and share
-/// long beginnings, so every byte counts but each costs little. A multiply
-/// mixes each word in; the last step spreads the high bits down, since the
-/// index uses the low ones.
-size_t HashOf(std::string_view text) {
+}  // namespace
+
+// Eight bytes at a time: paths are mostly long, and share long beginnings,
+// so every byte counts but each costs little. A multiply mixes each word in;
+// the last step spreads the high bits down, since the index uses the low ones.
+size_t HashText(std::string_view text) {
   constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
   const char* p = text.data();
   size_t left = text.size();
@@ -44,8 +45,6 @@ size_t HashOf(std::string_view text) {
   return static_cast<size_t>(hash ^ (hash >> 29));
 }
 
-}  // namespace
-
 size_t TableIndex::Probe(const std::vector<std::string>& table, std::string_view text,
                          size_t hash) const {
   const size_t mask = slots_.size() - 1;
@@ -59,13 +58,13 @@ size_t TableIndex::Probe(const std::vector<std::string>& table, std::string_view
 
 int32_t TableIndex::Find(const std::vector<std::string>& table, std::string_view text) const {
   if (slots_.empty()) return -1;
-  return slots_[Probe(table, text, HashOf(text))].entry;
+  return slots_[Probe(table, text, HashText(text))].entry;
 }
 
 void TableIndex::Insert(const std::vector<std::string>& table, int32_t entry) {
   if (4 * (count_ + 1) > 3 * slots_.size()) Rehash(SlotsFor(count_ + 1));
   const std::string& text = table[static_cast<size_t>(entry)];
-  const size_t hash = HashOf(text);
+  const size_t hash = HashText(text);
   Slot& slot = slots_[Probe(table, text, hash)];
   if (slot.entry >= 0) return;
   slot = {static_cast<uint32_t>(hash), entry};

@@ -11,6 +11,9 @@
 
 namespace vestrel {
 
+/// A hash of `text`, the one the index uses: fast on long paths.
+size_t HashText(std::string_view text);
+
 class TableIndex {
  public:
   /// The first indexed entry of `table` whose text is `text`, or -1.

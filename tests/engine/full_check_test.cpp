@@ -284,5 +284,30 @@ TEST_F(FullCheckTest, ExclusionsSkipLinksAndLeaveOutPaths) {
   EXPECT_EQ(summary.brokenLinks, 1);
 }
 
+// A value met again on a page takes its first verdict: each broken one is
+// reported again on its own line with its own value as written, and a good
+// or excluded one again gives nothing.
+TEST_F(FullCheckTest, ARepeatedValueGivesTheSameVerdictOnEachLine) {
+  site.Write(
+      "index.html",
+      "<a href=\"gone.html\">1</a><a href=\"a.html\">2</a>\n"
+      "<a href=\"gone.html?x\">3</a><a href=\"a.html\">4</a>\n"
+      "<a href=\"empty/\">5</a><a href=\"drafts/x.html\">6</a>\n"
+      "<a href=\"empty/\">7</a><a href=\"drafts/x.html\">8</a><a href=\"gone.html\">9</a>\n");
+  site.Write("a.html", "<a href=\"gone.html\">again, on another page</a>\n");
+  site.MakeDir("empty");
+  options.exclusions.link = [](std::string_view text) {
+    return text.find("/drafts/") != std::string_view::npos;
+  };
+  const CheckSummary summary = Check();
+  EXPECT_EQ(findings.broken,
+            (Lines{"index.html:0:gone.html", "index.html:1:gone.html", "index.html:2:empty/",
+                   "index.html:3:empty/", "index.html:3:gone.html", "a.html:0:gone.html"}));
+  EXPECT_EQ(findings.brokenAsWritten,
+            (Lines{"gone.html", "gone.html?x", "empty/", "empty/", "gone.html", "gone.html"}));
+  EXPECT_EQ(summary.brokenLinks, 6);
+  EXPECT_EQ(summary.pagesScanned, 3);  // index, a, gone
+}
+
 }  // namespace
 }  // namespace vestrel
