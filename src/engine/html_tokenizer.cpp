@@ -233,6 +233,28 @@ size_t CountLineEnds(std::string_view page, size_t from, size_t to) {
   return count;
 }
 
+// The line ends in [from, to) of `page`, where to - from <= 16.
+size_t LineEndsInBlock(std::string_view page, size_t from, size_t to) {
+#if defined(__SSE2__)
+  // The block and the byte after it lie inside the page.
+  if (from + 16 < page.size()) {
+    const auto* p = reinterpret_cast<const unsigned char*>(page.data()) + from;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                      _mm_andnot_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('\n')),
+                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+    // Only the ends before `to` count: a lane counts when its index is below to - from.
+    const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i wanted = _mm_cmplt_epi8(lanes, _mm_set1_epi8(static_cast<char>(to - from)));
+    const __m128i ones = _mm_sub_epi8(_mm_setzero_si128(), _mm_and_si128(ends, wanted));
+    const __m128i sums = _mm_sad_epu8(ones, _mm_setzero_si128());
+    return static_cast<size_t>(_mm_extract_epi16(sums, 0) + _mm_extract_epi16(sums, 4));
+  }
+#endif
+  return CountLineEnds(page, from, to);
+}
+
 }  // namespace
 
 HtmlTokenizer::HtmlTokenizer(std::string_view page) : page_(page) {}
@@ -501,9 +523,18 @@ int32_t HtmlTokenizer::LineAt(uint32_t offset) {
     lineCountedTo_ = 0;
     line_ = 0;
   }
-  line_ += CountLineEnds(page_, lineCountedTo_, offset);
-  lineCountedTo_ = offset;
-  return static_cast<int32_t>(std::min<size_t>(line_, std::numeric_limits<int32_t>::max()));
+  // The count advances by whole blocks of 16 bytes, and the ends in the
+  // block that holds `offset` are counted apart: links a few bytes apart on
+  // a long line then cost no loop over bytes.
+  const uint32_t blockStart = lineCountedTo_ + (offset - lineCountedTo_) / 16 * 16;
+  if (blockStart - lineCountedTo_ > 64) {
+    line_ += CountLineEnds(page_, lineCountedTo_, blockStart);
+    lineCountedTo_ = blockStart;
+  }
+  for (; lineCountedTo_ < blockStart; lineCountedTo_ += 16)
+    line_ += LineEndsInBlock(page_, lineCountedTo_, lineCountedTo_ + 16);
+  const size_t line = line_ + LineEndsInBlock(page_, blockStart, offset);
+  return static_cast<int32_t>(std::min<size_t>(line, std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace vestrel

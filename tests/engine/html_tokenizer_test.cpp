@@ -357,7 +357,8 @@ TEST(HtmlTokenizerLines, LongPagesCountedInBlocks) {
   HtmlTokenizer t(exact.view());
   int32_t expected = 0;
   for (uint32_t offset = 0; offset <= page.size(); ++offset) {
-    if (offset % 37 == 0 || offset == page.size()) {
+    // Every offset of the first blocks, then offsets that fall anywhere in a block.
+    if (offset < 600 || offset % 37 == 0 || offset == page.size()) {
       ASSERT_EQ(t.LineAt(offset), expected) << offset;
     }
     if (offset < page.size()) {
