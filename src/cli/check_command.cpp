@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "report/report_model.h"
 #include "verify/curl_library.h"
 #include "verify/link_verification.h"
+#include "verify/verdict_cache.h"
 
 namespace vestrel::cli {
 
@@ -117,17 +119,41 @@ enum class ExternalResult {
   kInterrupted,  ///< Ctrl-C stopped the verification
 };
 
+/// Verifies the external links as the options ask; the verdict cache, when
+/// there is one, is read before and written after, a failure of either
+/// being a warning.
+VerifySummary Verify(const CliOptions& options, CheckTables& tables, VerificationFindings& report,
+                     Terminal& terminal, std::FILE* err) {
+  HttpClient http;
+  http.headers.userAgent = options.userAgent;
+  http.accepted = options.accept;
+  http.idleTimeout = std::chrono::seconds(options.timeoutSeconds);
+  http.attemptTimeout = 3 * http.idleTimeout;
+  VerifyOptions verify;
+  verify.jobs = options.jobs;
+  verify.perHost = options.perHost;
+  std::optional<VerdictCache> cache;
+  if (options.cacheFile) {
+    cache.emplace(*options.cacheFile, std::chrono::seconds(options.cacheAgeSeconds));
+    if (const std::string why = cache->Load(); !why.empty()) Complain(err, "--cache: " + why);
+    verify.cache = &*cache;
+  }
+  VerifyProgressLine progress(terminal.progress());
+  const VerifySummary summary =
+      VerifyExternalLinks(tables.external, http, report, terminal.notices(), progress, verify);
+  if (std::string why; cache && !cache->Save(std::chrono::system_clock::now(), why))
+    Complain(err, "--cache: " + why);
+  return summary;
+}
+
 /// The external-link steps after the check: the verification, then the
 /// listings (in the text report only: a machine format carries the verdicts
 /// itself). After an interrupted verification no listing follows.
 ExternalResult RunExternalSteps(const CliOptions& options, CheckTables& tables,
-                                VerificationFindings& report, Terminal& terminal) {
+                                VerificationFindings& report, Terminal& terminal, std::FILE* err) {
   ExternalResult result = ExternalResult::kDone;
   if (options.verify) {
-    HttpClient http;
-    VerifyProgressLine progress(terminal.progress());
-    const VerifySummary summary =
-        VerifyExternalLinks(tables.external, http, report, terminal.notices(), progress);
+    const VerifySummary summary = Verify(options, tables, report, terminal, err);
     if (summary.stopped) return ExternalResult::kInterrupted;
     if (summary.unconfirmed > 0) result = ExternalResult::kUnconfirmed;
   }
@@ -268,7 +294,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   // The text report is written line by line as the findings come; a
   // machine format is written whole from the collected findings at the end.
   const bool text = options.format == report::ReportFormat::kText;
-  TextReport textReport(terminal.report());
+  TextReport textReport(terminal.report(), options.reasons);
   report::RunSettings settings{.fragments = options.fragments,
                                .orphans = options.orphans,
                                .listUnused = options.listUnused,
@@ -298,7 +324,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
   // The last pages' Ctrl-C, or one during the sections after the scan.
   if (interrupts.Take()) return Stopped(terminal);
-  const ExternalResult external = RunExternalSteps(options, tables, verdicts, terminal);
+  const ExternalResult external = RunExternalSteps(options, tables, verdicts, terminal, err);
   if (external != ExternalResult::kInterrupted && interrupts.Take()) return Stopped(terminal);
   // A machine format is valid only whole: a stopped verification writes none.
   if (external == ExternalResult::kInterrupted && !text) return Stopped(terminal);

@@ -84,6 +84,54 @@ constexpr int32_t kLimitMax = std::numeric_limits<int32_t>::max();
 // More threads than this only cost memory.
 constexpr int32_t kThreadsMax = 256;
 
+std::string SetUserAgent(CliOptions& options, const std::string& value) {
+  // A header line cannot hold a line break.
+  if (value.find_first_of("\r\n") != std::string::npos) return "must be one line";
+  options.userAgent = value;
+  return {};
+}
+
+std::string SetAccept(CliOptions& options, const std::string& value) {
+  std::string why;
+  const std::optional<AcceptedStatuses> accepted = AcceptedStatuses::Parse(value, why);
+  if (!accepted) return why;
+  options.accept = *accepted;
+  return {};
+}
+
+std::string SetCache(CliOptions& options, const std::string& value) {
+  if (value.empty()) return "needs a file";
+  options.cacheFile = value;
+  return {};
+}
+
+/// Reads an age such as 90, 90s, 30m, 12h or 7d into `seconds`; returns why
+/// it cannot, or "".
+std::string SetAge(const std::string& value, int64_t& seconds) {
+  constexpr int64_t kMaxDays = 3650;
+  const std::string why =
+      "takes a whole number with s, m, h or d (seconds, minutes, hours, "
+      "days; seconds without one), at most " +
+      std::to_string(kMaxDays) + "d, not '" + value + "'";
+  const char unit = value.empty() ? '\0' : value.back();
+  int64_t scale = 1;
+  if (unit == 'm') scale = 60;
+  if (unit == 'h') scale = 60 * 60;
+  if (unit == 'd') scale = 24 * 60 * 60;
+  const bool suffixed = unit == 's' || scale > 1;
+  const std::string digits = suffixed ? value.substr(0, value.size() - 1) : value;
+  int32_t number = 0;
+  const int32_t max = static_cast<int32_t>(kMaxDays * 24 * 60 * 60 / scale);
+  if (!SetNumber(digits, 0, max, number).empty()) return why;
+  seconds = number * scale;
+  return {};
+}
+
+// Requests under way at once, and to one host: each holds a connection.
+constexpr int32_t kJobsMax = 256;
+// The longest wait, a day: any longer is no time-out at all.
+constexpr int32_t kTimeoutMax = 24 * 60 * 60;
+
 /// A name of a file in the directory itself: not empty, "." or "..", no "/".
 bool IsPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
@@ -143,6 +191,44 @@ const std::array kOptions{
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
                .field = &CliOptions::listUnconfirmed},
+    OptionSpec{.name = "user-agent",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue = SetUserAgent},
+    OptionSpec{
+        .name = "accept", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetAccept},
+    OptionSpec{.name = "timeout",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue =
+                   [](CliOptions& o, const std::string& v) {
+                     return SetNumber(v, 1, kTimeoutMax, o.timeoutSeconds);
+                   }},
+    OptionSpec{.name = "jobs",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue = [](CliOptions& o,
+                              const std::string& v) { return SetNumber(v, 1, kJobsMax, o.jobs); }},
+    OptionSpec{
+        .name = "per-host",
+        .kind = OptionKind::kValue,
+        .inConfigFile = true,
+        .setValue = [](CliOptions& o,
+                       const std::string& v) { return SetNumber(v, 1, kJobsMax, o.perHost); }},
+    OptionSpec{.name = "cache",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue = SetCache,
+               .isPath = true},
+    OptionSpec{.name = "cache-age",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue = [](CliOptions& o,
+                              const std::string& v) { return SetAge(v, o.cacheAgeSeconds); }},
+    OptionSpec{.name = "reasons",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::reasons},
     OptionSpec{.name = "root-dir",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
@@ -358,12 +444,32 @@ Options:
                      links in a section of their own; they mark nothing used
   --no-unused        do not list unused files and directories
   --external         list the external (http, https, ftp) links found
-  --verify           after the check, request every external link (up to five
-                     times each) and report it as 確認 (confirmed) or, in red,
+  --verify           after the check, request each distinct external link once
+                     (again, up to five attempts with growing pauses, only
+                     after no answer, a time-out, a reset, 5xx, 408 or 429)
+                     and report every link as 確認 (confirmed) or, in red,
                      不明 (unconfirmed)
   --list-external    after the check (and --verify), list every external link
   --list-unconfirmed after the check (and --verify), list the external links
                      that no verification confirmed
+  --user-agent TEXT  the User-Agent of --verify's requests (default:
+                     Vestrel/VERSION; empty sends none)
+  --accept LIST      the final statuses that confirm a link, such as
+                     200-299,403 for sites that refuse robots (default:
+                     200-299); statuses from 100 to 599
+  --timeout SECONDS  the longest any one wait of a request may last (default:
+                     10); a whole attempt, redirects included, at most three
+                     times as long
+  --jobs N           requests under way at once (default: 16)
+  --per-host N       of those, to any one host (default: 2)
+  --cache FILE       keep the confirmed URLs with their time in FILE (JSON) and
+                     do not ask again for those confirmed within --cache-age;
+                     unconfirmed ones are always asked again. A missing,
+                     corrupt or foreign FILE is ignored with a warning
+  --cache-age AGE    how long a cached confirmation holds: a number with s, m,
+                     h or d (default: 1d)
+  --reasons          in the text report, follow each 不明 link with a tab and
+                     why it is unconfirmed ("status 404", "no answer", ...)
   --root-dir DIR     the site root that root-relative links such as /img/a.gif
                      resolve against (default: the root page's directory)
   --index-files LIST the index pages a link to a directory leads to, tried in
@@ -428,7 +534,7 @@ The report goes to stdout, one line per report line. Messages, the closing
 "終了しました" included, go to stderr as "caption: text". When stderr is a
 terminal, a progress line is shown there during the check and the
 verification. Ctrl-C during the check, or during the verification after
-cancelling the request under way, stops vestrel-check with exit status 130.
+cancelling every request under way, stops vestrel-check with exit status 130.
 
 Exit status:
   0    the check ran: no broken local link, no missing fragment, and every

@@ -12,6 +12,8 @@
 #include "engine/link_resolver.h"
 #include "engine/reading.h"
 #include "report/report_format.h"
+#include "verify/accepted_statuses.h"
+#include "verify/curl_transfer.h"
 
 namespace vestrel::cli {
 
@@ -45,6 +47,14 @@ struct CliOptions {
   bool verify = false;                    ///< verify the external links over the network
   bool listAllExternal = false;           ///< list every external link after the check
   bool listUnconfirmed = false;           ///< list the external links not confirmed
+  std::string userAgent = DefaultUserAgent();  ///< of --verify's requests; empty sends none
+  AcceptedStatuses accept;                     ///< the statuses that confirm a link
+  int32_t timeoutSeconds = 10;                 ///< longest any one wait of a request may last
+  int32_t jobs = 16;                           ///< requests under way at once
+  int32_t perHost = 2;                         ///< of those, to any one host
+  std::optional<std::string> cacheFile;        ///< --cache, as given
+  int64_t cacheAgeSeconds = 24 * 60 * 60;      ///< how long a cached confirmation holds
+  bool reasons = false;  ///< the text report gives each unconfirmed link's reason
   /// Names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();
   ColorWhen color = ColorWhen::kAuto;

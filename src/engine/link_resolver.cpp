@@ -169,7 +169,7 @@ void LinkResolver::RecordExternal(std::string_view value, int32_t line) {
     return;
   }
   MakeRoomFor(external.links, external.count);
-  external.links[external.count++] = ExternalLink{page_, std::string(value), line, false};
+  external.links[external.count++] = ExternalLink{page_, std::string(value), line, false, {}};
 }
 
 void LinkResolver::ResolveFileUrl(std::string_view path, int32_t line) {

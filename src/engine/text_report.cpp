@@ -122,8 +122,9 @@ void TextReport::LinkRequested(const ExternalLink& link) {
 }
 
 void TextReport::LinkVerified(const ExternalLink& link) {
-  sink_.AddLine(texts::VerdictLine(link.line, link.confirmed, link.url),
-                link.confirmed ? LineColor::kBlack : LineColor::kRed);
+  std::string line = texts::VerdictLine(link.line, link.confirmed, link.url);
+  if (withReasons_ && !link.confirmed) line.append("\t").append(link.reason);
+  sink_.AddLine(line, link.confirmed ? LineColor::kBlack : LineColor::kRed);
 }
 
 void TextReport::VerificationEnded(bool stopped) {

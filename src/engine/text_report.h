@@ -12,7 +12,9 @@ namespace vestrel {
 
 class TextReport : public Findings, public VerificationFindings {
  public:
-  explicit TextReport(ReportSink& sink) : sink_(sink) {}
+  /// `withReasons`: an unconfirmed link's line ends with a tab and the reason.
+  explicit TextReport(ReportSink& sink, bool withReasons = false)
+      : sink_(sink), withReasons_(withReasons) {}
 
   // Findings.
   void CheckStarted() override;
@@ -41,6 +43,7 @@ class TextReport : public Findings, public VerificationFindings {
                       const std::string& countLine);
 
   ReportSink& sink_;
+  bool withReasons_;
   std::string previousPage_;  ///< the page whose line the verdicts last came under
 };
 

@@ -89,7 +89,7 @@ std::string WriteGithub(const ReportModel& model) {
   for (const ExternalItem& link : model.verdicts) {
     if (!link.confirmed) {
       c.Add("warning", link.page, link.line, "Unconfirmed external link",
-            "No request confirmed '" + EscapeBytes(link.url) + "'");
+            "No request confirmed '" + EscapeBytes(link.url) + "': " + EscapeBytes(link.reason));
     }
   }
   for (const std::string& file : model.unusedFiles)

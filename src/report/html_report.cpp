@@ -111,7 +111,8 @@ class Page {
       html_ += "<tr class=\"finding\"><td class=\"num\">" + LineOf(link.line) + "</td><td><code>" +
                H(link.url) + "</code></td>";
       if (withVerdict) {
-        html_ += link.confirmed ? "<td>confirmed</td>" : "<td class=\"error\">unconfirmed</td>";
+        html_ += link.confirmed ? "<td>confirmed</td>"
+                                : "<td class=\"error\">unconfirmed: " + H(link.reason) + "</td>";
       }
       html_ += "</tr>\n";
     }

@@ -96,6 +96,7 @@ std::string WriteJson(const ReportModel& model) {
     for (const ExternalItem& item : model.verdicts) {
       ordered_json verdict = ExternalOf(model, item);
       verdict["confirmed"] = item.confirmed;
+      if (!item.confirmed) verdict["reason"] = EscapeBytes(item.reason);
       verdicts.push_back(verdict);
     }
     report["verification"] = {{"stopped", model.verificationStopped}, {"links", verdicts}};

@@ -78,9 +78,9 @@ std::string WriteJunit(const ReportModel& model) {
                                          "\n";
   }
   for (const ExternalItem& link : model.verdicts) {
-    cases.Of(link.page, false).output += "line " + LineOf(link.line) + ": " +
-                                         (link.confirmed ? "confirmed" : "unconfirmed") + ": " +
-                                         link.url + "\n";
+    cases.Of(link.page, false).output +=
+        "line " + LineOf(link.line) + ": " + (link.confirmed ? "confirmed" : "unconfirmed") + ": " +
+        link.url + (link.confirmed ? "" : " (" + link.reason + ")") + "\n";
   }
 
   int32_t tests = 0;

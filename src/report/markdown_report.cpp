@@ -72,7 +72,8 @@ void ExternalTable(std::string& md, std::string_view heading, const ReportModel&
   for (const ExternalItem& link : links) {
     md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " + LineOf(link.line) + " | " +
           Md(link.url) + " |";
-    if (withVerdict) md += link.confirmed ? " confirmed |" : " **unconfirmed** |";
+    if (withVerdict)
+      md += link.confirmed ? " confirmed |" : " **unconfirmed**: " + Md(link.reason) + " |";
     md += "\n";
   }
 }

@@ -16,7 +16,7 @@ enum class ReportFormat { kText, kJson, kSarif, kJunit, kGithub, kMarkdown, kHtm
 std::optional<ReportFormat> ParseReportFormat(std::string_view name);
 
 /// The version of the JSON report's schema (docs/report-schema.json).
-inline constexpr std::string_view kJsonSchemaVersion = "1.0";
+inline constexpr std::string_view kJsonSchemaVersion = "1.1";
 
 std::string WriteJson(const ReportModel& model);
 std::string WriteSarif(const ReportModel& model);

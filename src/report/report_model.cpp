@@ -94,7 +94,7 @@ void ReportCollector::OrphanPageBrokenLinks(std::span<const LinkFinding> links) 
 void ReportCollector::ExternalLinksFound(std::span<const ExternalLink> links) {
   model_.externalLinks.clear();
   for (const ExternalLink& link : links)
-    model_.externalLinks.push_back({link.page, link.line, link.url, link.confirmed});
+    model_.externalLinks.push_back({link.page, link.line, link.url, link.confirmed, {}});
 }
 
 void ReportCollector::CheckEnded() {
@@ -110,7 +110,7 @@ void ReportCollector::VerificationStarted() {
 void ReportCollector::LinkRequested(const ExternalLink& /*link*/) {}
 
 void ReportCollector::LinkVerified(const ExternalLink& link) {
-  model_.verdicts.push_back({link.page, link.line, link.url, link.confirmed});
+  model_.verdicts.push_back({link.page, link.line, link.url, link.confirmed, link.reason});
 }
 
 void ReportCollector::VerificationEnded(bool stopped) {

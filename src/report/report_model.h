@@ -26,6 +26,7 @@ struct ExternalItem {
   int32_t line = 0;
   std::string url{};
   bool confirmed = false;
+  std::string reason{};  ///< why a verified link is not confirmed; else empty
 };
 
 struct TableFullNote {

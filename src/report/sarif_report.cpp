@@ -121,8 +121,10 @@ std::string WriteSarif(const ReportModel& model) {
   }
   for (const ExternalItem& link : model.verdicts) {
     if (link.confirmed) continue;
-    results.push_back(Result(kRules[6], "No request confirmed '" + EscapeBytes(link.url) + "'.",
-                             LocationOf(model, link.page, link.line)));
+    results.push_back(Result(
+        kRules[6],
+        "No request confirmed '" + EscapeBytes(link.url) + "': " + EscapeBytes(link.reason) + ".",
+        LocationOf(model, link.page, link.line)));
   }
 
   ordered_json notifications = ordered_json::array();

@@ -360,7 +360,7 @@ void MainWindow::ExitOrStop() {
     close();
     return;
   }
-  // The request under way is cancelled as soon as the verification asks.
+  // Every request under way is cancelled as soon as the verification asks.
   stopRequested_ = true;
 }
 

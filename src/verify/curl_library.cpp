@@ -43,11 +43,12 @@ LoadResult Load() {
       VESTREL_RESOLVE(global_init) && VESTREL_RESOLVE(easy_init) && VESTREL_RESOLVE(easy_reset) &&
       VESTREL_RESOLVE(easy_cleanup) && VESTREL_RESOLVE(easy_setopt) &&
       VESTREL_RESOLVE(easy_getinfo) && VESTREL_RESOLVE(multi_init) &&
-      VESTREL_RESOLVE(multi_cleanup) && VESTREL_RESOLVE(multi_add_handle) &&
-      VESTREL_RESOLVE(multi_remove_handle) && VESTREL_RESOLVE(multi_perform) &&
-      VESTREL_RESOLVE(multi_poll) && VESTREL_RESOLVE(multi_info_read) && VESTREL_RESOLVE(url) &&
-      VESTREL_RESOLVE(url_cleanup) && VESTREL_RESOLVE(url_set) && VESTREL_RESOLVE(url_get) &&
-      VESTREL_RESOLVE(slist_append) && VESTREL_RESOLVE(slist_free_all) && VESTREL_RESOLVE(free);
+      VESTREL_RESOLVE(multi_setopt) && VESTREL_RESOLVE(multi_cleanup) &&
+      VESTREL_RESOLVE(multi_add_handle) && VESTREL_RESOLVE(multi_remove_handle) &&
+      VESTREL_RESOLVE(multi_perform) && VESTREL_RESOLVE(multi_poll) &&
+      VESTREL_RESOLVE(multi_info_read) && VESTREL_RESOLVE(url) && VESTREL_RESOLVE(url_cleanup) &&
+      VESTREL_RESOLVE(url_set) && VESTREL_RESOLVE(url_get) && VESTREL_RESOLVE(slist_append) &&
+      VESTREL_RESOLVE(slist_free_all) && VESTREL_RESOLVE(free) && VESTREL_RESOLVE(getdate);
 #undef VESTREL_RESOLVE
   if (!complete) return {std::nullopt, std::string(kLibraryName) + " is too old: " + LastDlError()};
   if (const CURLcode code = curl.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK)

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -14,9 +15,6 @@ namespace vestrel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-/// Longest pause between two checks of the caller's event loop and flags.
-constexpr std::chrono::milliseconds kSlice{20};
 
 using UrlHandle = std::unique_ptr<CURLU, void (*)(CURLU*)>;
 
@@ -54,19 +52,32 @@ std::string WithoutCredentials(const char* target) {
   return stripped;
 }
 
+/// The value of header line `line` when it is the header `name` (given in
+/// lower case with its colon), without the blanks around it.
+std::optional<std::string_view> HeaderValue(std::string_view line, std::string_view name) {
+  if (line.size() < name.size() || strncasecmp(line.data(), name.data(), name.size()) != 0)
+    return std::nullopt;
+  line.remove_prefix(name.size());
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  while (!line.empty() &&
+         (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+    line.remove_suffix(1);
+  return line;
+}
+
 /// The value of a Content-Length header line, if the line is one and its value
 /// a plain non-negative number.
 std::optional<int64_t> ContentLength(std::string_view line) {
-  constexpr std::string_view kName = "content-length:";
-  if (line.size() < kName.size() || strncasecmp(line.data(), kName.data(), kName.size()) != 0)
-    return std::nullopt;
-  line.remove_prefix(kName.size());
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  const std::optional<std::string_view> value = HeaderValue(line, "content-length:");
+  if (!value) return std::nullopt;
   int64_t length = 0;
-  const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), length);
+  const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), length);
   if (error != std::errc() || length < 0) return std::nullopt;
   return length;
 }
+
+/// Longest Retry-After value kept: a longer one is no date or number.
+constexpr size_t kRetryAfterMax = 64;
 
 void SetText(CURL* easy, CURLoption option, const std::string& text) {
   if (!text.empty()) Curl().easy_setopt(easy, option, text.c_str());
@@ -74,17 +85,34 @@ void SetText(CURL* easy, CURLoption option, const std::string& text) {
 
 }  // namespace
 
-CurlTransfer::CurlTransfer(std::string& body, std::string& header, TransferCounters& counters)
-    : body_(body),
-      header_(header),
-      counters_(counters),
-      multi_(Curl().multi_init(), Curl().multi_cleanup),
-      easy_(Curl().easy_init(), Curl().easy_cleanup),
-      headers_(nullptr, Curl().slist_free_all) {
-  if (!multi_ || !easy_) throw std::bad_alloc();
+std::string HostOf(const std::string& url) {
+  std::string why;
+  if (!CurlUsable(why)) return {};
+  const UrlHandle link = ParseLink(url);
+  char* host = nullptr;
+  if (!link || Curl().url_get(link.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) return {};
+  std::string lower = host;
+  Curl().free(host);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
 }
 
-CurlTransfer::~CurlTransfer() = default;
+std::string DefaultUserAgent() {
+  return "Vestrel/" VESTREL_VERSION;
+}
+
+CurlTransfer::CurlTransfer(TransferCounters& counters, void* owner)
+    : counters_(counters),
+      owner_(owner),
+      easy_(Curl().easy_init(), Curl().easy_cleanup),
+      headers_(nullptr, Curl().slist_free_all) {
+  if (!easy_) throw std::bad_alloc();
+}
+
+CurlTransfer::~CurlTransfer() {
+  Detach();
+}
 
 void CurlTransfer::Configure(const TransferRequest& request) {
   const CurlLibrary& curl = Curl();
@@ -92,11 +120,9 @@ void CurlTransfer::Configure(const TransferRequest& request) {
   curl.easy_reset(easy);
   headers_.reset();
   curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl.easy_setopt(easy, CURLOPT_PRIVATE, owner_);
   curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
   curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  // Each request opens and closes its own connection, so that the disconnect
-  // event marks the end of every transaction.
-  curl.easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
   // A cancelled name lookup is left to finish on its own, not waited for.
   curl.easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -117,9 +143,12 @@ void CurlTransfer::Configure(const TransferRequest& request) {
   curl.easy_setopt(easy, CURLOPT_DEBUGDATA, this);
 
   curl.easy_setopt(easy, CURLOPT_PORT, request.port);
-  // An empty proxy text switches proxies off, the environment's included.
-  curl.easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
-  curl.easy_setopt(easy, CURLOPT_PROXYPORT, request.proxyPort);
+  // Without a proxy of its own the request follows http_proxy, https_proxy
+  // and no_proxy, as libcurl reads them.
+  if (!request.proxy.empty()) {
+    curl.easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
+    curl.easy_setopt(easy, CURLOPT_PROXYPORT, request.proxyPort);
+  }
   SetText(easy, CURLOPT_COOKIE, request.headers.cookie);
   SetText(easy, CURLOPT_USERAGENT, request.headers.userAgent);
   SetText(easy, CURLOPT_REFERER, request.headers.referer);
@@ -134,54 +163,51 @@ void CurlTransfer::Configure(const TransferRequest& request) {
   }
 }
 
-void CurlTransfer::ResetForRun(CURLU* link) {
+void CurlTransfer::ResetForRun(CURLU* link, bool keepAnswer) {
   steps_.clear();
   body_.clear();
   header_.clear();
+  bodyBytes_ = headerBytes_ = 0;
+  retryAfter_.clear();
   counters_.received = 0;
   counters_.announced = 0;
   errorText_[0] = '\0';
+  keepAnswer_ = keepAnswer;
   hostIsName_ = HostIsName(link);
   resolved_ = connected_ = bodyCut_ = headerTooLarge_ = false;
   Touch();
 }
 
-TransferOutcome CurlTransfer::Run(const TransferRequest& request, const TransferLimits& limits,
-                                  const StepHandler& onStep,
-                                  const std::function<bool()>& keepGoing) {
+bool CurlTransfer::Start(CURLM* multi, const TransferRequest& request) {
+  Detach();
   const UrlHandle link = ParseLink(request.url);
-  if (!link) return Rejected();
+  if (!link) return false;
   Configure(request);
-  ResetForRun(link.get());
-  // Detaching ends the transfer and closes its connection, on every way out.
-  struct Attachment {
-    CURLM* multi;
-    CURL* easy;
-    ~Attachment() { Curl().multi_remove_handle(multi, easy); }
-  } attachment{multi_.get(), easy_.get()};
-  Curl().multi_add_handle(attachment.multi, attachment.easy);
-
-  for (;;) {
-    int running = 0;
-    Curl().multi_perform(multi_.get(), &running);
-    FlushSteps(onStep);
-    int queued = 0;
-    while (CURLMsg* message = Curl().multi_info_read(multi_.get(), &queued)) {
-      if (message->msg == CURLMSG_DONE) {
-        return Finish(Classify(message->data.result));
-      }
-    }
-    if (!keepGoing()) return Finish(TransferEnd::Cancelled);
-    if (TimedOut(limits)) return Finish(TransferEnd::TimedOut);
-    Curl().multi_poll(multi_.get(), nullptr, 0, SliceMs(limits), nullptr);
-  }
+  ResetForRun(link.get(), request.keepAnswer);
+  if (Curl().multi_add_handle(multi, easy_.get()) != CURLM_OK) return false;
+  multi_ = multi;
+  return true;
 }
 
-void CurlTransfer::FlushSteps(const StepHandler& onStep) {
-  // Taken out first: a step's handler may run the caller's event loop.
+void CurlTransfer::Detach() {
+  // Detaching ends the transfer; its connection goes back to the multi
+  // handle's pool when it is whole, and is closed when it is not.
+  if (multi_ != nullptr) Curl().multi_remove_handle(multi_, easy_.get());
+  multi_ = nullptr;
+}
+
+TransferOutcome CurlTransfer::Finish(CURLcode code) {
+  return Outcome(Classify(code));
+}
+
+TransferOutcome CurlTransfer::End(TransferEnd end) {
+  return Outcome(end);
+}
+
+std::vector<NotedStep> CurlTransfer::TakeSteps() {
   std::vector<NotedStep> steps;
   steps.swap(steps_);
-  for (const NotedStep& noted : steps) onStep(noted.step, noted.counters);
+  return steps;
 }
 
 void CurlTransfer::Note(TransferStep step) {
@@ -194,18 +220,14 @@ void CurlTransfer::Note(TransferStep step) {
 }
 
 bool CurlTransfer::TimedOut(const TransferLimits& limits) const {
-  const auto now = Clock::now();
-  return now - lastActivity_ >= limits.idle || now >= limits.deadline;
+  return Clock::now() >= TimeoutAt(limits);
 }
 
-int CurlTransfer::SliceMs(const TransferLimits& limits) const {
-  const auto next = std::min(lastActivity_ + limits.idle, limits.deadline);
-  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
-  return static_cast<int>(
-      std::clamp<std::chrono::milliseconds::rep>(wait.count(), 1, kSlice.count()));
+Clock::time_point CurlTransfer::TimeoutAt(const TransferLimits& limits) const {
+  return std::min(lastActivity_ + limits.idle, limits.deadline);
 }
 
-TransferOutcome CurlTransfer::Finish(TransferEnd end) {
+TransferOutcome CurlTransfer::Outcome(TransferEnd end) {
   TransferOutcome outcome;
   outcome.end = end;
   outcome.connected = connected_;
@@ -218,12 +240,16 @@ TransferOutcome CurlTransfer::Finish(TransferEnd end) {
     Curl().easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &target);
     if (target) outcome.redirectUrl = WithoutCredentials(target);
   }
+  outcome.retryAfter = retryAfter_;
   if (end == TransferEnd::Cancelled)
     outcome.error = "the request was cancelled";
   else if (end == TransferEnd::TimedOut)
     outcome.error = "the server did not answer in time";
+  else if (end == TransferEnd::Malformed && headerTooLarge_)
+    outcome.error = "the answer's header is too large";
   else
     outcome.error = errorText_;
+  Detach();
   return outcome;
 }
 
@@ -237,7 +263,12 @@ TransferOutcome CurlTransfer::Rejected() {
 TransferEnd CurlTransfer::Classify(CURLcode code) const {
   if (code == CURLE_OK) return TransferEnd::Completed;
   if (code == CURLE_WRITE_ERROR && bodyCut_) return TransferEnd::BodyCut;
-  if (connected_) return TransferEnd::Broken;
+  if (connected_) {
+    const bool malformed = headerTooLarge_ || code == CURLE_WEIRD_SERVER_REPLY ||
+                           code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_HTTP2 ||
+                           code == CURLE_BAD_CONTENT_ENCODING;
+    return malformed ? TransferEnd::Malformed : TransferEnd::Broken;
+  }
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -245,6 +276,15 @@ TransferEnd CurlTransfer::Classify(CURLcode code) const {
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
       return TransferEnd::LinkRejected;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return TransferEnd::TlsFailed;
     default:
       return TransferEnd::NotConnected;
   }
@@ -253,8 +293,9 @@ TransferEnd CurlTransfer::Classify(CURLcode code) const {
 size_t CurlTransfer::WriteBody(char* data, size_t size, size_t count, void* self) {
   auto& transfer = *static_cast<CurlTransfer*>(self);
   const size_t length = size * count;
-  const size_t kept = std::min(length, kBodyLimit - transfer.body_.size());
-  transfer.body_.append(data, kept);
+  const size_t kept = std::min(length, kBodyLimit - transfer.bodyBytes_);
+  if (transfer.keepAnswer_) transfer.body_.append(data, kept);
+  transfer.bodyBytes_ += kept;
   transfer.counters_.received += static_cast<int64_t>(kept);
   transfer.Touch();
   transfer.Note(TransferStep::Received);
@@ -269,18 +310,23 @@ size_t CurlTransfer::WriteHeader(char* data, size_t size, size_t count, void* se
   transfer.Touch();
   if (line.starts_with("HTTP/")) {  // a new response, interim or final
     transfer.header_.clear();
+    transfer.headerBytes_ = 0;
+    transfer.retryAfter_.clear();
     transfer.counters_.announced = 0;
     transfer.counters_.received = 0;
   }
-  if (transfer.header_.size() + line.size() > kHeaderLimit) {
+  if (transfer.headerBytes_ + line.size() > kHeaderLimit) {
     transfer.headerTooLarge_ = true;
     return 0;
   }
-  transfer.header_.append(line);
+  transfer.headerBytes_ += line.size();
+  if (transfer.keepAnswer_) transfer.header_.append(line);
   if (const auto length = ContentLength(line)) transfer.counters_.announced = *length;
+  if (const auto value = HeaderValue(line, "retry-after:");
+      value && value->size() <= kRetryAfterMax)
+    transfer.retryAfter_ = *value;
   return line.size();
 }
-
 int CurlTransfer::SocketOpened(void* self, curl_socket_t, curlsocktype) {
   auto& transfer = *static_cast<CurlTransfer*>(self);
   transfer.Touch();  // the wait for the connection starts now

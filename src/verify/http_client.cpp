@@ -1,149 +1,336 @@
 #include "verify/http_client.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include "verify/curl_library.h"
 
 namespace vestrel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+/// Longest pause of Get between two checks of the observer's event loop.
+constexpr std::chrono::milliseconds kSlice{20};
+
 // Levels of the client's own status texts; kStatus events come for those not
 // above reportLevel.
 constexpr int kCompletedLevel = 1;
 
-bool IsSuccess(const TransferOutcome& hop) {
-  if (hop.end == TransferEnd::Broken) return false;
-  return hop.ftp || (hop.status >= 200 && hop.status < 300);
-}
-
 bool IsAnswer(TransferEnd end) {
-  return end == TransferEnd::Completed || end == TransferEnd::BodyCut || end == TransferEnd::Broken;
+  return end == TransferEnd::Completed || end == TransferEnd::BodyCut ||
+         end == TransferEnd::Broken || end == TransferEnd::Malformed;
 }
 
 }  // namespace
 
-HttpClient::HttpClient() = default;
+/// One request under way: its hops, one after another, on the client's multi
+/// handle, and the events they raise.
+class HttpClient::Request {
+ public:
+  Request(HttpClient& client, std::string url, HttpObserver* observer, Completion done,
+          bool keepAnswer)
+      : client_(client),
+        target_(std::move(url)),
+        observer_(observer),
+        done_(std::move(done)),
+        keepAnswer_(keepAnswer),
+        deadline_(Clock::now() + client.attemptTimeout) {}
 
-HttpClient::~HttpClient() = default;
-
-HttpResult HttpClient::Get(const std::string& url, HttpObserver* observer) {
-  // The event loop runs inside Get, so a handler could ask for a second request.
-  if (busy_) return {false, false, TransferEnd::LinkRejected, 0, "a request is already under way"};
-  busy_ = true;
-  observer_ = observer;
-  struct Release {
-    HttpClient& client;
-    ~Release() {
-      client.busy_ = false;
-      client.observer_ = nullptr;
+  /// Starts the first hop on `multi`; null when there is none, which ends
+  /// the request with `why`.
+  void Begin(CURLM* multi, const std::string& why) {
+    multi_ = multi;
+    if (multi_ == nullptr) {
+      TransferOutcome failed;
+      failed.end = TransferEnd::LinkRejected;
+      failed.error = why;
+      return HopEnded(failed);
     }
-  } release{*this};
-  counters_ = reported_ = {};
-  const auto deadline = Clock::now() + attemptTimeout;
-  std::string target = url;
-  for (int redirects = 0;; ++redirects) {
-    const TransferOutcome hop = Fetch(target, redirects == 0, deadline);
-    if (!IsAnswer(hop.end)) return Unanswered(hop);
-    if (FollowsRedirect(hop, redirects)) {
+    transfer_ = std::make_unique<CurlTransfer>(counters_, this);
+    StartHop();
+  }
+
+  /// Raises the events of the steps noted since the last call.
+  void FlushSteps() {
+    if (!transfer_) return;
+    for (const NotedStep& noted : transfer_->TakeSteps()) RaiseStep(noted.step, noted.counters);
+  }
+
+  /// The hop under way ended as libcurl says.
+  void HopDone(CURLcode code) {
+    FlushSteps();
+    HopEnded(transfer_->Finish(code));
+  }
+
+  /// Ends the hop under way when a wait has lasted too long.
+  void EndIfTimedOut() {
+    if (over_ || !transfer_->TimedOut(Limits())) return;
+    FlushSteps();
+    HopEnded(transfer_->End(TransferEnd::TimedOut));
+  }
+
+  void Cancel() {
+    if (over_) return;
+    FlushSteps();
+    HopEnded(transfer_->End(TransferEnd::Cancelled));
+  }
+
+  Clock::time_point TimeoutAt() const {
+    return over_ ? Clock::time_point::max() : transfer_->TimeoutAt(Limits());
+  }
+
+  bool over() const { return over_; }
+  const HttpResult& result() const { return result_; }
+  const Completion& done() const { return done_; }
+  bool keepsAnswer() const { return keepAnswer_; }
+  const CurlTransfer* transfer() const { return transfer_.get(); }
+  const TransferCounters& counters() const { return counters_; }
+
+ private:
+  TransferLimits Limits() const { return {client_.idleTimeout, deadline_}; }
+
+  void StartHop() {
+    if (!transfer_->Start(multi_, RequestFor())) HopEnded(CurlTransfer::Rejected());
+  }
+
+  TransferRequest RequestFor() const {
+    TransferRequest request;
+    request.url = target_;
+    request.port = client_.port;
+    request.proxy = client_.proxy;
+    request.proxyPort = client_.proxyPort;
+    request.headers = client_.headers;
+    request.keepAnswer = keepAnswer_;
+    // The cookie and the credentials belong to the link's own host, and a
+    // redirect may lead anywhere.
+    if (redirects_ > 0) {
+      request.headers.cookie.clear();
+      request.headers.userId.clear();
+      request.headers.password.clear();
+    }
+    return request;
+  }
+
+  void HopEnded(const TransferOutcome& hop) {
+    reported_ = counters_;
+    if (!IsAnswer(hop.end)) return End(Unanswered(hop));
+    if (FollowsRedirect(hop)) {
       Disconnected(hop);
-      target = hop.redirectUrl;
-      continue;
+      target_ = hop.redirectUrl;
+      ++redirects_;
+      return StartHop();
     }
     const bool succeeded = IsSuccess(hop);
     Raise(succeeded ? HttpEvent::kSucceeded : HttpEvent::kFailed);
     Report(kCompletedLevel, "Transaction Completed");
     Disconnected(hop);
-    return {true, succeeded, hop.end, hop.status, hop.error};
+    HttpResult result;
+    result.answered = true;
+    result.succeeded = succeeded;
+    result.end = hop.end;
+    result.status = hop.status;
+    result.error = hop.error;
+    result.tooManyRedirects = !hop.redirectUrl.empty();
+    result.retryAfter = hop.retryAfter;
+    End(std::move(result));
   }
+
+  bool IsSuccess(const TransferOutcome& hop) const {
+    if (hop.end == TransferEnd::Broken || hop.end == TransferEnd::Malformed) return false;
+    return hop.ftp || client_.accepted.Contains(hop.status);
+  }
+
+  HttpResult Unanswered(const TransferOutcome& hop) {
+    if (hop.end == TransferEnd::HostNotFound) {
+      Raise(HttpEvent::kInvalidHost);
+    } else if (hop.connected) {
+      Raise(HttpEvent::kDisconnected);
+    } else if (hop.end != TransferEnd::LinkRejected) {
+      Raise(HttpEvent::kConnectionFailed);
+    }
+    HttpResult result;
+    result.end = hop.end;
+    result.status = hop.status;
+    result.error = hop.error.empty() ? "the request failed" : hop.error;
+    return result;
+  }
+
+  bool FollowsRedirect(const TransferOutcome& hop) {
+    if (hop.redirectUrl.empty()) return false;
+    Raise(HttpEvent::kRedirect);
+    return redirects_ < kMaxRedirects;
+  }
+
+  void Disconnected(const TransferOutcome& hop) {
+    if (hop.connected) Raise(HttpEvent::kDisconnected);
+  }
+
+  void Report(int level, std::string_view status) {
+    if (level <= client_.reportLevel) Raise(HttpEvent::kStatus, status);
+  }
+
+  void Raise(HttpEvent event, std::string_view status = {}) {
+    if (observer_ != nullptr) observer_->Event(event, reported_, status);
+  }
+
+  void RaiseStep(TransferStep step, const TransferCounters& counters) {
+    reported_ = counters;
+    switch (step) {
+      case TransferStep::HostResolved:
+        return Raise(HttpEvent::kHostResolved);
+      case TransferStep::Connected:
+        return Raise(HttpEvent::kConnected);
+      case TransferStep::Sent:
+        return Raise(HttpEvent::kPacketSent);
+      case TransferStep::Received:
+        return Raise(HttpEvent::kPacketReceived);
+    }
+  }
+
+  void End(HttpResult result) {
+    result_ = std::move(result);
+    over_ = true;
+  }
+
+  HttpClient& client_;
+  std::string target_;  ///< the link, then each redirect's target
+  HttpObserver* observer_;
+  Completion done_;
+  bool keepAnswer_;
+  Clock::time_point deadline_;
+  CURLM* multi_ = nullptr;
+  TransferCounters counters_;  ///< written by the transfer as data comes
+  TransferCounters reported_;  ///< as of the last event
+  std::unique_ptr<CurlTransfer> transfer_;
+  int redirects_ = 0;
+  bool over_ = false;
+  HttpResult result_;
+};
+
+HttpClient::HttpClient() : multi_(nullptr, nullptr) {}
+
+HttpClient::~HttpClient() {
+  // The transfers leave the multi handle before it goes.
+  requests_.clear();
 }
 
-TransferOutcome HttpClient::Fetch(const std::string& url, bool firstHop,
-                                  Clock::time_point deadline) {
-  TransferOutcome failed;
-  CurlTransfer* transfer = Transfer(failed.error);
-  if (transfer == nullptr) {
-    failed.end = TransferEnd::LinkRejected;
-    return failed;
-  }
-  const TransferOutcome hop = transfer->Run(
-      RequestFor(url, firstHop), {idleTimeout, deadline},
-      [this](TransferStep step, const TransferCounters& at) { RaiseStep(step, at); },
-      [this] { return observer_ == nullptr || observer_->KeepGoing(); });
-  reported_ = counters_;
-  return hop;
-}
-
-CurlTransfer* HttpClient::Transfer(std::string& error) {
+CURLM* HttpClient::Multi(std::string& error) {
   // Made for the first request, which is when libcurl is loaded.
-  if (!transfer_) {
+  if (!multi_) {
     try {
-      transfer_ = std::make_unique<CurlTransfer>(body_, header_, counters_);
+      const CurlLibrary& curl = Curl();
+      multi_ = decltype(multi_)(curl.multi_init(), curl.multi_cleanup);
+      if (!multi_) throw std::bad_alloc();
+      // Requests to one host over https may share a connection (HTTP/2).
+      curl.multi_setopt(multi_.get(), CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
     } catch (const std::runtime_error& failure) {  // libcurl cannot be loaded
       error = failure.what();
       return nullptr;
     }
   }
-  return transfer_.get();
+  return multi_.get();
 }
 
-TransferRequest HttpClient::RequestFor(const std::string& url, bool firstHop) const {
-  TransferRequest request;
-  request.url = url;
-  request.port = port;
-  request.proxy = proxy;
-  request.proxyPort = proxyPort;
-  request.headers = headers;
-  // The cookie and the credentials belong to the link's own host, and a
-  // redirect may lead anywhere.
-  if (!firstHop) {
-    request.headers.cookie.clear();
-    request.headers.userId.clear();
-    request.headers.password.clear();
+void HttpClient::Start(const std::string& url, HttpObserver* observer, Completion done) {
+  std::string why;
+  CURLM* multi = Multi(why);
+  requests_.push_back(std::make_unique<Request>(*this, url, observer, std::move(done),
+                                                /*keepAnswer=*/false));
+  requests_.back()->Begin(multi, why);
+}
+
+HttpResult HttpClient::Get(const std::string& url, HttpObserver* observer) {
+  // The event loop runs inside Get, so a handler could ask for a second request.
+  HttpResult refused;
+  refused.end = TransferEnd::LinkRejected;
+  refused.error = "a request is already under way";
+  if (busy_ || !requests_.empty()) return refused;
+
+  std::string why;
+  CURLM* multi = Multi(why);
+  HttpResult result;
+  bool over = false;
+  requests_.push_back(std::make_unique<Request>(
+      *this, url, observer,
+      [&](const HttpResult& ended) {
+        result = ended;
+        over = true;
+      },
+      /*keepAnswer=*/true));
+  requests_.back()->Begin(multi, why);
+  for (;;) {
+    Pump(kSlice);
+    if (over) return result;
+    busy_ = true;
+    const bool keepGoing = observer == nullptr || observer->KeepGoing();
+    busy_ = false;
+    if (!keepGoing) CancelAll();
   }
-  return request;
 }
 
-void HttpClient::Raise(HttpEvent event, std::string_view status) {
-  if (observer_ != nullptr) observer_->Event(event, reported_, status);
-}
+void HttpClient::Pump(std::chrono::milliseconds wait) {
+  if (busy_) return;
+  busy_ = true;
+  struct Release {
+    bool& busy;
+    ~Release() { busy = false; }
+  } release{busy_};
 
-void HttpClient::RaiseStep(TransferStep step, const TransferCounters& counters) {
-  reported_ = counters;
-  switch (step) {
-    case TransferStep::HostResolved:
-      return Raise(HttpEvent::kHostResolved);
-    case TransferStep::Connected:
-      return Raise(HttpEvent::kConnected);
-    case TransferStep::Sent:
-      return Raise(HttpEvent::kPacketSent);
-    case TransferStep::Received:
-      return Raise(HttpEvent::kPacketReceived);
+  const bool pending = std::any_of(requests_.begin(), requests_.end(),
+                                   [](const auto& request) { return request->over(); });
+  if (!pending) {
+    auto until = Clock::now() + wait;
+    for (const auto& request : requests_) until = std::min(until, request->TimeoutAt());
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    const int timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(ms, 0));
+    if (multi_)
+      Curl().multi_poll(multi_.get(), nullptr, 0, timeout, nullptr);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
   }
-}
-
-HttpResult HttpClient::Unanswered(const TransferOutcome& hop) {
-  if (hop.end == TransferEnd::HostNotFound) {
-    Raise(HttpEvent::kInvalidHost);
-  } else if (hop.connected) {
-    Raise(HttpEvent::kDisconnected);
-  } else if (hop.end != TransferEnd::LinkRejected) {
-    Raise(HttpEvent::kConnectionFailed);
+  if (multi_) {
+    int running = 0;
+    Curl().multi_perform(multi_.get(), &running);
+    for (const auto& request : requests_) request->FlushSteps();
+    int queued = 0;
+    while (CURLMsg* message = Curl().multi_info_read(multi_.get(), &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      const CURLcode code = message->data.result;
+      void* owner = nullptr;
+      Curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
+      static_cast<Request*>(owner)->HopDone(code);
+    }
   }
-  return {false, false, hop.end, hop.status, hop.error.empty() ? "the request failed" : hop.error};
+  for (const auto& request : requests_) request->EndIfTimedOut();
+
+  // The ended requests leave before their results are handed over, so that
+  // a completion may start new ones.
+  std::vector<std::unique_ptr<Request>> ended;
+  for (auto& request : requests_) {
+    if (request->over()) ended.push_back(std::move(request));
+  }
+  std::erase(requests_, nullptr);
+  for (const auto& request : ended) Finished(*request, request->result());
 }
 
-bool HttpClient::FollowsRedirect(const TransferOutcome& hop, int redirects) {
-  if (hop.redirectUrl.empty()) return false;
-  Raise(HttpEvent::kRedirect);
-  return redirects < kMaxRedirects;
+void HttpClient::CancelAll() {
+  for (const auto& request : requests_) request->Cancel();
+  std::vector<std::unique_ptr<Request>> ended;
+  ended.swap(requests_);
+  for (const auto& request : ended) Finished(*request, request->result());
 }
 
-void HttpClient::Disconnected(const TransferOutcome& hop) {
-  if (hop.connected) Raise(HttpEvent::kDisconnected);
-}
-
-void HttpClient::Report(int level, std::string_view status) {
-  if (level <= reportLevel) Raise(HttpEvent::kStatus, status);
+void HttpClient::Finished(Request& request, const HttpResult& result) {
+  if (request.keepsAnswer()) {
+    const CurlTransfer* transfer = request.transfer();
+    body_ = transfer ? transfer->body() : std::string();
+    header_ = transfer ? transfer->header() : std::string();
+    counters_ = request.counters();
+  }
+  request.done()(result);
 }
 
 }  // namespace vestrel

@@ -1,14 +1,19 @@
-// The HTTP client of the external-link verification: a synchronous GET that
-// keeps the front end's event loop running while it waits, tells an observer
-// of the course of each request as events, and returns what happened. Built
-// on libcurl, which the first request loads.
+// The HTTP client of the external-link verification: GETs that follow
+// redirects, many at once on one libcurl multi handle whose connections they
+// share, each telling an observer of its course as events and handing its
+// result to a callback. Get runs one such request to its end and keeps the
+// front end's event loop running while it waits. Built on libcurl, which the
+// first request loads.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "verify/accepted_statuses.h"
 #include "verify/curl_transfer.h"
 
 namespace vestrel {
@@ -28,7 +33,7 @@ enum class HttpEvent {
   kDisconnected,      ///< a connection was closed
 };
 
-/// Told of a request's events; asked throughout every wait whether to go on.
+/// Told of a request's events; asked throughout every wait of Get whether to go on.
 class HttpObserver {
  public:
   virtual ~HttpObserver() = default;
@@ -40,23 +45,27 @@ class HttpObserver {
   virtual bool KeepGoing() { return true; }
 };
 
-/// What one Get came to.
+/// What one request came to.
 struct HttpResult {
   /// An answer came: false when the host was not found, no connection could
   /// be made, a wait timed out, the request was cancelled or the link refused.
   bool answered = false;
-  /// The final answer after redirects has a 2xx status, or an ftp transfer
-  /// went through.
+  /// The final answer after redirects has an accepted status (2xx unless
+  /// told otherwise), or an ftp transfer went through.
   bool succeeded = false;
   TransferEnd end = TransferEnd::Completed;
   long status = 0;    ///< the final answer's status code (ftp: its reply code)
   std::string error;  ///< why there was no answer, or why it was broken
+  /// The final answer is a redirect that was not followed: one too many.
+  bool tooManyRedirects = false;
+  std::string retryAfter;  ///< the final answer's Retry-After value, else empty
 };
 
 class HttpClient {
  public:
-  /// Redirects followed within one Get; one more is a failure.
+  /// Redirects followed within one request; one more is a failure.
   static constexpr int kMaxRedirects = 10;
+  using Completion = std::function<void(const HttpResult&)>;
 
   HttpClient();
   ~HttpClient();
@@ -65,46 +74,55 @@ class HttpClient {
 
   /// Requests `url`, following redirects, and returns when the transaction is
   /// over. `observer` (may be null) hears the request's events and is asked
-  /// whether to go on. A Get asked for while one is under way (from inside
-  /// the event loop) is refused: it returns unanswered at once.
+  /// whether to go on. A Get asked for while requests are under way (from
+  /// inside the event loop) is refused: it returns unanswered at once.
   HttpResult Get(const std::string& url, HttpObserver* observer = nullptr);
+
+  /// Starts a request for `url` beside those under way; Pump carries it on,
+  /// and hands its result to `done` once it is over. `observer` (may be null)
+  /// hears its events and must outlive it.
+  void Start(const std::string& url, HttpObserver* observer, Completion done);
+  /// Moves every request under way on, waiting at most `wait` for something
+  /// to happen: raises their events and hands over the results of those
+  /// that ended, timed-out ones included.
+  void Pump(std::chrono::milliseconds wait);
+  /// Ends every request under way at once, each handing over its result as
+  /// cancelled.
+  void CancelAll();
+  /// Requests under way.
+  size_t running() const { return requests_.size(); }
 
   // Request settings.
   RequestHeaders headers;
-  std::string proxy;  ///< empty: straight to the host, whatever the environment says
+  std::string proxy;  ///< empty: the environment's (http_proxy, https_proxy, no_proxy)
   long proxyPort = 0;
   long port = 0;                                 ///< 0: the port that the link names or implies
   std::chrono::milliseconds idleTimeout{10000};  ///< longest any one wait may last
   std::chrono::milliseconds attemptTimeout{
-      30000};  ///< longest one Get may last, redirects included
+      30000};  ///< longest one request may last, redirects included
+  /// The statuses of a final answer that count as success.
+  AcceptedStatuses accepted;
   /// Highest level of the client's own status texts that become kStatus events.
   int reportLevel = 0;
 
-  /// The last answer's body (up to CurlTransfer::kBodyLimit bytes) and header lines.
+  /// The answer of the last Get: its body (up to CurlTransfer::kBodyLimit
+  /// bytes) and header lines, and the byte counts, `sent` counting the whole Get.
   const std::string& body() const { return body_; }
   const std::string& header() const { return header_; }
-  /// The byte counts after the last Get; `sent` counts the whole Get.
-  const TransferCounters& counters() const { return reported_; }
+  const TransferCounters& counters() const { return counters_; }
 
  private:
-  TransferOutcome Fetch(const std::string& url, bool firstHop,
-                        std::chrono::steady_clock::time_point deadline);
-  CurlTransfer* Transfer(std::string& error);
-  TransferRequest RequestFor(const std::string& url, bool firstHop) const;
-  void Raise(HttpEvent event, std::string_view status = {});
-  void RaiseStep(TransferStep step, const TransferCounters& counters);
-  HttpResult Unanswered(const TransferOutcome& hop);
-  bool FollowsRedirect(const TransferOutcome& hop, int redirects);
-  void Disconnected(const TransferOutcome& hop);
-  void Report(int level, std::string_view status);
+  class Request;
 
-  HttpObserver* observer_ = nullptr;  ///< of the Get under way
+  CURLM* Multi(std::string& error);
+  void Finished(Request& request, const HttpResult& result);
+
+  std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi_;  ///< made by the first request
+  std::vector<std::unique_ptr<Request>> requests_;       ///< under way
   std::string body_;
   std::string header_;
-  TransferCounters counters_;  ///< written by the transfer as data comes
-  TransferCounters reported_;
-  std::unique_ptr<CurlTransfer> transfer_;  ///< made by the first request
-  bool busy_ = false;
+  TransferCounters counters_;
+  bool busy_ = false;  ///< a Get or a Pump is under way
 };
 
 }  // namespace vestrel

@@ -1,16 +1,30 @@
 #include "verify/link_verification.h"
 
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/report_texts.h"
+#include "verify/attempt_verdict.h"
 #include "verify/progress_texts.h"
 
 namespace vestrel {
 namespace {
 
-/// The front end's progress as the HTTP client's observer: each event's text
-/// goes to the progress, and every wait serves the front end's events and
-/// ends when the user asks to stop.
+using Clock = std::chrono::steady_clock;
+
+/// Longest wait between two rounds of the front end's events.
+constexpr std::chrono::milliseconds kEventInterval{50};
+
+/// The front end's progress as the HTTP client's observer: each event's
+/// text, from whichever request, goes to status panel 1.
 class ProgressObserver : public HttpObserver {
  public:
   explicit ProgressObserver(VerifyProgress& progress) : progress_(progress) {}
@@ -18,34 +32,210 @@ class ProgressObserver : public HttpObserver {
   void Event(HttpEvent event, const TransferCounters& counters, std::string_view status) override {
     progress_.Progress(ProgressText(event, counters, status));
   }
-  bool KeepGoing() override {
-    progress_.ServeEvents();
-    return !progress_.StopRequested();
-  }
 
  private:
   VerifyProgress& progress_;
 };
 
-/// Requests the link until an attempt succeeds or five have failed, and marks
-/// it confirmed on success. False when a stop was requested meanwhile; the
-/// link is then left as it was.
-bool AttemptLink(ExternalLink& link, HttpClient& http, VerifyProgress& progress) {
-  ProgressObserver observer(progress);
-  const std::string url = RequestUrlOf(link.url);
-  for (int attempt = 1;; ++attempt) {
-    progress.Requesting(link.url);
-    const HttpResult result = http.Get(url, &observer);
-    if (!result.answered) progress.Progress(kNoAnswerText);
-    progress.ServeEvents();
-    if (progress.StopRequested()) return false;
-    if (result.succeeded) {
-      link.confirmed = true;
-      return true;
+/// One distinct URL to verify, for every record that links to it.
+struct Job {
+  std::string url;        ///< as requested
+  std::string asWritten;  ///< the first record's link, as status panel 0 shows it
+  int32_t host = 0;
+  int32_t attempts = 0;
+  bool over = false;
+  bool confirmed = false;
+  std::string reason;
+};
+
+/// A host's requests under way and its jobs ready to start, by table order.
+struct Host {
+  int32_t running = 0;
+  std::set<int32_t> ready;
+  std::optional<int32_t> startableAt;  ///< its key among the startable hosts, when it is one
+};
+
+/// One run of the verification: the jobs, their scheduling under the limits,
+/// and the verdicts handed over in table order.
+class Verification {
+ public:
+  Verification(ExternalLinks& links, HttpClient& http, VerificationFindings& findings,
+               VerifyProgress& progress, const VerifyOptions& options)
+      : links_(links),
+        http_(http),
+        findings_(findings),
+        progress_(progress),
+        options_(options),
+        observer_(progress),
+        random_(std::random_device{}()) {}
+
+  VerifySummary Run() {
+    findings_.VerificationStarted();
+    Plan();
+    for (;;) {
+      progress_.ServeEvents();
+      if (progress_.StopRequested()) {
+        stopping_ = true;
+        http_.CancelAll();
+        summary_.stopped = true;
+        break;
+      }
+      WakeDueJobs();
+      StartReadyJobs();
+      HandOver();
+      if (handedOver_ == links_.count) break;
+      http_.Pump(NextWait());
     }
-    if (attempt >= kAttemptsPerLink) return true;
+    return summary_;
   }
-}
+
+ private:
+  /// One job per distinct URL, in the order of their first records; a URL
+  /// that the cache holds is confirmed without a request.
+  void Plan() {
+    std::unordered_map<std::string, int32_t> jobOf;
+    std::unordered_map<std::string, int32_t> hostOf;
+    const auto now = std::chrono::system_clock::now();
+    recordJob_.resize(static_cast<size_t>(links_.count));
+    for (int32_t i = 0; i < links_.count; ++i) {
+      const ExternalLink& link = links_.links[i];
+      std::string url = RequestUrlOf(link.url);
+      const auto [known, added] = jobOf.try_emplace(url, static_cast<int32_t>(jobs_.size()));
+      recordJob_[i] = known->second;
+      if (!added) continue;
+      Job job;
+      job.asWritten = link.url;
+      const auto [host, newHost] =
+          hostOf.try_emplace(HostOf(url), static_cast<int32_t>(hosts_.size()));
+      if (newHost) hosts_.emplace_back();
+      job.host = host->second;
+      if (options_.cache && options_.cache->Holds(url, now)) {
+        job.over = job.confirmed = true;
+      } else {
+        hosts_[job.host].ready.insert(known->second);
+        Refresh(job.host);
+      }
+      job.url = std::move(url);
+      jobs_.push_back(std::move(job));
+    }
+  }
+
+  /// Files `host` among the startable hosts when it has a ready job and room
+  /// for one more request.
+  void Refresh(int32_t host) {
+    Host& h = hosts_[host];
+    if (h.startableAt) startable_.erase({*h.startableAt, host});
+    h.startableAt.reset();
+    if (!h.ready.empty() && h.running < options_.perHost) {
+      h.startableAt = *h.ready.begin();
+      startable_.emplace(*h.startableAt, host);
+    }
+  }
+
+  /// Starts ready jobs, the earliest in table order first, as far as the
+  /// limits allow.
+  void StartReadyJobs() {
+    while (running_ < options_.jobs && !startable_.empty()) {
+      const auto [index, host] = *startable_.begin();
+      hosts_[host].ready.erase(index);
+      ++hosts_[host].running;
+      ++running_;
+      Refresh(host);
+      Job& job = jobs_[index];
+      ++job.attempts;
+      ++summary_.requests;
+      progress_.Requesting(job.asWritten);
+      http_.Start(job.url, &observer_,
+                  [this, index = index](const HttpResult& result) { Ended(index, result); });
+    }
+  }
+
+  void Ended(int32_t index, const HttpResult& result) {
+    Job& job = jobs_[index];
+    --running_;
+    --hosts_[job.host].running;
+    Refresh(job.host);
+    if (!result.answered) progress_.Progress(kNoAnswerText);
+    if (stopping_) return;  // cancelled: the job has no verdict
+    AttemptAssessment assessment =
+        AssessAttempt(result, options_.retryAfterLimit, std::time(nullptr));
+    job.reason = std::move(assessment.reason);
+    if (assessment.verdict == AttemptVerdict::kTryAgain && job.attempts < kAttemptsPerLink) {
+      const auto pause = std::max<Clock::duration>(
+          Backoff(job.attempts), assessment.retryAfter.value_or(std::chrono::seconds{0}));
+      waiting_.emplace(Clock::now() + pause, index);
+      return;
+    }
+    job.over = true;
+    job.confirmed = assessment.verdict == AttemptVerdict::kConfirmed;
+    if (options_.cache)
+      options_.cache->Record(job.url, job.confirmed, std::chrono::system_clock::now());
+  }
+
+  /// The pause after failed attempt `attempt`: the base doubled for each
+  /// attempt before, drawn between its half and its whole so that links that
+  /// failed together do not come back together.
+  Clock::duration Backoff(int32_t attempt) {
+    const auto full = options_.backoff * (int64_t{1} << std::min(attempt - 1, 16));
+    std::uniform_int_distribution<int64_t> draw(full.count() / 2, full.count());
+    return std::chrono::milliseconds(draw(random_));
+  }
+
+  /// Jobs whose pause is over become ready again.
+  void WakeDueJobs() {
+    const auto now = Clock::now();
+    while (!waiting_.empty() && waiting_.begin()->first <= now) {
+      const int32_t index = waiting_.begin()->second;
+      waiting_.erase(waiting_.begin());
+      hosts_[jobs_[index].host].ready.insert(index);
+      Refresh(jobs_[index].host);
+    }
+  }
+
+  /// Hands over the verdicts of the records up to the first unfinished one.
+  void HandOver() {
+    for (; handedOver_ < links_.count; ++handedOver_) {
+      const Job& job = jobs_[recordJob_[handedOver_]];
+      if (!job.over) return;
+      ExternalLink& link = links_.links[handedOver_];
+      findings_.LinkRequested(link);
+      link.confirmed = link.confirmed || job.confirmed;
+      link.reason = link.confirmed ? "" : job.reason;
+      findings_.LinkVerified(link);
+      ++(link.confirmed ? summary_.confirmed : summary_.unconfirmed);
+    }
+  }
+
+  /// Until something is due: the next paused job, at most kEventInterval.
+  std::chrono::milliseconds NextWait() const {
+    auto wait = kEventInterval;
+    if (!waiting_.empty()) {
+      const auto due =
+          std::chrono::ceil<std::chrono::milliseconds>(waiting_.begin()->first - Clock::now());
+      wait = std::clamp(due, std::chrono::milliseconds(0), wait);
+    }
+    return wait;
+  }
+
+  ExternalLinks& links_;
+  HttpClient& http_;
+  VerificationFindings& findings_;
+  VerifyProgress& progress_;
+  const VerifyOptions& options_;
+  ProgressObserver observer_;
+  std::mt19937_64 random_;
+
+  std::vector<Job> jobs_;
+  std::vector<int32_t> recordJob_;  ///< the job of each record
+  std::vector<Host> hosts_;
+  /// Hosts that can start a job, by their earliest ready job.
+  std::set<std::pair<int32_t, int32_t>> startable_;
+  std::multimap<Clock::time_point, int32_t> waiting_;  ///< paused jobs, by when they are due
+  int32_t running_ = 0;
+  int32_t handedOver_ = 0;
+  bool stopping_ = false;
+  VerifySummary summary_;
+};
 
 }  // namespace
 
@@ -55,21 +245,10 @@ std::string RequestUrlOf(const std::string& url) {
 
 VerifySummary VerifyExternalLinks(ExternalLinks& links, HttpClient& http,
                                   VerificationFindings& findings, Notices& notices,
-                                  VerifyProgress& progress) {
+                                  VerifyProgress& progress, const VerifyOptions& options) {
   // The client's "Transaction Completed" is shown; its lower-priority texts are not.
   http.reportLevel = 2;
-  findings.VerificationStarted();
-  VerifySummary summary;
-  for (int32_t i = 0; i < links.count; ++i) {
-    progress.ServeEvents();
-    if (progress.StopRequested()) break;
-    ExternalLink& link = links.links[i];
-    findings.LinkRequested(link);
-    if (!AttemptLink(link, http, progress)) break;
-    findings.LinkVerified(link);
-    ++(link.confirmed ? summary.confirmed : summary.unconfirmed);
-  }
-  summary.stopped = progress.StopRequested();
+  const VerifySummary summary = Verification(links, http, findings, progress, options).Run();
   findings.VerificationEnded(summary.stopped);
   notices.Show(summary.stopped ? texts::kStoppedClosing : texts::kFinished, texts::kReportCaption);
   return summary;

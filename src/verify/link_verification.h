@@ -1,8 +1,12 @@
-// The verification of the external links: every link the last check recorded
-// is requested up to five times and given its verdict, confirmed or not, in
-// table order. The front end shows the progress and says when to stop.
+// The verification of the external links: each distinct URL that the last
+// check recorded is requested once, many at once but few to any one host,
+// and tried again (up to five attempts, with growing pauses) only when a
+// failure may pass; its verdict, confirmed or not with the reason, goes to
+// every record of it, handed over in table order. The front end shows the
+// progress and says when to stop.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,30 +15,45 @@
 #include "engine/findings.h"
 #include "engine/notices.h"
 #include "verify/http_client.h"
+#include "verify/verdict_cache.h"
 
 namespace vestrel {
 
-/// Requests per link at most.
+/// Attempts per distinct URL at most.
 inline constexpr int kAttemptsPerLink = 5;
 
 class VerifyProgress {
  public:
   virtual ~VerifyProgress() = default;
-  /// The link being requested (the window's status panel 0).
+  /// The link whose request started last (the window's status panel 0).
   virtual void Requesting(std::string_view /*url*/) {}
-  /// The HTTP client's latest progress text (status panel 1).
+  /// The latest progress text of any request (status panel 1).
   virtual void Progress(std::string_view /*text*/) {}
   /// Runs the front end's pending events: the window repaints and takes
-  /// clicks, the command line notices Ctrl-C.
+  /// clicks, the command line notices Ctrl-C. Called at least every 50 ms.
   virtual void ServeEvents() {}
   /// True once the user asked to stop (the 中止 button, closing the window,
-  /// Ctrl-C). The request under way is then cancelled.
+  /// Ctrl-C). Every request under way is then cancelled.
   virtual bool StopRequested() const = 0;
+};
+
+struct VerifyOptions {
+  int32_t jobs = 16;    ///< requests under way at once
+  int32_t perHost = 2;  ///< of those, to any one host (the link's, redirects included)
+  /// The pause before the second attempt; it doubles for each further one,
+  /// and each pause is drawn between its half and its whole.
+  std::chrono::milliseconds backoff{1000};
+  /// The longest Retry-After waited for; a longer one leaves the link unconfirmed.
+  std::chrono::seconds retryAfterLimit{60};
+  /// Confirmations of earlier runs, consulted before and fed after each
+  /// request; none when null.
+  VerdictCache* cache = nullptr;
 };
 
 struct VerifySummary {
   int32_t confirmed = 0;    ///< links confirmed, by this run or an earlier one
   int32_t unconfirmed = 0;  ///< links verified and not confirmed
+  int32_t requests = 0;     ///< attempts started, each a request and its redirects
   bool stopped = false;     ///< the user stopped the run before its end
 };
 
@@ -42,12 +61,14 @@ struct VerifySummary {
 /// network-path reference ("//host/path") is requested over https.
 std::string RequestUrlOf(const std::string& url);
 
-/// Verifies every link of `links` in order, marking each one a request
-/// confirmed (a confirmed link stays confirmed), and hands the verdicts to
-/// `findings`. Ends with the notice "終了しました", or after a stop with
+/// Verifies every link of `links`, marking each one a request confirmed (a
+/// confirmed link stays confirmed) and giving the others their reason, and
+/// hands the verdicts to `findings` in table order. After a stop the verdicts
+/// before the first unfinished link are handed over, no others. Ends with the
+/// notice "終了しました", or after a stop with
 /// "閉じるボッタんが押されたので、プログラムを終了します".
 VerifySummary VerifyExternalLinks(ExternalLinks& links, HttpClient& http,
                                   VerificationFindings& findings, Notices& notices,
-                                  VerifyProgress& progress);
+                                  VerifyProgress& progress, const VerifyOptions& options = {});
 
 }  // namespace vestrel

@@ -70,6 +70,55 @@ TEST(OptionsTest, ThreadsAndLimits) {
   EXPECT_EQ(r.options.limits.pages, 0);
 }
 
+TEST(OptionsTest, TheVerificationsSettings) {
+  const ParseResult defaults = ParseOptions({"a.html"});
+  EXPECT_EQ(defaults.options.userAgent, "Vestrel/" VESTREL_VERSION);
+  EXPECT_TRUE(defaults.options.accept.Contains(200));
+  EXPECT_FALSE(defaults.options.accept.Contains(403));
+  EXPECT_EQ(defaults.options.timeoutSeconds, 10);
+  EXPECT_EQ(defaults.options.jobs, 16);
+  EXPECT_EQ(defaults.options.perHost, 2);
+  EXPECT_FALSE(defaults.options.cacheFile.has_value());
+  EXPECT_EQ(defaults.options.cacheAgeSeconds, 86400);
+  EXPECT_FALSE(defaults.options.reasons);
+
+  const ParseResult r =
+      ParseOptions({"--user-agent", "Bot/2 (+https://example.com)", "--accept=200-299,403",
+                    "--timeout", "30", "--jobs=64", "--per-host", "4", "--cache=c.json",
+                    "--cache-age", "12h", "--reasons", "a.html"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.userAgent, "Bot/2 (+https://example.com)");
+  EXPECT_TRUE(r.options.accept.Contains(403));
+  EXPECT_EQ(r.options.timeoutSeconds, 30);
+  EXPECT_EQ(r.options.jobs, 64);
+  EXPECT_EQ(r.options.perHost, 4);
+  EXPECT_EQ(r.options.cacheFile, "c.json");
+  EXPECT_EQ(r.options.cacheAgeSeconds, 12 * 3600);
+  EXPECT_TRUE(r.options.reasons);
+  EXPECT_EQ(ParseOptions({"--user-agent=", "a.html"}).options.userAgent, "");  // sends none
+}
+
+TEST(OptionsTest, CacheAgesTakeAUnit) {
+  const struct {
+    const char* age;
+    int64_t seconds;
+  } cases[] = {{"90", 90},    {"90s", 90}, {"30m", 1800}, {"2h", 7200},
+               {"1d", 86400}, {"0", 0},    {"0d", 0},     {"3650d", 3650 * 86400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.age);
+    const ParseResult r = ParseOptions({"--cache-age", c.age, "a.html"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.cacheAgeSeconds, c.seconds);
+  }
+  for (const char* age : {"", "d", "1w", "-1d", "1 d", "1dd", "3651d", "1.5h", "99999999999"}) {
+    SCOPED_TRACE(age);
+    EXPECT_EQ(ParseOptions({"--cache-age", age, "a.html"}).error,
+              std::string("--cache-age takes a whole number with s, m, h or d (seconds, minutes, "
+                          "hours, days; seconds without one), at most 3650d, not '") +
+                  age + "'");
+  }
+}
+
 TEST(OptionsTest, ChoosesTheReadingAndItsChecks) {
   const ParseResult classic = ParseOptions({"--scan", "classic", "--orphans", "a.html"});
   ASSERT_EQ(classic.error, "");
@@ -146,6 +195,18 @@ TEST(OptionsTest, ReportsUsageErrors) {
       {{"a.html", "--help=yes"}, "unknown option --help=yes"},
       {{"a.html", "--scan-mode=full"}, "unknown option --scan-mode=full"},
       {{"a.html", "--=full"}, "unknown option --=full"},
+      {{"a.html", "--accept=200-abc"},
+       "--accept takes statuses from 100 to 599 and ranges such as 200-299, separated by "
+       "commas; '200-abc' is neither"},
+      {{"a.html", "--accept="},
+       "--accept takes statuses from 100 to 599 and ranges such as 200-299, separated by "
+       "commas; '' is neither"},
+      {{"a.html", "--jobs=0"}, "--jobs takes a whole number from 1 to 256, not '0'"},
+      {{"a.html", "--per-host=257"}, "--per-host takes a whole number from 1 to 256, not '257'"},
+      {{"a.html", "--timeout=0"}, "--timeout takes a whole number from 1 to 86400, not '0'"},
+      {{"a.html", "--timeout=1.5"}, "--timeout takes a whole number from 1 to 86400, not '1.5'"},
+      {{"a.html", "--cache="}, "--cache needs a file"},
+      {{"a.html", "--user-agent=a\r\nX-Evil: 1"}, "--user-agent must be one line"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -70,7 +71,7 @@ TEST_F(VerifyCommandTest, VerifyReportsEachLinkAndExitsWithThreeWhenOneStaysUnco
   EXPECT_EQ(From(r.out, index + "\n"), index + "\n0\t確認\t\t" + server.Url("/ok") +
                                            "\n1\t不明\t\t" + server.Url("/gone") +
                                            "\n終了しました\n");
-  EXPECT_EQ(server.Requests("/gone"), 5);
+  EXPECT_EQ(server.Requests("/gone"), 1);  // a 404 is definitive
   EXPECT_THAT(r.err, HasSubstr("報告: 終了しました\n報告: 終了しました\n"));
 }
 
@@ -89,6 +90,8 @@ TEST_F(VerifyCommandTest, VerdictsInTheJsonReport) {
   EXPECT_EQ(links[0]["line"], 1);
   EXPECT_EQ(links[0]["confirmed"], true);
   EXPECT_EQ(links[1]["confirmed"], false);
+  EXPECT_EQ(links[1]["reason"], "status 404");
+  EXPECT_EQ(report["schemaVersion"], "1.1");
   EXPECT_EQ(report["verification"]["stopped"], false);
   EXPECT_EQ(report["summary"]["unconfirmedLinks"], 1);
 }
@@ -97,7 +100,7 @@ TEST_F(VerifyCommandTest, VerifyExitsWithZeroWhenEveryLinkIsConfirmed) {
   server.Handle("/ok", Answer(Response(200, "")));
   const ProcessResult r = Check({"--verify", Site({"/ok", "/ok"})});
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_EQ(server.Requests("/ok"), 2);
+  EXPECT_EQ(server.Requests("/ok"), 1);  // one request per distinct URL
 }
 
 // A broken local link outranks an unconfirmed external one; a config file
@@ -166,9 +169,66 @@ TEST_F(VerifyCommandTest, CtrlCStopsTheVerificationAndCancelsTheRequest) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
   EXPECT_EQ(r.exitCode, 130);
   EXPECT_THAT(r.err, HasSubstr(kStopMessage));
-  EXPECT_EQ(From(r.out, "Ｃｈｅｃｋ終了\n"), "Ｃｈｅｃｋ終了\n" + index + "\n");
+  // The first record is unfinished: no verdict comes, the second's neither.
+  EXPECT_EQ(From(r.out, "Ｃｈｅｃｋ終了\n"), "Ｃｈｅｃｋ終了\n");
   EXPECT_EQ(server.Requests("/silent"), 1);
-  EXPECT_EQ(server.Requests("/ok"), 0);
+}
+
+TEST_F(VerifyCommandTest, ReasonsFollowTheUnconfirmedLinksWhenAskedFor) {
+  server.Handle("/ok", Answer(Response(200, "")));
+  const std::string index = Site({"/ok", "/gone"});
+  const ProcessResult r = Check({"--verify", "--reasons", index});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(From(r.out, index + "\n"), index + "\n0\t確認\t\t" + server.Url("/ok") +
+                                           "\n1\t不明\t\t" + server.Url("/gone") +
+                                           "\tstatus 404\n終了しました\n");
+}
+
+TEST_F(VerifyCommandTest, UserAgentAndAcceptedStatusesAreTheUsers) {
+  server.Handle("/robots-refused", Answer(Response(403, "")));
+  const ProcessResult r = Check(
+      {"--verify", "--user-agent", "Bot/2", "--accept=200-299,403", Site({"/robots-refused"})});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  ASSERT_EQ(server.Received().size(), 1u);
+  EXPECT_EQ(server.Received()[0].HeaderValue("User-Agent"), "Bot/2");
+}
+
+TEST_F(VerifyCommandTest, ABadListOfStatusesStopsBeforeTheCheck) {
+  const ProcessResult r = Check({"--verify", "--accept", "2xx", Site({"/ok"})});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_THAT(r.err, HasSubstr("--accept takes statuses from 100 to 599"));
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(server.Received().empty());
+}
+
+TEST_F(VerifyCommandTest, TheCacheSparesTheNextRunItsRequests) {
+  server.Handle("/ok", Answer(Response(200, "")));
+  const std::string index = Site({"/ok", "/gone"});
+  const std::string cache = site.dir() + "verdicts.json";
+  const ProcessResult first = Check({"--verify", "--cache", cache, index});
+  EXPECT_EQ(first.exitCode, 3);
+  EXPECT_THAT(first.err, HasSubstr("--cache: " + cache + ": cannot be read"));  // none yet
+  const ProcessResult second = Check({"--verify", "--cache", cache, index});
+  EXPECT_EQ(second.exitCode, 3);
+  EXPECT_THAT(second.err, Not(HasSubstr("--cache")));
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(server.Requests("/ok"), 1);    // confirmed: held by the cache
+  EXPECT_EQ(server.Requests("/gone"), 2);  // unconfirmed: asked every time
+  // An age of 0 holds nothing.
+  Check({"--verify", "--cache", cache, "--cache-age=0", index});
+  EXPECT_EQ(server.Requests("/ok"), 2);
+}
+
+TEST_F(VerifyCommandTest, ACorruptCacheIsIgnoredWithOneWarning) {
+  server.Handle("/ok", Answer(Response(200, "")));
+  const std::string cache = site.Write("verdicts.json", "{\"vestrelVerdictCache\": 1, \"con");
+  const ProcessResult r = Check({"--verify", "--cache", cache, Site({"/ok"})});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err.find("--cache"), r.err.rfind("--cache")) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("not valid JSON"));
+  EXPECT_EQ(server.Requests("/ok"), 1);
+  std::ifstream written(cache);
+  EXPECT_TRUE(nlohmann::json::accept(written));  // rewritten whole
 }
 
 TEST_F(VerifyCommandTest, ProgressLineShowsTheLinkAndTheClientsLatestText) {

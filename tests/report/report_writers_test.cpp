@@ -35,6 +35,9 @@ const std::vector<std::string> kHostile = {
     std::string(20000, 'a') + ".html",
 };
 
+// The reason of the unconfirmed verdict: libcurl's words may hold anything.
+const std::string kUnconfirmedReason = "certificate or TLS failure: </script>|`\n\xff";
+
 ReportModel HostileModel() {
   ReportCollector collector(kRoot + "index.html",
                             {.fragments = true,
@@ -62,12 +65,13 @@ ReportModel HostileModel() {
   collector.MissingFragments(std::span(&fragment, 1));
   const LinkFinding orphan{kRoot + "orphan\x8e.html", 0, kRoot + kHostile[1], kHostile[1]};
   collector.OrphanPageBrokenLinks(std::span(&orphan, 1));
-  const ExternalLink externals[] = {{kRoot + "index.html", "http://example.com/\xff", 4, false},
-                                    {kRoot + "index.html", "https://example.org/ok", 5, false}};
+  const ExternalLink externals[] = {{kRoot + "index.html", "http://example.com/\xff", 4, false, {}},
+                                    {kRoot + "index.html", "https://example.org/ok", 5, false, {}}};
   collector.ExternalLinksFound(externals);
   collector.CheckEnded();
   collector.VerificationStarted();
   ExternalLink verified = externals[0];
+  verified.reason = kUnconfirmedReason;
   collector.LinkVerified(verified);
   verified = externals[1];
   verified.confirmed = true;
@@ -91,7 +95,7 @@ TEST(JsonReportTest, CarriesEveryFindingWithLinesFromOne) {
   const std::string text = WriteJson(model);
   ASSERT_TRUE(IsUtf8(text));
   const json report = json::parse(text);
-  EXPECT_EQ(report["schemaVersion"], "1.0");
+  EXPECT_EQ(report["schemaVersion"], "1.1");
   EXPECT_EQ(report["tool"]["version"], VESTREL_VERSION);
   ASSERT_EQ(report["brokenLinks"].size(), kHostile.size());
   for (size_t i = 0; i < kHostile.size(); ++i) {
@@ -111,6 +115,9 @@ TEST(JsonReportTest, CarriesEveryFindingWithLinesFromOne) {
   EXPECT_EQ(report["externalLinks"].size(), 2u);
   EXPECT_EQ(report["verification"]["links"][0]["confirmed"], false);
   EXPECT_EQ(report["verification"]["links"][1]["confirmed"], true);
+  EXPECT_EQ(UnescapeBytes(report["verification"]["links"][0]["reason"].get<std::string>()),
+            kUnconfirmedReason);
+  EXPECT_FALSE(report["verification"]["links"][1].contains("reason"));
   EXPECT_EQ(report["summary"]["unconfirmedLinks"], 1);
   EXPECT_EQ(report["summary"]["pagesScanned"], 2);
   EXPECT_EQ(report["pagesScanned"].size(), 2u);

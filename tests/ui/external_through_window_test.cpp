@@ -97,7 +97,7 @@ TEST_F(ExternalThroughWindowTest, VerificationReportsConfirmedInBlackAndUnknownI
   ASSERT_GE(unknown, 0);
   EXPECT_EQ(ColorOfLine(Report(), confirmed), QColor(Qt::black));
   EXPECT_EQ(ColorOfLine(Report(), unknown), QColor(255, 0, 0));
-  EXPECT_EQ(server.Requests("/gone"), 5);
+  EXPECT_EQ(server.Requests("/gone"), 1);  // a 404 is definitive
   EXPECT_EQ(dialogs.messages.back().text, QStringLiteral("終了しました"));
   EXPECT_EQ(Button(form, "Button1").text(), QStringLiteral("終了"));
   EXPECT_TRUE(Button(form, "Button10").isEnabled());
@@ -135,8 +135,9 @@ TEST_F(ExternalThroughWindowTest, StopButtonEndsTheVerificationAndLeavesTheWindo
   const auto start = std::chrono::steady_clock::now();
   Click("Button8");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
-      << "the request under way is cancelled";
-  EXPECT_EQ(server.Requests("/ok"), 0);
+      << "every request under way is cancelled";
+  // The first link is unfinished: no verdict is reported, the second's neither.
+  EXPECT_EQ(ReportLineWith(QStringLiteral("確認")), -1);
   EXPECT_EQ(Button(form, "Button1").text(), QStringLiteral("終了"));
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(dialogs.messages.back().text, QString::fromUtf8(kStopNotice));
@@ -149,7 +150,7 @@ TEST_F(ExternalThroughWindowTest, ClosingTheWindowStopsTheVerification) {
   CheckSiteLinkingTo({"/late", "/ok"});
   WhileVerifying([&] { form.close(); });
   Click("Button8");
-  EXPECT_EQ(server.Requests("/ok"), 0);
+  EXPECT_EQ(ReportLineWith(QStringLiteral("確認")), -1);
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(dialogs.messages.back().text, QString::fromUtf8(kStopNotice));
 }

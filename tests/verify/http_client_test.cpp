@@ -260,10 +260,17 @@ TEST_F(HttpClientTest, SendsTheOptionalHeadersOnlyWhenGiven) {
       "session=1", "me@example.invalid", "Vestrel test", "http://from.invalid/", "user", "secret"};
   ASSERT_TRUE(Succeeds(server.Url("/page")));
 
+  client.headers = {};
+  client.headers.userAgent.clear();
+  ASSERT_TRUE(Succeeds(server.Url("/page")));
+
   const std::vector<ReceivedRequest> received = server.Received();
-  ASSERT_EQ(received.size(), 2u);
-  for (const char* name : {"Cookie", "From", "User-Agent", "Referer", "Authorization"})
+  ASSERT_EQ(received.size(), 3u);
+  for (const char* name : {"Cookie", "From", "Referer", "Authorization"})
     EXPECT_EQ(received[0].HeaderValue(name), "") << name;
+  // The program names itself unless told otherwise; an empty name sends none.
+  EXPECT_EQ(received[0].HeaderValue("User-Agent"), "Vestrel/" VESTREL_VERSION);
+  EXPECT_EQ(received[2].head.find("User-Agent"), std::string::npos);
   EXPECT_EQ(received[1].HeaderValue("Cookie"), "session=1");
   EXPECT_EQ(received[1].HeaderValue("From"), "me@example.invalid");
   EXPECT_EQ(received[1].HeaderValue("User-Agent"), "Vestrel test");
@@ -286,17 +293,27 @@ TEST_F(HttpClientTest, CookieAndCredentialsStayWithTheLinksOwnHost) {
   EXPECT_EQ(received[1].HeaderValue("User-Agent"), "Vestrel test");
 }
 
-TEST_F(HttpClientTest, AnEmptyProxyIgnoresTheEnvironmentsProxy) {
-  server.Handle("/page", Answer(Response(200, "")));
-  const std::string deadProxy = "http://127.0.0.1:" + std::to_string(testing::UnusedPort());
-  setenv("http_proxy", deadProxy.c_str(), 1);
-  setenv("HTTP_PROXY", deadProxy.c_str(), 1);
+// Without a proxy of its own the client goes the way the environment says,
+// no_proxy included, as curl does.
+TEST_F(HttpClientTest, WithoutAProxyOfItsOwnTheEnvironmentsProxyCarriesTheRequest) {
+  // The server plays the proxy; the link's own host is never looked up. A
+  // DNS label holds at most 63 bytes, so that a direct lookup fails at once.
+  const std::string host = std::string(64, 'x') + ".invalid";
+  const std::string link = "http://" + host + "/page";
+  server.Handle(link, Answer(Response(200, "via proxy")));
+  const std::string proxyUrl = "http://127.0.0.1:" + std::to_string(server.port());
+  setenv("http_proxy", proxyUrl.c_str(), 1);
   unsetenv("no_proxy");
   unsetenv("NO_PROXY");
-  const bool succeeded = Succeeds(server.Url("/page"));
+  const bool viaProxy = Succeeds(link);
+  const std::string body = client.body();
+  setenv("no_proxy", host.c_str(), 1);
+  const HttpResult direct = client.Get(link);
   unsetenv("http_proxy");
-  unsetenv("HTTP_PROXY");
-  EXPECT_TRUE(succeeded);
+  unsetenv("no_proxy");
+  EXPECT_TRUE(viaProxy);
+  EXPECT_EQ(body, "via proxy");
+  EXPECT_EQ(direct.end, TransferEnd::HostNotFound);  // asked for directly: no such host
 }
 
 TEST_F(HttpClientTest, AGivenProxyCarriesTheRequest) {

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "engine/notices.h"
 #include "engine/report_sink.h"
 #include "engine/text_report.h"
+#include "support/temp_dir.h"
 #include "verify/progress_texts.h"
 #include "verify/scripted_server.h"
 
@@ -27,6 +31,7 @@ using testing::ReceivedRequest;
 using testing::Reply;
 using testing::Response;
 using testing::ScriptedServer;
+using vestrel::testing::TempDir;
 
 constexpr char kStopMessage[] = "閉じるボッタんが押されたので、プログラムを終了します";
 
@@ -69,18 +74,20 @@ class LinkVerificationTest : public ::testing::Test {
   LinkVerificationTest() {
     InitCheckTables(tables);
     client.idleTimeout = milliseconds(300);
+    options.backoff = milliseconds(5);  // the pauses' doubling matters, not their length
   }
 
-  /// Records a link to `path` on the test server; returns its URL.
-  std::string AddLink(const std::string& page, const std::string& path, int line) {
+  /// Records a link to `path` on `on` (the test server unless given); returns its URL.
+  std::string AddLink(const std::string& page, const std::string& path, int line,
+                      const ScriptedServer* on = nullptr) {
     ExternalLink& link = links().links[links().count++];
-    link = {page, server.Url(path), line, false};
+    link = {page, (on ? on : &server)->Url(path), line, false, {}};
     return link.url;
   }
   ExternalLinks& links() { return tables.external; }
 
   VerifySummary Verify() {
-    return VerifyExternalLinks(links(), client, findings, notices, progress);
+    return VerifyExternalLinks(links(), client, findings, notices, progress, options);
   }
 
   std::vector<std::string> Lines() const { return report.texts(); }
@@ -108,10 +115,11 @@ class LinkVerificationTest : public ::testing::Test {
   ScriptedServer server;
   CheckTables tables;
   MemoryReport report;
-  TextReport findings{report};
+  TextReport findings{report, /*withReasons=*/true};
   RecordingNotices notices;
   ScriptedProgress progress;
   HttpClient client;
+  VerifyOptions options;
 };
 
 TEST_F(LinkVerificationTest, WithoutLinksOnlyTheClosingLineIsWritten) {
@@ -131,6 +139,7 @@ TEST_F(LinkVerificationTest, ALinkThatAnswersAtOnceIsConfirmedWithOneRequest) {
   EXPECT_THAT(Colours(), ElementsAre(LineColor::kBlack, LineColor::kBlack, LineColor::kBlack));
   EXPECT_EQ(server.Requests("/ok"), 1);
   EXPECT_TRUE(links().links[0].confirmed);
+  EXPECT_EQ(links().links[0].reason, "");
   EXPECT_EQ(progress.panel0, url);
   EXPECT_EQ(summary.confirmed, 1);
   EXPECT_EQ(summary.unconfirmed, 0);
@@ -142,40 +151,203 @@ TEST_F(LinkVerificationTest, ALinkThatNeverAnswersGetsFiveRequestsAndARedLine) {
   server.Handle("/silent", Silent);
   const VerifySummary summary = Verify();
   EXPECT_EQ(server.Requests("/silent"), kAttemptsPerLink);
-  EXPECT_THAT(Lines(), ElementsAre("/site/index.html", "4\t不明\t\t" + url, "終了しました"));
+  EXPECT_THAT(Lines(),
+              ElementsAre("/site/index.html", "4\t不明\t\t" + url + "\tno answer", "終了しました"));
   EXPECT_THAT(Colours(), ElementsAre(LineColor::kBlack, LineColor::kRed, LineColor::kBlack));
   EXPECT_FALSE(links().links[0].confirmed);
   EXPECT_EQ(progress.panel1, "例外が発生しました．");
   EXPECT_EQ(summary.confirmed, 0);
   EXPECT_EQ(summary.unconfirmed, 1);
+  EXPECT_EQ(summary.requests, kAttemptsPerLink);
   ExpectNormalEnd(summary);
 }
 
-TEST_F(LinkVerificationTest, ALinkThatFailsTwiceThenAnswersIsConfirmedWithThreeRequests) {
-  const std::string url = AddLink("/site/index.html", "/flaky", 0);
-  int served = 0;
-  server.Handle("/flaky", [&served](const ReceivedRequest&, Reply& reply) {
-    reply.Send(++served < 3 ? Response(503, "busy") : Response(200, "ok"));
-  });
+// Which answers are asked again, how often, and the reason each leaves.
+TEST_F(LinkVerificationTest, OnlyFailuresThatMayPassAreTriedAgain) {
+  const auto failingTimes = [](int failures, std::string failure) {
+    auto served = std::make_shared<std::atomic<int>>(0);
+    return [served, failures, failure](const ReceivedRequest&, Reply& reply) {
+      reply.Send(++*served <= failures ? failure : Response(200, "ok"));
+    };
+  };
+  const struct {
+    const char* path;
+    testing::Script script;
+    int requests;
+    bool confirmed;
+    const char* reason;
+  } cases[] = {
+      {"/gone", Answer(Response(404, "")), 1, false, "status 404"},
+      {"/forbidden", Answer(Response(403, "")), 1, false, "status 403"},
+      {"/teapot", Answer(Response(418, "")), 1, false, "status 418"},
+      {"/flaky", failingTimes(2, Response(503, "busy")), 3, true, ""},
+      {"/slow-to-answer", failingTimes(1, Response(408, "")), 2, true, ""},
+      {"/rate-limited", failingTimes(1, Response(429, "")), 2, true, ""},
+      {"/broken", Answer(Response(500, "")), kAttemptsPerLink, false, "status 500"},
+      {"/cut", Answer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort"), kAttemptsPerLink,
+       false, "answer cut off"},
+      {"/nothing", Answer(""), kAttemptsPerLink, false, "no answer"},
+      {"/not-http", Answer("HTTP/1.1 abc\r\n\r\n"), 1, false, "invalid answer"},
+      {"/loop", Answer(Response(302, "", "Location: /loop\r\n")), HttpClient::kMaxRedirects + 1,
+       false, "too many redirects"},
+      {"/storm", Answer(Response(429, "", "Retry-After: 999999\r\n")), 1, false,
+       "status 429, Retry-After 999999 s (over 60 s)"},
+      {"/unavailable", Answer(Response(503, "", "Retry-After: 61\r\n")), 1, false,
+       "status 503, Retry-After 61 s (over 60 s)"},
+  };
+  int line = 0;
+  for (const auto& c : cases) {
+    server.Handle(c.path, c.script);
+    AddLink("/site/index.html", c.path, line++);
+  }
   Verify();
-  EXPECT_EQ(server.Requests("/flaky"), 3);
-  EXPECT_THAT(Lines(), ElementsAre("/site/index.html", "0\t確認\t\t" + url, "終了しました"));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    EXPECT_EQ(server.Requests(cases[i].path), cases[i].requests);
+    EXPECT_EQ(links().links[i].confirmed, cases[i].confirmed);
+    EXPECT_EQ(links().links[i].reason, cases[i].reason);
+  }
 }
 
-TEST_F(LinkVerificationTest, LinksAreGroupedUnderTheirPage) {
+TEST_F(LinkVerificationTest, ALinkRejectedOutrightIsUnconfirmedWithoutARequest) {
+  ExternalLink& link = links().links[links().count++];
+  link = {"/site/index.html",
+          "gopher://127.0.0.1:" + std::to_string(server.port()) + "/",
+          0,
+          false,
+          {}};
+  const VerifySummary summary = Verify();
+  EXPECT_EQ(summary.requests, 1);
+  EXPECT_FALSE(link.reason.empty());
+  EXPECT_TRUE(server.Received().empty());
+}
+
+TEST_F(LinkVerificationTest, RetryAfterIsWaitedFor) {
+  const std::string url = AddLink("/site/index.html", "/later", 0);
+  std::vector<std::chrono::steady_clock::time_point> asked;
+  std::mutex mutex;
+  server.Handle("/later", [&](const ReceivedRequest&, Reply& reply) {
+    std::lock_guard lock(mutex);
+    asked.push_back(std::chrono::steady_clock::now());
+    reply.Send(asked.size() == 1 ? Response(429, "", "Retry-After: 2\r\n") : Response(200, ""));
+  });
+  Verify();
+  EXPECT_TRUE(links().links[0].confirmed);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_GE(asked[1] - asked[0], std::chrono::seconds(2));
+}
+
+TEST_F(LinkVerificationTest, TheAcceptedStatusesConfirm) {
+  std::string why;
+  client.accepted = *AcceptedStatuses::Parse("200-299,403", why);
+  AddLink("/site/index.html", "/forbidden", 0);
+  AddLink("/site/index.html", "/gone", 1);
+  server.Handle("/forbidden", Answer(Response(403, "")));
+  const VerifySummary summary = Verify();
+  EXPECT_TRUE(links().links[0].confirmed);
+  EXPECT_FALSE(links().links[1].confirmed);
+  EXPECT_EQ(summary.confirmed, 1);
+}
+
+TEST_F(LinkVerificationTest, EachDistinctUrlIsRequestedOnceAndEveryRecordGetsItsVerdict) {
   const std::string a1 = AddLink("/site/a.html", "/one", 1);
   const std::string a2 = AddLink("/site/a.html", "/missing", 2);
   const std::string b1 = AddLink("/site/b.html", "/one", 3);
+  const std::string b2 = AddLink("/site/b.html", "/missing", 4);
   server.Handle("/one", Answer(Response(200, "")));
   const VerifySummary summary = Verify();
-  EXPECT_THAT(Lines(), ElementsAre("/site/a.html", "1\t確認\t\t" + a1, "2\t不明\t\t" + a2,
-                                   "/site/b.html", "3\t確認\t\t" + b1, "終了しました"));
-  EXPECT_EQ(server.Requests("/missing"), kAttemptsPerLink);
+  EXPECT_THAT(Lines(),
+              ElementsAre("/site/a.html", "1\t確認\t\t" + a1, "2\t不明\t\t" + a2 + "\tstatus 404",
+                          "/site/b.html", "3\t確認\t\t" + b1, "4\t不明\t\t" + b2 + "\tstatus 404",
+                          "終了しました"));
+  EXPECT_EQ(server.Requests("/one"), 1);
+  EXPECT_EQ(server.Requests("/missing"), 1);
   EXPECT_EQ(summary.confirmed, 2);
-  EXPECT_EQ(summary.unconfirmed, 1);
+  EXPECT_EQ(summary.unconfirmed, 2);
+  EXPECT_EQ(summary.requests, 2);
 }
 
-TEST_F(LinkVerificationTest, AStopDuringTheThirdRecordCancelsAndStops) {
+TEST_F(LinkVerificationTest, VerdictsAreHandedOverInTableOrderWhateverOrderTheyCameIn) {
+  server.Handle("/slow", [](const ReceivedRequest&, Reply& reply) {
+    reply.Pause(milliseconds(300));
+    reply.Send(Response(200, ""));
+  });
+  server.Handle("/fast", Answer(Response(200, "")));
+  const std::string slow = AddLink("/site/a.html", "/slow", 1);
+  const std::string fast = AddLink("/site/a.html", "/fast", 2);
+  client.idleTimeout = milliseconds(2000);
+  // The fast link's verdict waits for the slow one's: nothing comes before it.
+  std::vector<size_t> linesWhileFastDone;
+  progress.onServeEvents = [&] {
+    if (server.Requests("/fast") == 1 && server.Requests("/slow") == 1)
+      linesWhileFastDone.push_back(Lines().size());
+  };
+  Verify();
+  ASSERT_FALSE(linesWhileFastDone.empty());
+  EXPECT_EQ(linesWhileFastDone.front(), 0u);
+  EXPECT_THAT(Lines(), ElementsAre("/site/a.html", "1\t確認\t\t" + slow, "2\t確認\t\t" + fast,
+                                   "終了しました"));
+}
+
+// The loopback addresses of 127.0.0.0/8 are hosts of their own.
+TEST_F(LinkVerificationTest, RequestsStayWithinTheLimitsForAllAndForEachHost) {
+  struct Counted {
+    std::atomic<int> now{0};
+    std::atomic<int> most{0};
+  };
+  Counted total;
+  std::vector<std::unique_ptr<ScriptedServer>> hosts;
+  std::vector<std::unique_ptr<Counted>> perHost;
+  for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+    hosts.push_back(std::make_unique<ScriptedServer>(address));
+    perHost.push_back(std::make_unique<Counted>());
+    Counted& host = *perHost.back();
+    for (int i = 0; i < 8; ++i) {
+      const std::string path = "/p" + std::to_string(i);
+      hosts.back()->Handle(path, [&host, &total](const ReceivedRequest&, Reply& reply) {
+        for (Counted* counted : {&host, &total}) {
+          const int now = ++counted->now;
+          int most = counted->most;
+          while (now > most && !counted->most.compare_exchange_weak(most, now)) {
+          }
+        }
+        reply.Pause(milliseconds(50));
+        --host.now;
+        --total.now;
+        reply.Send(Response(200, ""));
+      });
+      AddLink("/site/index.html", path, i, hosts.back().get());
+    }
+  }
+  options.jobs = 5;
+  options.perHost = 2;
+  const VerifySummary summary = Verify();
+  EXPECT_EQ(summary.confirmed, 24);
+  EXPECT_EQ(total.most, 5);
+  for (const auto& host : perHost) EXPECT_EQ(host->most, 2);
+}
+
+TEST_F(LinkVerificationTest, TheCacheSparesConfirmedUrlsAndAsksAgainForTheOthers) {
+  TempDir dir;
+  VerdictCache cache(dir.dir() + "verdicts.json", std::chrono::hours(1));
+  const auto now = std::chrono::system_clock::now();
+  const std::string cached = AddLink("/site/index.html", "/cached", 0);
+  const std::string failing = AddLink("/site/index.html", "/failing", 1);
+  AddLink("/site/index.html", "/fresh", 2);
+  cache.Record(cached, true, now);
+  cache.Record(failing, true, now - std::chrono::hours(2));  // too old to hold
+  server.Handle("/fresh", Answer(Response(200, "")));
+  options.cache = &cache;
+  const VerifySummary summary = Verify();
+  EXPECT_EQ(server.Requests("/cached"), 0);
+  EXPECT_EQ(server.Requests("/failing"), 1);
+  EXPECT_EQ(summary.confirmed, 2);
+  EXPECT_TRUE(cache.Holds(cached, now));
+  EXPECT_TRUE(cache.Holds(server.Url("/fresh"), now));
+  EXPECT_FALSE(cache.Holds(failing, now));
+}
+
+TEST_F(LinkVerificationTest, AStopHandsOverTheRecordsBeforeTheFirstUnfinishedOne) {
   const std::string first = AddLink("/site/a.html", "/one", 1);
   const std::string second = AddLink("/site/a.html", "/one", 2);
   AddLink("/site/b.html", "/silent", 3);
@@ -184,26 +356,46 @@ TEST_F(LinkVerificationTest, AStopDuringTheThirdRecordCancelsAndStops) {
   server.Handle("/silent", Silent);
   client.idleTimeout = milliseconds(10000);  // only the stop can end the third request soon
   progress.onServeEvents = [&] {
-    if (server.Requests("/silent") == 1) progress.stop = true;
+    if (server.Requests("/silent") == 1 && Lines().size() == 3) progress.stop = true;
   };
   const auto start = std::chrono::steady_clock::now();
   const VerifySummary summary = Verify();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_THAT(Lines(), ElementsAre("/site/a.html", "1\t確認\t\t" + first, "2\t確認\t\t" + second,
-                                   "/site/b.html"));
+  // The fourth record's URL is confirmed, but it comes after the unfinished third.
+  EXPECT_THAT(Lines(), ElementsAre("/site/a.html", "1\t確認\t\t" + first, "2\t確認\t\t" + second));
   EXPECT_EQ(server.Requests("/silent"), 1);
-  EXPECT_EQ(server.Requests("/one"), 2);  // the fourth record is never requested
+  EXPECT_EQ(server.Requests("/one"), 1);
+  EXPECT_FALSE(links().links[3].confirmed);
   EXPECT_EQ(summary.confirmed, 2);
   EXPECT_EQ(summary.unconfirmed, 0);
   ExpectStoppedEnd(summary);
 }
 
-TEST_F(LinkVerificationTest, ASuccessDuringTheStoppedAttemptDoesNotMarkTheRecord) {
+TEST_F(LinkVerificationTest, AStopCancelsEveryRequestUnderWayAtOnce) {
+  for (int i = 0; i < 6; ++i) {
+    const std::string path = "/silent" + std::to_string(i);
+    server.Handle(path, Silent);
+    AddLink("/site/a.html", path, i);
+  }
+  options.perHost = 6;
+  client.idleTimeout = milliseconds(10000);
+  progress.onServeEvents = [&] {
+    if (server.Received().size() == 6) progress.stop = true;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  ExpectStoppedEnd(Verify());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_THAT(Lines(), ElementsAre());
+  EXPECT_EQ(client.running(), 0u);
+}
+
+TEST_F(LinkVerificationTest, ASuccessDuringTheStoppedRoundDoesNotMarkTheRecord) {
   AddLink("/site/a.html", "/one", 1);
   AddLink("/site/a.html", "/one", 2);
   const std::string third = AddLink("/site/a.html", "/third", 3);
   server.Handle("/one", Answer(Response(200, "")));
   server.Handle("/third", Answer(Response(200, "")));
+  options.jobs = 1;  // one after the other, so that the success is the third's
   // The stop comes right after the third link's success event.
   progress.onServeEvents = [&] {
     if (progress.panel0 == third && progress.ShownSinceRequest("Get Success")) progress.stop = true;
@@ -231,7 +423,7 @@ TEST_F(LinkVerificationTest, AStopWhileASlowAnswerIsComingCancelsItAndLeavesTheL
   EXPECT_EQ(progress.panel1, kNoAnswerText);  // cancelled, not answered
   EXPECT_FALSE(links().links[1].confirmed);
   EXPECT_EQ(server.Requests("/slow"), 1);
-  EXPECT_EQ(server.Requests("/one"), 1);
+  EXPECT_LE(server.Requests("/one"), 1);
   ExpectStoppedEnd(summary);
 }
 
@@ -242,7 +434,7 @@ TEST_F(LinkVerificationTest, ASecondRunRequestsAgainAndKeepsEarlierConfirmations
   server.Handle("/page", Answer(Response(404, "")));
   notices.clear();
   const VerifySummary summary = Verify();
-  EXPECT_EQ(server.Requests("/page"), 1 + kAttemptsPerLink);
+  EXPECT_EQ(server.Requests("/page"), 2);  // a 404 is definitive: asked once
   EXPECT_THAT(Lines(), ElementsAre("/site/index.html", "7\t確認\t\t" + url, "終了しました"));
   EXPECT_THAT(Colours(), ElementsAre(LineColor::kBlack, LineColor::kBlack, LineColor::kBlack));
   EXPECT_EQ(summary.confirmed, 1);
@@ -265,6 +457,13 @@ TEST_F(LinkVerificationTest, AStopAskedForBeforeTheRunRequestsNothingAndTheNextR
   EXPECT_EQ(server.Requests("/page"), 1);
   EXPECT_THAT(Lines(), ElementsAre("/site/index.html", "1\t確認\t\t" + url, "終了しました"));
   ExpectNormalEnd(summary);
+}
+
+TEST_F(LinkVerificationTest, TheReasonIsLeftOutOfTheTextReportUnlessAskedFor) {
+  const std::string url = AddLink("/site/index.html", "/gone", 3);
+  TextReport plain(report);
+  VerifyExternalLinks(links(), client, plain, notices, progress, options);
+  EXPECT_THAT(Lines(), ElementsAre("/site/index.html", "3\t不明\t\t" + url, "終了しました"));
 }
 
 TEST(RequestUrlOf, ANetworkPathReferenceIsRequestedOverHttps) {

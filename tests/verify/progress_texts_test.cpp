@@ -73,7 +73,7 @@ TEST(ProgressTextsWiringTest, AVerificationShowsEachEventsTextWithItsByteCounts)
   CheckTables tables;
   InitCheckTables(tables);
   ExternalLinks& links = tables.external;
-  links.links[links.count++] = {"/site/a.html", server.Url("/ok"), 1, false};
+  links.links[links.count++] = {"/site/a.html", server.Url("/ok"), 1, false, {}};
   MemoryReport report;
   TextReport findings(report);
   RecordingNotices notices;
@@ -88,19 +88,13 @@ TEST(ProgressTextsWiringTest, AVerificationShowsEachEventsTextWithItsByteCounts)
                           "5 バイト中 5 バイトを受信しました．", "Get Success",
                           "Transaction Completed", "切断しました．"));
 
-  links.links[0] = {"/site/a.html", server.Url("/missing"), 1, false};
+  links.links[0] = {"/site/a.html", server.Url("/missing"), 1, false, {}};
   progress.shown.clear();
   VerifyExternalLinks(links, client, findings, notices, progress);
   EXPECT_FALSE(links.links[0].confirmed);
-  // Every one of the five attempts shows the same texts.
-  ASSERT_EQ(progress.shown.size(), 5u * kAttemptsPerLink);
-  for (int attempt = 0; attempt < kAttemptsPerLink; ++attempt) {
-    SCOPED_TRACE(attempt);
-    const auto first = progress.shown.begin() + 5 * attempt;
-    EXPECT_THAT(std::vector<std::string>(first, first + 5),
-                ElementsAre("ホストに接続しました．", MatchesRegex(".* sent"), "Get Failed",
-                            "Transaction Completed", "切断しました．"));
-  }
+  // A 404 is definitive: one attempt, and its texts.
+  EXPECT_THAT(progress.shown, ElementsAre("ホストに接続しました．", MatchesRegex(".* sent"),
+                                          "Get Failed", "Transaction Completed", "切断しました．"));
 }
 
 }  // namespace

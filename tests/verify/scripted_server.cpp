@@ -16,11 +16,13 @@ namespace {
 constexpr size_t kMaxRequestHead = 64 * 1024;
 constexpr int kReadTimeoutMs = 5000;
 
-sockaddr_in Loopback(int port) {
+sockaddr_in Loopback(int port, const std::string& host = "127.0.0.1") {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1 ||
+      (ntohl(address.sin_addr.s_addr) >> 24) != 127)
+    throw std::invalid_argument("not a loopback address: " + host);
   return address;
 }
 
@@ -120,14 +122,14 @@ int UnusedPort() {
   return port;
 }
 
-ScriptedServer::ScriptedServer() {
+ScriptedServer::ScriptedServer(const std::string& address) : address_(address) {
+  sockaddr_in bound = Loopback(0, address);
   listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
   const int on = 1;
   setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address = Loopback(0);
-  if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listenFd_, 64) != 0 || pipe(stopPipe_) != 0)
-    throw std::runtime_error("the test server cannot listen on 127.0.0.1");
+  if (bind(listenFd_, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
+      listen(listenFd_, 256) != 0 || pipe(stopPipe_) != 0)
+    throw std::runtime_error("the test server cannot listen on " + address);
   port_ = BoundPort(listenFd_);
   thread_ = std::thread([this] { Serve(); });
 }
@@ -136,6 +138,7 @@ ScriptedServer::~ScriptedServer() {
   const char stop = 's';
   (void)!write(stopPipe_[1], &stop, 1);
   thread_.join();
+  JoinFinished(true);
   close(listenFd_);
   close(stopPipe_[0]);
   close(stopPipe_[1]);
@@ -147,7 +150,7 @@ void ScriptedServer::Handle(const std::string& target, Script script) {
 }
 
 std::string ScriptedServer::Url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+  return "http://" + address_ + ":" + std::to_string(port_) + std::string(path);
 }
 
 int ScriptedServer::Requests(std::string_view target) const {
@@ -166,12 +169,35 @@ void ScriptedServer::Serve() {
   while (WaitReadable(listenFd_, stopPipe_[0], -1)) {
     const int connection = accept(listenFd_, nullptr, nullptr);
     if (connection < 0) continue;
-    ServeConnection(connection);
-    close(connection);
+    JoinFinished(false);
+    std::lock_guard lock(mutex_);
+    Connection& served = connections_.emplace_back();
+    served.thread = std::thread([this, connection, &served] {
+      ServeConnection(connection);
+      std::lock_guard done(mutex_);
+      served.done = true;
+    });
   }
 }
 
+void ScriptedServer::JoinFinished(bool all) {
+  std::list<Connection> finished;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = connections_.begin(); it != connections_.end();) {
+      const auto next = std::next(it);
+      if (all || it->done) finished.splice(finished.end(), connections_, it);
+      it = next;
+    }
+  }
+  for (Connection& connection : finished) connection.thread.join();
+}
+
 void ScriptedServer::ServeConnection(int socket) {
+  struct Closer {
+    int socket;
+    ~Closer() { close(socket); }
+  } closer{socket};
   ReceivedRequest request;
   if (!ReadRequest(socket, request)) return;
   {

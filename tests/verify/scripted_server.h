@@ -1,11 +1,13 @@
-// A small HTTP server on 127.0.0.1 for the tests and the benchmark: each path
-// answers by a script the test gives (status, headers, body, chunks, pauses,
-// a close in the middle, no answer at all), and the server counts the
-// requests that reach each path. One connection is served at a time.
+// A small HTTP server on a loopback address for the tests and the benchmark:
+// each path answers by a script the test gives (status, headers, body,
+// chunks, pauses, a close in the middle, no answer at all), and the server
+// counts the requests that reach each path. Each connection is served on a
+// thread of its own, one request per connection.
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -54,8 +56,8 @@ int UnusedPort();
 
 class ScriptedServer {
  public:
-  /// Listens on 127.0.0.1 at a free port; unknown paths answer 404.
-  ScriptedServer();
+  /// Listens on `address` (of 127.0.0.0/8) at a free port; unknown paths answer 404.
+  explicit ScriptedServer(const std::string& address = "127.0.0.1");
   ~ScriptedServer();
   ScriptedServer(const ScriptedServer&) = delete;
   ScriptedServer& operator=(const ScriptedServer&) = delete;
@@ -63,24 +65,32 @@ class ScriptedServer {
   /// Answers requests for `target` (a path, or a whole URL for proxy requests).
   void Handle(const std::string& target, Script script);
   int port() const { return port_; }
-  /// "http://127.0.0.1:<port>" followed by `path`.
+  /// "http://<address>:<port>" followed by `path`.
   std::string Url(std::string_view path) const;
   /// Requests that reached `target` so far.
   int Requests(std::string_view target) const;
   std::vector<ReceivedRequest> Received() const;
 
  private:
+  struct Connection {
+    std::thread thread;
+    bool done = false;
+  };
+
   void Serve();
   void ServeConnection(int socket);
+  void JoinFinished(bool all);
   bool ReadRequest(int socket, ReceivedRequest& request) const;
   Script ScriptFor(const std::string& target) const;
 
+  std::string address_;
   int listenFd_ = -1;
   int stopPipe_[2] = {-1, -1};
   int port_ = 0;
   mutable std::mutex mutex_;
   std::map<std::string, Script> scripts_;
   std::vector<ReceivedRequest> received_;
+  std::list<Connection> connections_;
   std::thread thread_;
 };
 
