@@ -227,9 +227,15 @@ TEST_F(LinkVerificationTest, RetryAfterIsWaitedFor) {
   std::vector<std::chrono::steady_clock::time_point> asked;
   std::mutex mutex;
   server.Handle("/later", [&](const ReceivedRequest&, Reply& reply) {
-    std::lock_guard lock(mutex);
-    asked.push_back(std::chrono::steady_clock::now());
-    reply.Send(asked.size() == 1 ? Response(429, "", "Retry-After: 2\r\n") : Response(200, ""));
+    size_t count = 0;
+    {
+      std::lock_guard lock(mutex);
+      asked.push_back(std::chrono::steady_clock::now());
+      count = asked.size();
+    }
+    // Nothing of the test's is touched once the answer is out: the client may
+    // have it, and the test end, before this thread returns.
+    reply.Send(count == 1 ? Response(429, "", "Retry-After: 2\r\n") : Response(200, ""));
   });
   Verify();
   EXPECT_TRUE(links().links[0].confirmed);
