@@ -4,7 +4,7 @@
 # another, on a working copy of its seed corpus.
 #
 #   fuzz/run.sh [MINUTES] [TARGET...]     targets: scan_page paths print_layout html_scan
-#                                         gumbo_diff
+#                                         gumbo_diff report_writers
 #
 # Inputs that crash, leak, hang or break a property are written to
 # $build/findings/<target>/; the script ends with status 1 when there is any,
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 minutes="${1:-10}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(scan_page paths print_layout html_scan gumbo_diff)
+[ ${#targets[@]} -gt 0 ] || targets=(scan_page paths print_layout html_scan gumbo_diff report_writers)
 build="${VESTREL_FUZZ_BUILD_DIR:-build-fuzz}"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -335,8 +335,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
         tables.queue.pages.begin(),
         tables.queue.pages.begin() +
             std::min<size_t>(tables.queue.pages.size(), static_cast<size_t>(tables.queue.count)));
-    const std::string written = report::WriteReport(options.format, model);
-    std::fwrite(written.data(), 1, written.size(), out);
+    report::WriteReport(options.format, model, out);
   }
   if (!terminal.Finish()) {
     Complain(err, "could not write the report");

@@ -79,7 +79,7 @@ struct ExternalLink {
   std::string url;         ///< the link value as written
   int32_t line = 0;        ///< 0-based line of the link in its page
   bool confirmed = false;  ///< a request for the link has succeeded
-  std::string reason;      ///< why the last verification did not confirm it; else empty
+  std::string reason{};    ///< why the last verification did not confirm it; else empty
 };
 
 /// The external links of the last check run, in the order found.

@@ -53,7 +53,20 @@ class Commands {
     if (line) text_ += ",line=" + std::to_string(static_cast<int64_t>(*line) + 1);
     text_ += ",title=" + EscapeProperty(title) + "::" + EscapeData(message) + "\n";
   }
-  void AddLine(std::string_view line) { text_ += EscapeData(line) + "\n"; }
+  /// A line that is no command, escaped as a message so that no value ends
+  /// it. The runner also reads the older form of its commands, "##[name]",
+  /// anywhere in such a line ("##[add-mask]...", "##[set-output ...]..."):
+  /// the "[" of every "##[" is percent-encoded, so that a page or a link
+  /// cannot give it one.
+  void AddLine(std::string_view line) {
+    for (const char c : EscapeData(line)) {
+      if (c == '[' && text_.ends_with("##"))
+        text_ += "%5B";
+      else
+        text_ += c;
+    }
+    text_ += '\n';
+  }
   std::string Rel(std::string_view path) const {
     return EscapeBytes(RelativeTo(path, model_.siteRoot));
   }

@@ -13,24 +13,31 @@ std::optional<ReportFormat> ParseReportFormat(std::string_view name) {
   return std::nullopt;
 }
 
-std::string WriteReport(ReportFormat format, const ReportModel& model) {
+void WriteReport(ReportFormat format, const ReportModel& model, std::FILE* out) {
+  std::string report;
   switch (format) {
     case ReportFormat::kJson:
-      return WriteJson(model);
+      WriteJson(model, out);
+      return;
     case ReportFormat::kSarif:
-      return WriteSarif(model);
-    case ReportFormat::kJunit:
-      return WriteJunit(model);
-    case ReportFormat::kGithub:
-      return WriteGithub(model);
-    case ReportFormat::kMarkdown:
-      return WriteMarkdown(model);
-    case ReportFormat::kHtml:
-      return WriteHtml(model);
-    case ReportFormat::kText:
+      report = WriteSarif(model);
       break;
+    case ReportFormat::kJunit:
+      report = WriteJunit(model);
+      break;
+    case ReportFormat::kGithub:
+      report = WriteGithub(model);
+      break;
+    case ReportFormat::kMarkdown:
+      report = WriteMarkdown(model);
+      break;
+    case ReportFormat::kHtml:
+      report = WriteHtml(model);
+      break;
+    case ReportFormat::kText:
+      return;
   }
-  return {};
+  std::fwrite(report.data(), 1, report.size(), out);
 }
 
 }  // namespace vestrel::report

@@ -4,6 +4,7 @@
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -95,6 +96,8 @@ TEST(JsonReportTest, CarriesEveryFindingWithLinesFromOne) {
   const std::string text = WriteJson(model);
   ASSERT_TRUE(IsUtf8(text));
   const json report = json::parse(text);
+  // The layout of nlohmann-json's dump(2), which the report has always had.
+  EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(2) + "\n", text);
   EXPECT_EQ(report["schemaVersion"], "1.1");
   EXPECT_EQ(report["tool"]["version"], VESTREL_VERSION);
   ASSERT_EQ(report["brokenLinks"].size(), kHostile.size());
@@ -127,12 +130,48 @@ TEST(JsonReportTest, SectionsOfOptionsNotUsedAreLeftOut) {
   ReportCollector collector(kRoot + "index.html", {.listUnused = false});
   collector.CheckStarted();
   collector.CheckEnded();
-  const json report = json::parse(WriteJson(collector.model()));
+  const std::string text = WriteJson(collector.model());
+  EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(2) + "\n", text);  // [] for an empty list
+  const json report = json::parse(text);
   for (const char* key :
        {"unusedFiles", "missingFragments", "orphanBrokenLinks", "externalLinks", "verification"})
     EXPECT_FALSE(report.contains(key)) << key;
   EXPECT_EQ(report["brokenLinks"], json::array());
   EXPECT_EQ(report["rootPage"]["relative"], "index.html");
+}
+
+/// What WriteReport writes to a file.
+std::string WrittenToFile(ReportFormat format, const ReportModel& model) {
+  std::FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  WriteReport(format, model, file);
+  EXPECT_EQ(std::ferror(file), 0);
+  std::string text(static_cast<size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  EXPECT_EQ(std::fread(text.data(), 1, text.size(), file), text.size());
+  std::fclose(file);
+  return text;
+}
+
+TEST(WriteReportTest, WritesEachFormatWhole) {
+  // Enough findings for the JSON report to go out in several pieces.
+  ReportModel model = HostileModel();
+  const std::vector<std::string> values(kHostile.begin(), kHostile.end() - 1);
+  for (int32_t i = 0; i < 3000; ++i) {
+    const std::string& value = values[static_cast<size_t>(i) % values.size()];
+    model.brokenLinks.push_back({kRoot + "many/" + value, i, kRoot + value, value});
+  }
+  const struct {
+    ReportFormat format;
+    std::string (*write)(const ReportModel&);
+  } kFormats[] = {{ReportFormat::kJson, WriteJson},         {ReportFormat::kSarif, WriteSarif},
+                  {ReportFormat::kJunit, WriteJunit},       {ReportFormat::kGithub, WriteGithub},
+                  {ReportFormat::kMarkdown, WriteMarkdown}, {ReportFormat::kHtml, WriteHtml}};
+  for (const auto& [format, write] : kFormats) {
+    const std::string whole = write(model);
+    EXPECT_EQ(WrittenToFile(format, model), whole) << static_cast<int>(format);
+  }
+  EXPECT_GT(WriteJson(model).size(), 4u * 64 * 1024);
 }
 
 /// The bytes a percent-encoded URI path stands for.
@@ -289,6 +328,25 @@ TEST(GithubReportTest, OneEscapedCommandPerFinding) {
             std::string::npos);
   EXPECT_NE(text.find("::warning file=example/index.html,line=5,title=Unconfirmed external link::"),
             std::string::npos);
+}
+
+TEST(GithubReportTest, PlainLinesCarryNoCommandOfTheOlderForm) {
+  // The runner reads "##[name]data" anywhere in a line that is no "::"
+  // command: a page or a link of the site must not become one.
+  ReportCollector collector(kRoot + "index.html", {.listExternal = true});
+  collector.CheckStarted();
+  const ExternalLink links[] = {
+      {kRoot + "##[add-mask]index.html", "http://example.com/##[set-output name=x]y", 1, false},
+      {kRoot + "a.html", "http://example.com/###[error]z#[x]", 2, false}};
+  collector.ExternalLinksFound(links);
+  collector.CheckEnded();
+  const std::string text = WriteGithub(collector.model());
+  EXPECT_EQ(text.find("##["), std::string::npos) << text;
+  EXPECT_NE(text.find("external link: ##%5Badd-mask]index.html:2: "
+                      "http://example.com/##%5Bset-output name=x]y\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("http://example.com/###%5Berror]z#[x]\n"), std::string::npos) << text;
 }
 
 TEST(MarkdownReportTest, ValuesStayInTheirTableCells) {
