@@ -13,14 +13,9 @@
 #   the options are passed to both runs (for example --threads 1)
 set -euo pipefail
 
-build=${1:-build}
 rounds=${2:-11}
+source "$(dirname "$0")/timing.sh" "${1:-build}"
 shift $(($# < 2 ? $# : 2))
-make_site=$build/bench/make_site
-cli=$build/src/cli/vestrel-check
-for tool in "$make_site" "$cli"; do
-  [ -x "$tool" ] || { echo "missing $tool: build $build first" >&2; exit 2; }
-done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,18 +27,8 @@ root_page=$work/site/index.html
 
 options=("$@")
 
-# Wall time in ms of one check writing FORMAT, by the shell's own clock.
-# Exit status 1 (broken links found) is expected.
-run() {
-  local format=$1 start end status=0
-  start=$EPOCHREALTIME
-  "$cli" --format "$format" "${options[@]}" "$root_page" > /dev/null 2>&1 || status=$?
-  end=$EPOCHREALTIME
-  [ "$status" -le 1 ] || { echo "--format $format failed ($status)" >&2; exit 2; }
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f\n", (e - s) * 1000 }'
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Wall time in ms of one check writing FORMAT.
+run() { time_ms "$cli" --format "$1" "${options[@]}" "$root_page"; }
 
 # The reports once, which also warms the page cache.
 for format in text json; do

@@ -22,30 +22,12 @@
 #                   that package is installed)
 set -euo pipefail
 
-build=${1:-build}
 rounds=${2:-7}
 real_page=${3:-/usr/share/doc/sphinx-doc/html/index.html}
-make_site=$build/bench/make_site
-cli=$build/src/cli/vestrel-check
-for tool in "$make_site" "$cli"; do
-  [ -x "$tool" ] || { echo "missing $tool: build $build first" >&2; exit 2; }
-done
+source "$(dirname "$0")/timing.sh" "${1:-build}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-# Wall time in ms of one run of a command, by the shell's own clock. Exit
-# status 1 (broken links found) is expected of the check.
-time_ms() {
-  local start status=0
-  start=$EPOCHREALTIME
-  "$@" > /dev/null 2>&1 || status=$?
-  local end=$EPOCHREALTIME
-  [ "$status" -le 1 ] || { echo "$* failed ($status)" >&2; exit 2; }
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f\n", (e - s) * 1000 }'
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Peak resident size in MiB of one run of a command.
 peak_mib() {
