@@ -348,9 +348,12 @@ TEST_F(LinkVerificationTest, TheCacheSparesConfirmedUrlsAndAsksAgainForTheOthers
   EXPECT_EQ(server.Requests("/cached"), 0);
   EXPECT_EQ(server.Requests("/failing"), 1);
   EXPECT_EQ(summary.confirmed, 2);
-  EXPECT_TRUE(cache.Holds(cached, now));
-  EXPECT_TRUE(cache.Holds(server.Url("/fresh"), now));
-  EXPECT_FALSE(cache.Holds(failing, now));
+  // The run records its confirmations at its own time, which may be a second
+  // past `now`, so the cache is asked as of after the run.
+  const auto after = std::chrono::system_clock::now();
+  EXPECT_TRUE(cache.Holds(cached, after));
+  EXPECT_TRUE(cache.Holds(server.Url("/fresh"), after));
+  EXPECT_FALSE(cache.Holds(failing, after));
 }
 
 TEST_F(LinkVerificationTest, AStopHandsOverTheRecordsBeforeTheFirstUnfinishedOne) {
