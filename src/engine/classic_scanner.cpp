@@ -10,6 +10,10 @@
 #include "engine/byte_set.h"
 #include "engine/locators.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vestrel {
 namespace {
 
@@ -25,13 +29,18 @@ class TagName {
   }
   void Clear() { length_ = 0; }
   bool Empty() const { return length_ == 0; }
-  std::string Upper() const { return AsciiUpper(std::string_view(bytes_.data(), length_)); }
+  /// The name uppercased, valid until the name changes.
+  std::string_view Upper() {
+    for (size_t i = 0; i < length_; ++i) upper_[i] = AsciiUpper(bytes_[i]);
+    return std::string_view(upper_.data(), length_);
+  }
   /// True when the name, uppercased, is `upper`.
-  bool Is(std::string_view upper) const { return length_ == upper.size() && Upper() == upper; }
+  bool Is(std::string_view upper) { return length_ == upper.size() && Upper() == upper; }
 
  private:
   static constexpr size_t kKept = 15;  // the longest tag, "<!--#EXEC", has 9
   std::array<char, kKept> bytes_{};
+  std::array<char, kKept> upper_{};
   size_t length_ = 0;
 };
 
@@ -40,7 +49,29 @@ constexpr ByteSet kActsInName("\n\r <>Ww");
 // With no name, CR, space and ">" would only end a name that is not there.
 constexpr ByteSet kActsOutsideName("\n<Ww");
 
-// Eight page bytes at a time, for the skip over text between tags.
+// The skip over text between tags, where most of a page's bytes go, looks at
+// a block of bytes at a time: SkipInertBlocks returns the offset of the first
+// byte from `at` that acts when no name is collected (kActsOutsideName), or
+// where fewer bytes than a block are left.
+#if defined(__SSE2__)
+int64_t SkipInertBlocks(const char* text, int64_t at, int64_t size) {
+  // "W" and "w" differ only in the 0x20 bit.
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i lessThan = _mm_set1_epi8('<');
+  const __m128i lowerW = _mm_set1_epi8('w');
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  for (; size - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i acting =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, lessThan)),
+                     _mm_cmpeq_epi8(_mm_or_si128(bytes, caseBit), lowerW));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(acting));
+    if (mask != 0) return at + std::countr_zero(mask);
+  }
+  return at;
+}
+#else
+// Eight page bytes at a time where there is no SSE2.
 uint64_t LoadWord(const char* bytes) {
   uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
@@ -69,6 +100,25 @@ int64_t FirstByteOf(uint64_t found) {
   return std::countr_zero(found) / 8;
 }
 
+int64_t SkipInertBlocks(const char* text, int64_t at, int64_t size) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; size - at >= 8; at += 8) {
+      const uint64_t found = ActingBytesOf(LoadWord(text + at));
+      if (found != 0) return at + FirstByteOf(found);
+    }
+  }
+  return at;
+}
+#endif
+
+// The offset of the first byte from `at` that acts when no name is collected,
+// or `size`.
+int64_t SkipInertBytes(const char* text, int64_t at, int64_t size) {
+  at = SkipInertBlocks(text, at, size);
+  while (at < size && !kActsOutsideName.Has(text[at])) ++at;
+  return at;
+}
+
 // The scan of one page: the offset of the byte being examined and the name.
 class PageScan {
  public:
@@ -92,19 +142,6 @@ class PageScan {
   }
 
  private:
-  // The offset of the next byte from `at` that acts when no name is collected,
-  // or `size`.
-  static int64_t SkipInertBytes(const char* text, int64_t at, int64_t size) {
-    if constexpr (std::endian::native == std::endian::little) {
-      for (; size - at >= 8; at += 8) {
-        const uint64_t found = ActingBytesOf(LoadWord(text + at));
-        if (found != 0) return at + FirstByteOf(found);
-      }
-    }
-    while (at < size && !kActsOutsideName.Has(text[at])) ++at;
-    return at;
-  }
-
   // Acts on the byte at `at`; returns the offset after which the scan goes on.
   int64_t Examine(char b, int64_t at) {
     const auto offset = static_cast<int32_t>(at);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/ascii.h"
+#include "engine/byte_set.h"
 
 namespace vestrel {
 namespace {
@@ -31,6 +32,11 @@ constexpr std::array<TagEntry, 11> kTags = {{
     {"<!--#EXEC", LocateExecCgi},
     {"<TABLE", LocateBackground},
 }};
+
+// The bytes that end a value, or end it unless a second space follows (" ");
+// a value opened with "'" also ends at the next "'".
+constexpr ByteSet kValueStops("\"?> ");
+constexpr ByteSet kSingleQuotedValueStops("\"?> '");
 
 // Offsets past the page can exceed int32 on a page of the largest size held.
 int32_t ClampOffset(int64_t offset) {
@@ -100,20 +106,22 @@ void ReadLinkValue(ClassicScan& scan) {
   char opening = 0;
   if (pos < size && (text[pos] == '"' || text[pos] == '\'')) opening = text[pos++];
 
+  const ByteSet& stops = opening == '\'' ? kSingleQuotedValueStops : kValueStops;
   std::string& value = scan.value;
   value.clear();
   while (pos < size) {
-    const char b = text[pos++];
-    if (b == '"' || b == '?' || b == '>' || (b == '\'' && opening == '\'')) break;
-    if (b == ' ') {
-      // A pair of spaces is dropped and the value goes on; a single one ends it.
-      if (pos < size && text[pos] == ' ') {
-        ++pos;
-        continue;
-      }
-      break;
+    // The value is taken a run of bytes at a time, up to the next stop.
+    const int64_t run = pos;
+    while (pos < size && !stops.Has(text[pos])) ++pos;
+    value.append(text, run, pos - run);
+    if (pos == size) break;
+    // A pair of spaces is dropped and the value goes on; a single one, or
+    // any other stop, ends it.
+    if (text[pos++] == ' ' && pos < size && text[pos] == ' ') {
+      ++pos;
+      continue;
     }
-    value.push_back(b);
+    break;
   }
   scan.pos = static_cast<int32_t>(pos);
   scan.links.Add(value, scan.line);

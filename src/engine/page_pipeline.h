@@ -2,8 +2,11 @@
 // load each page handed in and extract its links, and the pages come back in
 // the order they were handed in, so that resolution, which alone writes the
 // tables, sees exactly what a single thread would. Extraction is pure, so the
-// workers share nothing but the hand-over slots. Without workers the pipeline
-// reads each page when it is taken, on the caller's thread.
+// workers share nothing but the hand-over slots. The caller's thread is one of
+// the readers: rather than wait for the page it takes, it reads the oldest
+// page no one has started, so that N threads keep N cores busy, and a thread
+// seldom sleeps or wakes another. Without workers it reads each page when it
+// is taken.
 #pragma once
 
 #include <condition_variable>
@@ -32,9 +35,9 @@ struct ExtractedPage {
 
 class PagePipeline {
  public:
-  /// `workers` threads (none: each page is read when taken) and room for a
-  /// few pages per worker between hand-in and take-back.
-  PagePipeline(ScanMode scan, int32_t workers);
+  /// `threads` readers, the caller's thread among them, and room for a few
+  /// pages per reader between hand-in and take-back.
+  PagePipeline(ScanMode scan, int32_t threads);
   /// Stops the workers; a page a worker is reading is finished first.
   ~PagePipeline();
   PagePipeline(const PagePipeline&) = delete;
@@ -61,6 +64,9 @@ class PagePipeline {
   };
 
   void Work();
+  /// Reads the oldest page handed in that no one has started; the lock is
+  /// held on entry and on return, and released while the page is read.
+  void ReadNextJob(std::unique_lock<std::mutex>& lock);
   void Read(Slot& slot) const;
   Slot& SlotOf(size_t job) { return slots_[job % slots_.size()]; }
 

@@ -11,11 +11,6 @@
 namespace vestrel {
 namespace {
 
-/// The workers of a run's pipeline: none for a single thread.
-int32_t WorkersFor(const CheckOptions& options) {
-  return options.threads > 1 ? options.threads : 0;
-}
-
 /// The page the pipeline gives next, its loading's notices shown now, in the
 /// order a single thread would show them.
 ExtractedPage& TakePage(PagePipeline& pipeline, Notices& notices) {
@@ -30,7 +25,7 @@ ExtractedPage& TakePage(PagePipeline& pipeline, Notices& notices) {
 int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkResolver& resolver,
                         FragmentCheck* fragments, Notices& notices, CheckProgress& progress) {
   const PageQueue& queue = tables.queue;
-  PagePipeline pipeline(options.scan, WorkersFor(options));
+  PagePipeline pipeline(options.scan, options.threads);
   int32_t submitted = 0;
   int32_t scanned = 0;
   while (scanned < queue.count) {
@@ -61,7 +56,7 @@ std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
                                                     const CheckOptions& options,
                                                     LinkResolver& resolver, Notices& notices) {
   std::vector<LinkFinding> broken;
-  PagePipeline pipeline(options.scan, WorkersFor(options));
+  PagePipeline pipeline(options.scan, options.threads);
   const int32_t files = tables.inventory.fileCount;
   int32_t next = 0;
   for (;;) {
