@@ -32,7 +32,7 @@ int64_t ReadUpTo(int fd, char* data, uint64_t size) {
 
 }  // namespace
 
-FileRead ReadRegularFile(const std::string& path, uint64_t limit, std::vector<char>& buffer) {
+FileRead ReadRegularFile(const std::string& path, uint64_t limit, ByteBuffer& buffer) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   // A file that cannot be opened still has a size to report.
@@ -44,6 +44,7 @@ FileRead ReadRegularFile(const std::string& path, uint64_t limit, std::vector<ch
     if (result.size > 0 && result.size <= limit) {
       buffer.resize(result.size + 1);
       result.read = ReadUpTo(fd, buffer.data(), result.size);
+      buffer[static_cast<size_t>(result.read)] = '\0';
     }
   }
   close(fd);

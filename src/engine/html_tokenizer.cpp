@@ -255,6 +255,25 @@ size_t LineEndsInBlock(std::string_view page, size_t from, size_t to) {
   return CountLineEnds(page, from, to);
 }
 
+// The offset of the first CR or LF at or after `from`, or the page's size.
+uint32_t NextBreak(std::string_view page, uint32_t from) {
+  const char* const base = page.data();
+  const char* const end = base + page.size();
+  const char* p = base + from;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+    if (mask != 0) return static_cast<uint32_t>(p - base) + __builtin_ctz(mask);
+  }
+#endif
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  return static_cast<uint32_t>(p - base);
+}
+
 }  // namespace
 
 HtmlTokenizer::HtmlTokenizer(std::string_view page) : page_(page) {}
@@ -522,19 +541,26 @@ int32_t HtmlTokenizer::LineAt(uint32_t offset) {
     // Asked for an earlier offset: count again from the start.
     lineCountedTo_ = 0;
     line_ = 0;
+    nextBreak_ = 0;
   }
-  // The count advances by whole blocks of 16 bytes, and the ends in the
-  // block that holds `offset` are counted apart: links a few bytes apart on
-  // a long line then cost no loop over bytes.
-  const uint32_t blockStart = lineCountedTo_ + (offset - lineCountedTo_) / 16 * 16;
-  if (blockStart - lineCountedTo_ > 64) {
-    line_ += CountLineEnds(page_, lineCountedTo_, blockStart);
-    lineCountedTo_ = blockStart;
+  // No CR or LF stands from lineCountedTo_ up to nextBreak_, so an offset up
+  // to it is on the line counted already: on a long line, every link is.
+  if (offset > nextBreak_) {
+    // The count advances by whole blocks of 16 bytes, and the ends in the
+    // block that holds `offset` are counted apart: links a few bytes apart
+    // then cost no loop over bytes.
+    const uint32_t blockStart = lineCountedTo_ + (offset - lineCountedTo_) / 16 * 16;
+    if (blockStart - lineCountedTo_ > 64) {
+      line_ += CountLineEnds(page_, lineCountedTo_, blockStart);
+      lineCountedTo_ = blockStart;
+    }
+    for (; lineCountedTo_ < blockStart; lineCountedTo_ += 16)
+      line_ += LineEndsInBlock(page_, lineCountedTo_, lineCountedTo_ + 16);
+    line_ += LineEndsInBlock(page_, blockStart, offset);
+    lineCountedTo_ = offset;
+    nextBreak_ = NextBreak(page_, offset);
   }
-  for (; lineCountedTo_ < blockStart; lineCountedTo_ += 16)
-    line_ += LineEndsInBlock(page_, lineCountedTo_, lineCountedTo_ + 16);
-  const size_t line = line_ + LineEndsInBlock(page_, blockStart, offset);
-  return static_cast<int32_t>(std::min<size_t>(line, std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(std::min<size_t>(line_, std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace vestrel

@@ -111,7 +111,8 @@ class HtmlTokenizer {
   std::string_view page_;
   uint32_t pos_ = 0;
   uint32_t lineCountedTo_ = 0;
-  size_t line_ = 0;  ///< the line ends before lineCountedTo_
+  size_t line_ = 0;         ///< the line ends before lineCountedTo_
+  uint32_t nextBreak_ = 0;  ///< the first CR or LF at or after lineCountedTo_, or the page's end
   /// The raw-text element whose content comes next (1 + its index in the
   /// table of raw-text elements), 0 for none.
   uint8_t rawText_ = 0;

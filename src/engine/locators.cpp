@@ -82,20 +82,21 @@ int32_t DispatchTag(ClassicScan& scan, std::string_view name, int32_t offset) {
   return offset;
 }
 
-std::string ReadNonSpaceChars(ClassicScan& scan, int32_t start, int32_t count) {
+std::string_view ReadNonSpaceChars(ClassicScan& scan, int32_t start, int32_t count) {
   const std::string_view page = scan.page;
-  std::string collected;
+  std::string& collected = scan.window;
+  collected.clear();
   int64_t windowEnd = int64_t{start} + count;
   int64_t at = start;
   for (; at < windowEnd && at < scan.size; ++at) {
     if (page[at] == ' ') {
       ++windowEnd;
     } else {
-      collected.push_back(page[at]);
+      collected.push_back(AsciiUpper(page[at]));
     }
   }
   scan.pos = static_cast<int32_t>(at);
-  return AsciiUpper(collected);
+  return collected;
 }
 
 void ReadLinkValue(ClassicScan& scan) {

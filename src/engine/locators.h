@@ -25,7 +25,8 @@ struct ClassicScan {
   int32_t line = 0;  ///< 0-based line of the byte being scanned
   ScanCache cache;   ///< where the locators' texts occur next
   PageLinks& links;
-  std::string value;  ///< the value being read; its room is reused for every link
+  std::string value;   ///< the value being read; its room is reused for every link
+  std::string window;  ///< the bytes ReadNonSpaceChars gave last
 };
 
 /// Runs the locator of the tag `name` (already uppercased; "<A", "<IMG"...);
@@ -43,8 +44,9 @@ int32_t SkipXmpBlock(ClassicScan& scan, int32_t offset);
 void ReadLinkValue(ClassicScan& scan);
 
 /// The next `count` bytes from `start` that are not spaces, uppercased; each
-/// space widens the window by one. Leaves the cursor at the window's end.
-std::string ReadNonSpaceChars(ClassicScan& scan, int32_t start, int32_t count);
+/// space widens the window by one. Leaves the cursor at the window's end. The
+/// bytes are held in the scan's `window` until the next call.
+std::string_view ReadNonSpaceChars(ClassicScan& scan, int32_t start, int32_t count);
 
 int32_t LocateAHref(ClassicScan& scan, int32_t offset);
 int32_t LocateAreaHref(ClassicScan& scan, int32_t offset);

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "engine/file_io.h"
 #include "engine/notices.h"
 
 namespace vestrel {
 
 struct Page {
-  std::vector<char> bytes;  ///< `size` bytes of text and room for one more
+  ByteBuffer bytes;  ///< `size` bytes of text and a NUL
   int32_t size = 0;
   std::string_view text() const { return {bytes.data(), static_cast<size_t>(size)}; }
 };

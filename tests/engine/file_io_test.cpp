@@ -25,7 +25,7 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheLimit) {
       {tmp.MakeDir("sub"), 0, -1},
   };
   for (const Case& c : cases) {
-    std::vector<char> buffer(3, 'z');
+    ByteBuffer buffer(3, 'z');
     const FileRead got = ReadRegularFile(c.path, 8, buffer);
     EXPECT_EQ(got.size, c.size) << c.path;
     EXPECT_EQ(got.read, c.read) << c.path;
@@ -33,9 +33,9 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheLimit) {
     const size_t expected = c.read < 0 ? 3 : static_cast<size_t>(c.read) + 1;
     EXPECT_EQ(buffer.size(), expected) << c.path;
   }
-  std::vector<char> buffer;
+  ByteBuffer buffer;
   ReadRegularFile(cases[0].path, 8, buffer);
-  EXPECT_EQ(std::string(buffer.data(), 7), std::string("a\0b\r\nc\xff", 7));
+  EXPECT_EQ(std::string(buffer.data(), 8), std::string("a\0b\r\nc\xff\0", 8));
 }
 
 }  // namespace

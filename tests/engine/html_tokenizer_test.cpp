@@ -347,11 +347,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"a CR LF split by the offset asked for", "a\r\nb", {{2, 0}, {3, 1}}}));
 
 TEST(HtmlTokenizerLines, LongPagesCountedInBlocks) {
-  // Line ends on both sides of every 16-byte boundary, against a byte count.
+  // Line ends on both sides of every 16-byte boundary, and lines longer than
+  // a few blocks, against a byte count.
   std::string page;
+  const std::string longLine(70, 'x');
   for (int i = 0; i < 5000; ++i) {
-    const char* const ends[] = {"\n", "\r\n", "\r", "x", "xy", "\r\r\n\n"};
-    page += ends[(i * 7 + i / 3) % 6];
+    const char* const ends[] = {"\n", "\r\n", "\r", "x", "xy", "\r\r\n\n", longLine.c_str()};
+    page += ends[(i * 7 + i / 3) % 7];
   }
   const ExactPage exact(page);
   HtmlTokenizer t(exact.view());
