@@ -84,17 +84,21 @@ int32_t DispatchTag(ClassicScan& scan, std::string_view name, int32_t offset) {
 
 std::string_view ReadNonSpaceChars(ClassicScan& scan, int32_t start, int32_t count) {
   const std::string_view page = scan.page;
+  // At most `count` bytes are collected: each one passed over that is not
+  // collected widens the window.
   std::string& collected = scan.window;
-  collected.clear();
+  collected.resize(static_cast<size_t>(std::max(count, 0)));
+  size_t collectedSize = 0;
   int64_t windowEnd = int64_t{start} + count;
   int64_t at = start;
   for (; at < windowEnd && at < scan.size; ++at) {
     if (page[at] == ' ') {
       ++windowEnd;
     } else {
-      collected.push_back(AsciiUpper(page[at]));
+      collected[collectedSize++] = AsciiUpper(page[at]);
     }
   }
+  collected.resize(collectedSize);
   scan.pos = static_cast<int32_t>(at);
   return collected;
 }

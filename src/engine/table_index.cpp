@@ -17,9 +17,15 @@ size_t SlotsFor(size_t entries) {
   return slots;
 }
 
-/// Eight bytes of `p` as one number, in the machine's byte order.
+/// Eight (four) bytes of `p` as one number, in the machine's byte order.
 uint64_t Load64(const char* p) {
   uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+uint32_t Load32(const char* p) {
+  uint32_t word;
   std::memcpy(&word, p, sizeof word);
   return word;
 }
@@ -34,12 +40,19 @@ size_t HashText(std::string_view text) {
   const char* p = text.data();
   size_t left = text.size();
   uint64_t hash = left * kMultiplier;
-  for (; left >= 8; p += 8, left -= 8) hash = (hash ^ Load64(p)) * kMultiplier;
-  if (left > 0) {
-    uint64_t tail = 0;
-    std::memcpy(&tail, p, left);
-    hash = (hash ^ tail) * kMultiplier;
+  for (; left > 8; p += 8, left -= 8) hash = (hash ^ Load64(p)) * kMultiplier;
+  // The last 1 to 8 bytes, in loads of fixed size (a call to copy a varying
+  // size would cost more than the rest of a short path's hash): a text of 8
+  // bytes or more gives its last 8, which may overlap bytes already mixed in.
+  uint64_t tail = 0;
+  if (text.size() >= 8) {
+    tail = Load64(text.data() + text.size() - 8);
+  } else if (left >= 4) {
+    tail = Load32(p) | uint64_t{Load32(p + left - 4)} << 32;
+  } else {
+    for (size_t i = 0; i < left; ++i) tail |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
   }
+  hash = (hash ^ tail) * kMultiplier;
   hash ^= hash >> 32;
   hash *= kMultiplier;
   return static_cast<size_t>(hash ^ (hash >> 29));

@@ -16,6 +16,20 @@ std::vector<std::string> SitePaths(int count) {
   return table;
 }
 
+TEST(HashText, EveryByteOfEveryLengthCounts) {
+  // A byte left out of the hash would make paths that differ only there
+  // collide every time: each byte of texts of 0 to 40 bytes is changed in turn.
+  for (size_t size = 0; size <= 40; ++size) {
+    const std::string text(size, 'a');
+    for (size_t at = 0; at < size; ++at) {
+      std::string changed = text;
+      changed[at] = 'b';
+      EXPECT_NE(HashText(changed), HashText(text)) << "size " << size << ", byte " << at;
+    }
+    EXPECT_NE(HashText(text), HashText(text + 'a')) << "size " << size;
+  }
+}
+
 TEST(TableIndex, FindsEveryEntryThroughManyGrowths) {
   const std::vector<std::string> table = SitePaths(10000);
   TableIndex index;
