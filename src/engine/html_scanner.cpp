@@ -107,7 +107,7 @@ constexpr size_t SlotOf(std::string_view name) {
 }
 
 // A name lookup without hashing a whole name or allocating: the one entry
-// that can match sits in the name's slot, and is compared byte by byte.
+// that can match sits in the name's slot, and is compared whole.
 template <typename Entry, size_t N>
 class NameTable {
  public:
@@ -128,11 +128,7 @@ class NameTable {
     const uint8_t slot = slots_[SlotOf(name)];
     if (slot == 0) return nullptr;
     const Entry& entry = entries_[slot - 1];
-    if (entry.name.size() != name.size()) return nullptr;
-    for (size_t i = 0; i < name.size(); ++i) {
-      if (entry.name[i] != name[i]) return nullptr;
-    }
-    return &entry;
+    return entry.name == name ? &entry : nullptr;
   }
 
  private:

@@ -306,7 +306,7 @@ template <bool kStartTag>
   if (p == end) return endOfPage();
   const auto nameSize = static_cast<uint32_t>(p - name);
   if constexpr (kStartTag) {
-    attributes_.clear();
+    attributeCount_ = 0;
     textViews_.clear();
     text_.clear();
     if (nameInText) AppendLowercased(name, nameSize);  // at text_'s start
@@ -356,8 +356,10 @@ template <bool kStartTag>
     // next name) is read by the next round.
 
     if constexpr (kStartTag) {
-      HtmlAttribute& attribute = attributes_.emplace_back();
-      const auto index = [this] { return static_cast<uint32_t>(attributes_.size() - 1); };
+      if (attributeCount_ == attributes_.size()) attributes_.emplace_back();
+      HtmlAttribute& attribute = attributes_[attributeCount_++];
+      attribute = {};
+      const auto index = [this] { return attributeCount_ - 1; };
       attribute.valueOffset = offsetOf(value != nullptr ? value : attrName);
       if (attrNameUpper) {
         const uint32_t start = AppendLowercased(attrName, attrNameSize);
@@ -387,7 +389,7 @@ template <bool kStartTag>
     token.name =
         nameInText ? std::string_view(text_.data(), nameSize) : std::string_view(name, nameSize);
     token.text = {};
-    token.attributes = attributes_;
+    token.attributes = std::span(attributes_.data(), attributeCount_);
   }
   return true;
 }

@@ -117,7 +117,11 @@ class HtmlTokenizer {
   /// table of raw-text elements), 0 for none.
   uint8_t rawText_ = 0;
   std::string text_;  ///< lowercased names and decoded values of the current tag
+  // The attributes of the current tag are the first attributeCount_; the
+  // others keep their room for the next tags. A count set to 0, unlike a
+  // vector cleared, takes no branch that depends on the tag before.
   std::vector<HtmlAttribute> attributes_;
+  uint32_t attributeCount_ = 0;
   std::vector<TextView> textViews_;
 };
 
