@@ -2,34 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "engine/bulk_allocator.h"
 
 namespace vestrel {
 
-/// An allocator whose vectors grow without zeroing the new elements: a page
-/// is read over its buffer at once, and zeroing it first would be a second
-/// pass over every byte of the site.
-template <typename T>
-struct UninitializedAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UninitializedAllocator<U>;
-  };
-  template <typename U>
-  void construct(U* at) noexcept {
-    ::new (static_cast<void*>(at)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* at, Args&&... args) {
-    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-  }
-};
-
-using ByteBuffer = std::vector<char, UninitializedAllocator<char>>;
+/// A page's bytes: grown without zeroing, large ones in huge pages.
+using ByteBuffer = std::vector<char, BulkAllocator<char>>;
 
 /// What ReadRegularFile found at a path.
 struct FileRead {

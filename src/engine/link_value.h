@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/bulk_allocator.h"
+
 namespace vestrel {
 
 /// What a link value names, decided from the value alone.
@@ -51,8 +53,8 @@ class PageLinks {
   size_t size() const { return links_.size(); }
   bool empty() const { return links_.empty(); }
   const Link& operator[](size_t i) const { return links_[i]; }
-  std::vector<Link>::const_iterator begin() const { return links_.begin(); }
-  std::vector<Link>::const_iterator end() const { return links_.end(); }
+  auto begin() const { return links_.begin(); }
+  auto end() const { return links_.end(); }
   /// The value of `link` as written in the page.
   std::string_view ValueOf(const Link& link) const {
     return std::string_view(values_).substr(link.valueAt, link.valueSize);
@@ -72,8 +74,9 @@ class PageLinks {
   }
 
  private:
-  std::string values_;
-  std::vector<Link> links_;
+  // A page's values and links grow with it: tens of megabytes on a large page.
+  std::basic_string<char, std::char_traits<char>, BulkAllocator<char>> values_;
+  std::vector<Link, BulkAllocator<Link>> links_;
   std::string anchors_;
   std::vector<uint32_t> anchorEnds_;
 };
