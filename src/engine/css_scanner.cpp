@@ -196,7 +196,7 @@ bool CssReferences::ReadImport(size_t at, CssReference& reference) {
 }
 
 void ExtractCssLinks(std::string_view css, PageLinks& links) {
-  links.Clear();
+  links.StartPage(css.size());
   CssReferences references(css);
   CssReference reference;
   size_t counted = 0;

@@ -593,6 +593,7 @@ int32_t HtmlLinkReader::LineAt(uint32_t offset) {
 void ExtractHtmlLinks(std::string_view page, PageLinks& links) {
   links.Clear();
   if (page.size() >= (uint64_t{1} << 32)) return;
+  links.StartPage(page.size());
   HtmlLinkReader(page, links).Run();
 }
 

@@ -4,6 +4,7 @@
 // allocation per link once a page's room has been made.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +42,16 @@ class PageLinks {
     anchors_.clear();
     anchorEnds_.clear();
   }
+  /// Clears, and makes room for the links of a page of `pageBytes` bytes at
+  /// once: grown by doubling, the links of a page of tens of megabytes would
+  /// leave behind blocks as large as the ones kept, each written once. The
+  /// room is only reserved, up to a bound: what the page does not fill is
+  /// never touched, and a larger page grows as before.
+  void StartPage(size_t pageBytes) {
+    Clear();
+    values_.reserve(std::min(pageBytes, kMostReserved));
+    links_.reserve(std::min(pageBytes / kMarkupPerLink, kMostReserved / sizeof(Link)));
+  }
   /// Appends a link of the classic reading: the whole value is the path, and
   /// a fragment anywhere makes it ignored.
   void Add(std::string_view value, int32_t line);
@@ -74,6 +85,10 @@ class PageLinks {
   }
 
  private:
+  /// The markup a link takes at least, nearly always: `<a href=x>`. Denser
+  /// links (a srcset of one-letter names) only make the room grow.
+  static constexpr size_t kMarkupPerLink = 10;
+  static constexpr size_t kMostReserved = size_t{64} << 20;
   // A page's values and links grow with it: tens of megabytes on a large page.
   std::basic_string<char, std::char_traits<char>, BulkAllocator<char>> values_;
   std::vector<Link, BulkAllocator<Link>> links_;
