@@ -42,13 +42,15 @@ class PageLinks {
     anchors_.clear();
     anchorEnds_.clear();
   }
-  /// Clears, and makes room for the links of a page of `pageBytes` bytes at
-  /// once: grown by doubling, the links of a page of tens of megabytes would
-  /// leave behind blocks as large as the ones kept, each written once. The
-  /// room is only reserved, up to a bound: what the page does not fill is
-  /// never touched, and a larger page grows as before.
+  /// Clears, and makes room at once for the links of a large page of
+  /// `pageBytes` bytes: grown by doubling, the links of a page of tens of
+  /// megabytes would leave behind blocks as large as the ones kept, each
+  /// written once. The room is only reserved, up to a bound: what the page
+  /// does not fill is never touched, and a larger page grows as before. Room
+  /// for a smaller page grows by doubling, which a site's next pages reuse.
   void StartPage(size_t pageBytes) {
     Clear();
+    if (pageBytes < kReservedFrom) return;
     values_.reserve(std::min(pageBytes, kMostReserved));
     links_.reserve(std::min(pageBytes / kMarkupPerLink, kMostReserved / sizeof(Link)));
   }
@@ -88,6 +90,7 @@ class PageLinks {
   /// The markup a link takes at least, nearly always: `<a href=x>`. Denser
   /// links (a srcset of one-letter names) only make the room grow.
   static constexpr size_t kMarkupPerLink = 10;
+  static constexpr size_t kReservedFrom = size_t{4} << 20;
   static constexpr size_t kMostReserved = size_t{64} << 20;
   // A page's values and links grow with it: tens of megabytes on a large page.
   std::basic_string<char, std::char_traits<char>, BulkAllocator<char>> values_;
