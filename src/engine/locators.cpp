@@ -33,7 +33,7 @@ constexpr std::array<TagEntry, 11> kTags = {{
     {"<TABLE", LocateBackground},
 }};
 
-// The bytes that end a value, or end it unless a second space follows (" ");
+// The bytes that end a value (a space ends it unless another space follows);
 // a value opened with "'" also ends at the next "'".
 constexpr ByteSet kValueStops("\"?> ");
 constexpr ByteSet kSingleQuotedValueStops("\"?> '");
