@@ -50,9 +50,13 @@ if grep -Eno '(src|href)=|url\(|@import' "$report" >&2; then
 fi
 
 # Chromium warns on stderr about the session bus it does not find; its
-# messages are kept for a failure.
+# messages are kept for a failure. Its background services are kept off the
+# network, and its sandbox is turned off only for root, where it cannot start.
+chrome_flags=(--headless --disable-gpu --hide-scrollbars --no-first-run --disable-background-networking
+  --disable-component-update --disable-sync --user-data-dir="$work/profile")
+[ "$(id -u)" -ne 0 ] || chrome_flags+=(--no-sandbox)
 chrome() {
-  "$browser" --headless --no-sandbox --disable-gpu --hide-scrollbars "$@" 2> "$work/chromium.log" ||
+  "$browser" "${chrome_flags[@]}" "$@" 2> "$work/chromium.log" ||
     { cat "$work/chromium.log" >&2; fail "chromium failed"; }
 }
 
