@@ -113,7 +113,14 @@ ReportModel Decode(Input& in) {
   // As the command line gives it: empty, or a directory ending with "/".
   std::string workDir = in.Text();
   if (!workDir.empty() && workDir.back() != '/') workDir.push_back('/');
-  ReportCollector collector(rootPage, settings, workDir);
+  // Pages are never read from disk: a page whose name has an odd length
+  // declares Shift_JIS, so the decoding of page values is fuzzed too, and the
+  // others declare nothing.
+  const auto readHead = [](const std::string& page) -> std::optional<std::string> {
+    if (page.size() % 2 == 0) return std::nullopt;
+    return "<meta charset=\"Shift_JIS\">";
+  };
+  ReportCollector collector(rootPage, settings, workDir, readHead);
   const std::string root = collector.model().siteRoot;
   collector.CheckStarted();
 

@@ -194,6 +194,7 @@ class JsonReport {
         json_.Key("target");
         Path(item.target);
       }
+      Encoding(item.encoding);
       json_.EndObject();
     }
     json_.EndArray();
@@ -216,6 +217,7 @@ class JsonReport {
           json_.Bytes(item.reason);
         }
       }
+      Encoding(item.encoding);
       json_.EndObject();
     }
     json_.EndArray();
@@ -230,6 +232,12 @@ class JsonReport {
   }
 
  private:
+  /// The encoding a finding's link values were decoded from, if any.
+  void Encoding(std::string_view name) {
+    if (name.empty()) return;
+    json_.Key("encoding");
+    json_.String(name);
+  }
   void PageAndLine(std::string_view page, int32_t line) {
     json_.Key("page");
     Path(page);

@@ -1,7 +1,10 @@
 #include "report/report_model.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
+
+#include "report/text_escape.h"
 
 namespace vestrel::report {
 
@@ -30,7 +33,8 @@ std::string RelativeTo(std::string_view path, std::string_view root) {
 }
 
 ReportCollector::ReportCollector(std::string rootPage, const RunSettings& settings,
-                                 std::string workDir) {
+                                 std::string workDir, PageHeadReader readHead)
+    : readHead_(std::move(readHead)) {
   model_.toolVersion = VESTREL_VERSION;
   model_.siteRoot = rootPage.substr(0, rootPage.rfind('/') + 1);
   model_.rootPage = std::move(rootPage);
@@ -46,17 +50,90 @@ void ReportCollector::CheckStarted() {
   fresh.workDir = model_.workDir;
   fresh.settings = model_.settings;
   model_ = std::move(fresh);
+  // A page may have changed since the last run.
+  encodings_.clear();
+}
+
+namespace {
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+/// Whether a part of `bytes` between slashes is valid UTF-8 beyond ASCII.
+bool HasUtf8Part(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const size_t slash = bytes.find('/');
+    const std::string_view part = bytes.substr(0, slash);
+    if (!IsAscii(part) && IsValidUtf8(part)) return true;
+    if (slash == std::string_view::npos) break;
+    bytes.remove_prefix(slash + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+PageEncoding ReportCollector::EncodingOf(const std::string& page) {
+  if (const auto known = encodings_.find(page); known != encodings_.end()) return known->second;
+  std::optional<std::string> head;
+  if (readHead_) head = readHead_(page);
+  const PageEncoding encoding = head ? PrescanEncoding(*head) : PageEncoding::kUnknown;
+  encodings_.emplace(page, encoding);
+  return encoding;
+}
+
+void ReportCollector::DecodeParts(const std::string& page, std::span<const PagePart> parts,
+                                  std::string& encoding) {
+  const auto rest = [](const PagePart& part) {
+    return std::string_view(*part.value).substr(std::min(part.from, part.value->size()));
+  };
+  std::array<std::optional<std::string>, 2> texts;
+  if (parts.size() > texts.size()) return;
+  // The common case costs a pass over the values, and reads nothing.
+  if (std::all_of(parts.begin(), parts.end(),
+                  [&](const PagePart& part) { return IsValidUtf8(rest(part)); }))
+    return;
+  const PageEncoding pageEncoding = EncodingOf(page);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string_view bytes = rest(parts[i]);
+    if (IsAscii(bytes)) continue;
+    if (HasUtf8Part(bytes)) return;
+    texts[i] = decoder_.Decode(bytes, pageEncoding);
+    if (!texts[i]) return;
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (texts[i]) parts[i].value->replace(parts[i].from, std::string::npos, *texts[i]);
+  }
+  encoding = EncodingName(pageEncoding);
+}
+
+void ReportCollector::DecodeItem(LinkItem& item, TargetIs target) {
+  PagePart parts[2] = {{&item.asWritten, 0}};
+  size_t count = 1;
+  if (target == TargetIs::kAsWritten) {
+    parts[count++] = {&item.target, 0};
+  } else if (target == TargetIs::kPath && item.target.starts_with(model_.siteRoot)) {
+    // Only what lies under the site root: the root's own name is written as
+    // bytes, as every path is, and the target's relative path stays the rest.
+    parts[count++] = {&item.target, model_.siteRoot.size()};
+  }
+  DecodeParts(item.page, std::span(parts, count), item.encoding);
 }
 
 void ReportCollector::BrokenLink(std::string_view page, int32_t line, std::string_view target,
                                  std::string_view asWritten) {
-  model_.brokenLinks.push_back(
-      {std::string(page), line, std::string(target), std::string(asWritten)});
+  LinkItem& item = model_.brokenLinks.emplace_back(
+      LinkItem{std::string(page), line, std::string(target), std::string(asWritten)});
+  DecodeItem(item, TargetIs::kPath);
 }
 
 void ReportCollector::FileUrlWarning(std::string_view page, int32_t line,
                                      std::string_view asWritten) {
-  model_.fileUrlWarnings.push_back({std::string(page), line, {}, std::string(asWritten)});
+  LinkItem& item = model_.fileUrlWarnings.emplace_back(
+      LinkItem{std::string(page), line, {}, std::string(asWritten)});
+  DecodeItem(item, TargetIs::kNotWritten);
 }
 
 void ReportCollector::TableFull(FullTable table, int32_t limit) {
@@ -73,28 +150,35 @@ void ReportCollector::UnusedEntries(std::span<const std::string_view> files,
   model_.unusedDirs.assign(dirs.begin(), dirs.end());
 }
 
-namespace {
-std::vector<LinkItem> ItemsOf(std::span<const LinkFinding> links) {
-  std::vector<LinkItem> items;
-  items.reserve(links.size());
-  for (const LinkFinding& link : links)
-    items.push_back({link.page, link.line, link.target, link.asWritten});
-  return items;
-}
-}  // namespace
-
 void ReportCollector::MissingFragments(std::span<const LinkFinding> links) {
-  model_.missingFragments = ItemsOf(links);
+  model_.missingFragments.clear();
+  model_.missingFragments.reserve(links.size());
+  for (const LinkFinding& link : links) {
+    LinkItem& item = model_.missingFragments.emplace_back(
+        LinkItem{link.page, link.line, link.target, link.asWritten});
+    // The target of a missing fragment is the link as written.
+    DecodeItem(item, item.target == item.asWritten ? TargetIs::kAsWritten : TargetIs::kPath);
+  }
 }
 
 void ReportCollector::OrphanPageBrokenLinks(std::span<const LinkFinding> links) {
-  model_.orphanBrokenLinks = ItemsOf(links);
+  model_.orphanBrokenLinks.clear();
+  model_.orphanBrokenLinks.reserve(links.size());
+  for (const LinkFinding& link : links) {
+    LinkItem& item = model_.orphanBrokenLinks.emplace_back(
+        LinkItem{link.page, link.line, link.target, link.asWritten});
+    DecodeItem(item, TargetIs::kPath);
+  }
 }
 
 void ReportCollector::ExternalLinksFound(std::span<const ExternalLink> links) {
   model_.externalLinks.clear();
-  for (const ExternalLink& link : links)
-    model_.externalLinks.push_back({link.page, link.line, link.url, link.confirmed, {}});
+  for (const ExternalLink& link : links) {
+    ExternalItem& item = model_.externalLinks.emplace_back(
+        ExternalItem{link.page, link.line, link.url, link.confirmed, {}});
+    const PagePart url[] = {{&item.url, 0}};
+    DecodeParts(item.page, url, item.encoding);
+  }
 }
 
 void ReportCollector::CheckEnded() {
@@ -110,7 +194,11 @@ void ReportCollector::VerificationStarted() {
 void ReportCollector::LinkRequested(const ExternalLink& /*link*/) {}
 
 void ReportCollector::LinkVerified(const ExternalLink& link) {
-  model_.verdicts.push_back({link.page, link.line, link.url, link.confirmed, link.reason});
+  ExternalItem& item = model_.verdicts.emplace_back(
+      ExternalItem{link.page, link.line, link.url, link.confirmed, link.reason});
+  // The reason is the verifier's words, not the page's: never decoded.
+  const PagePart url[] = {{&item.url, 0}};
+  DecodeParts(item.page, url, item.encoding);
 }
 
 void ReportCollector::VerificationEnded(bool stopped) {

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/findings.h"
+#include "report/page_encoding.h"
 
 namespace vestrel::report {
 
@@ -19,6 +22,10 @@ struct LinkItem {
   int32_t line = 0;
   std::string target{};     ///< the resolved path (broken links) or the link as written
   std::string asWritten{};  ///< the link as it stands in the page
+  /// When not empty, the name of the encoding (EncodingName) from which
+  /// `asWritten` and the part of `target` after the site root were decoded
+  /// to UTF-8; see ReportCollector.
+  std::string encoding{};
 };
 
 struct ExternalItem {
@@ -26,7 +33,8 @@ struct ExternalItem {
   int32_t line = 0;
   std::string url{};
   bool confirmed = false;
-  std::string reason{};  ///< why a verified link is not confirmed; else empty
+  std::string reason{};    ///< why a verified link is not confirmed; else empty
+  std::string encoding{};  ///< as LinkItem's, for `url`
 };
 
 struct TableFullNote {
@@ -77,9 +85,21 @@ std::string RelativeTo(std::string_view path, std::string_view root);
 
 /// Builds a ReportModel from the findings of a check and the verdicts of a
 /// verification, as they come.
+///
+/// The link values of a finding (the link as written, and the part of a
+/// target after the site root) are bytes of the page, which may not be
+/// UTF-8. When one of them is not valid UTF-8, the collector reads the head
+/// of the finding's page (once per page, through `readHead`) for the
+/// encoding it declares, and decodes the finding's link values from it when
+/// every one of them is ASCII or decodes losslessly, and none holds a part
+/// between slashes that is UTF-8 beyond ASCII (UTF-8 names mixed with the
+/// page's own would turn to mojibake). Then the item names the encoding, and
+/// each of those values, encoded in it again, gives back its bytes; else they
+/// stay bytes. Sites whose values are all UTF-8 read nothing.
 class ReportCollector : public Findings, public VerificationFindings {
  public:
-  ReportCollector(std::string rootPage, const RunSettings& settings, std::string workDir = {});
+  ReportCollector(std::string rootPage, const RunSettings& settings, std::string workDir = {},
+                  PageHeadReader readHead = ReadPageHead);
 
   const ReportModel& model() const { return model_; }
   ReportModel& model() { return model_; }
@@ -103,7 +123,24 @@ class ReportCollector : public Findings, public VerificationFindings {
   void VerificationEnded(bool stopped) override;
 
  private:
+  /// A value of a finding that came from its page: `value` from `from` on.
+  struct PagePart {
+    std::string* value;
+    size_t from;
+  };
+  enum class TargetIs { kNotWritten, kPath, kAsWritten };
+
+  PageEncoding EncodingOf(const std::string& page);
+  /// Decodes the values of `item` as the class comment says.
+  void DecodeItem(LinkItem& item, TargetIs target);
+  void DecodeParts(const std::string& page, std::span<const PagePart> parts, std::string& encoding);
+
   ReportModel model_;
+  PageHeadReader readHead_;
+  /// The encoding of each page read in this run, unknown for one that could
+  /// not be read.
+  std::map<std::string, PageEncoding, std::less<>> encodings_;
+  LosslessDecoder decoder_;
 };
 
 }  // namespace vestrel::report

@@ -65,11 +65,16 @@ constexpr Rule kRules[] = {
      "An external link that no request confirmed.", "warning"},
 };
 
-ordered_json Result(const Rule& rule, std::string message, ordered_json locations) {
-  return {{"ruleId", rule.id},
-          {"level", rule.level},
-          {"message", {{"text", std::move(message)}}},
-          {"locations", std::move(locations)}};
+/// A result; `encoding` names the encoding its link values were decoded
+/// from, if any.
+ordered_json Result(const Rule& rule, std::string message, ordered_json locations,
+                    std::string_view encoding = {}) {
+  ordered_json result = {{"ruleId", rule.id},
+                         {"level", rule.level},
+                         {"message", {{"text", std::move(message)}}},
+                         {"locations", std::move(locations)}};
+  if (!encoding.empty()) result["properties"] = {{"encoding", encoding}};
+  return result;
 }
 
 std::string Relative(const ReportModel& model, std::string_view path) {
@@ -91,25 +96,25 @@ std::string WriteSarif(const ReportModel& model) {
     results.push_back(Result(kRules[0],
                              "Broken link '" + EscapeBytes(link.asWritten) +
                                  "': " + Relative(model, link.target) + " does not exist.",
-                             LocationOf(model, link.page, link.line)));
+                             LocationOf(model, link.page, link.line), link.encoding));
   }
   for (const LinkItem& link : model.missingFragments) {
     results.push_back(
         Result(kRules[1],
                "The fragment of '" + EscapeBytes(link.asWritten) + "' names no anchor of its page.",
-               LocationOf(model, link.page, link.line)));
+               LocationOf(model, link.page, link.line), link.encoding));
   }
   for (const LinkItem& link : model.orphanBrokenLinks) {
     results.push_back(Result(kRules[2],
                              "Broken link '" + EscapeBytes(link.asWritten) +
                                  "' in a page no link reaches: " + Relative(model, link.target) +
                                  " does not exist.",
-                             LocationOf(model, link.page, link.line)));
+                             LocationOf(model, link.page, link.line), link.encoding));
   }
   for (const LinkItem& link : model.fileUrlWarnings) {
     results.push_back(Result(
         kRules[3], "Link written as a local file URL: '" + EscapeBytes(link.asWritten) + "'.",
-        LocationOf(model, link.page, link.line)));
+        LocationOf(model, link.page, link.line), link.encoding));
   }
   for (const std::string& file : model.unusedFiles) {
     results.push_back(Result(kRules[4], "No link uses " + Relative(model, file) + ".",
@@ -124,7 +129,7 @@ std::string WriteSarif(const ReportModel& model) {
     results.push_back(Result(
         kRules[6],
         "No request confirmed '" + EscapeBytes(link.url) + "': " + EscapeBytes(link.reason) + ".",
-        LocationOf(model, link.page, link.line)));
+        LocationOf(model, link.page, link.line), link.encoding));
   }
 
   ordered_json notifications = ordered_json::array();
@@ -171,6 +176,7 @@ std::string WriteSarif(const ReportModel& model) {
       links.push_back({{"page", Relative(model, link.page)},
                        {"line", static_cast<int64_t>(link.line) + 1},
                        {"url", EscapeBytes(link.url)}});
+      if (!link.encoding.empty()) links.back()["encoding"] = link.encoding;
     }
     run["properties"]["externalLinkList"] = links;
   }

@@ -1,6 +1,7 @@
 #include "report/text_escape.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace vestrel::report {
 
@@ -62,6 +63,30 @@ int HexValue(char c) {
 }
 
 }  // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    // Almost every value is ASCII: eight bytes at a time.
+    if (bytes.size() - i >= 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (static_cast<uint8_t>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t c = 0;
+    const size_t length = Utf8SequenceAt(bytes, i, c);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
 
 std::string EscapeBytes(std::string_view bytes, Escape mode) {
   std::string out;

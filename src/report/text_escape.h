@@ -14,6 +14,10 @@ enum class Escape {
           ///< and CR, and U+FFFE, U+FFFF (each of their bytes as "\xHH")
 };
 
+/// Whether `bytes` are valid UTF-8 throughout (no overlong form, surrogate or
+/// code point past U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
 /// `bytes` as valid UTF-8 text by the rule above.
 std::string EscapeBytes(std::string_view bytes, Escape mode = Escape::kUtf8);
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Runs vestrel-check over the sample site and over a site of hostile names
-and links made here: validates the JSON reports against
+"""Runs vestrel-check over the sample site, over a site of hostile names and
+links and over a Shift_JIS site made here: validates the JSON reports against
 docs/report-schema.json, and parses every other format back (SARIF as JSON,
-JUnit as XML, HTML by its parser), each as strict UTF-8.
+JUnit as XML, HTML by its parser), each as strict UTF-8. The Shift_JIS site's
+links come decoded, naming their encoding, in the machine formats, and as
+their bytes in the text report.
 
 usage: check_reports.py VESTREL_CHECK SCHEMA SAMPLE_SITE_DIR
 """
@@ -92,6 +94,51 @@ def hostile_site(root):
         f.write(b'<a href="gone\x00.html">x</a>\n')
 
 
+ORDER_SJIS = "注文.html".encode("cp932")
+NOTE_SJIS = "注".encode("cp932")
+DAY_SJIS = "日".encode("cp932")
+
+
+def sjis_site(root):
+    """A page declaring Shift_JIS with a broken link to a Japanese name, and a
+    page that declares nothing with one."""
+    index = (b'<html><head>\n<meta http-equiv="Content-Type" '
+             b'content="text/html; charset=Shift_JIS">\n</head><body>\n'
+             b'<a href="' + ORDER_SJIS + b'">' + NOTE_SJIS + b'</a>\n'
+             b'<a href="' + DAY_SJIS + b'.html">x</a>\n'
+             b'<a href="http://example.com/' + NOTE_SJIS + b'">y</a>\n</body></html>\n')
+    with open(os.path.join(root.encode(), b"index.html"), "wb") as f:
+        f.write(index)
+    with open(os.path.join(root.encode(), DAY_SJIS + b".html"), "wb") as f:
+        f.write(b'<a href="' + NOTE_SJIS + b'">z</a>\n')
+
+
+def check_sjis(check, report, args):
+    """Problems in the Shift_JIS site's reports."""
+    problems = []
+    broken = report["brokenLinks"]
+    if len(broken) != 2 or broken[0]["link"] != "注文.html" \
+            or broken[0]["target"]["relative"] != "注文.html" \
+            or broken[0].get("encoding") != "Shift_JIS":
+        problems.append("sjis: the declared page's link not decoded: " + json.dumps(broken))
+    if len(broken) == 2 and (broken[1]["link"] != "\\x92\\x8D" or "encoding" in broken[1]):
+        problems.append("sjis: the undeclared page's link not escaped: " + json.dumps(broken))
+    external = report.get("externalLinks", [])
+    if [e.get("encoding") for e in external] != ["Shift_JIS"] \
+            or external[0]["url"] != "http://example.com/注":
+        problems.append("sjis: external link: " + json.dumps(external))
+    sarif = json.loads(run_format(check, "sarif", args))
+    encodings = [r.get("properties", {}).get("encoding") for r in sarif["runs"][0]["results"]
+                 if r["ruleId"] == "broken-link"]
+    if encodings != ["Shift_JIS", None]:
+        problems.append(f"sjis: sarif encodings {encodings}")
+    # The text report writes the bytes as they are.
+    text = subprocess.run([check, *args], capture_output=True).stdout
+    if ORDER_SJIS not in text or "注文".encode() in text:
+        problems.append("sjis: the text report does not hold the page's bytes")
+    return problems
+
+
 def main():
     check, schema_path, sample = sys.argv[1:4]
     with open(schema_path, encoding="utf-8") as f:
@@ -105,6 +152,12 @@ def main():
         hostile_args = ["--orphans", "--fragments", "--external", os.path.join(root, "index.html")]
         reports["hostile"] = run(check, hostile_args)
         problems += check_other_formats(check, hostile_args, "hostile")
+    with tempfile.TemporaryDirectory() as root:
+        sjis_site(root)
+        sjis_args = ["--orphans", "--fragments", "--external", os.path.join(root, "index.html")]
+        reports["sjis"] = run(check, sjis_args)
+        problems += check_other_formats(check, sjis_args, "sjis")
+        problems += check_sjis(check, reports["sjis"], sjis_args)
     failed = bool(problems)
     for problem in problems:
         print(problem, file=sys.stderr)
