@@ -358,13 +358,23 @@ class Parser {
       return true;
     }
     const std::string option = "--" + std::string(spec->name);
-    if (spec->kind == OptionKind::kSwitch || spec->kind == OptionKind::kCommand) {
+    if (spec->kind == OptionKind::kCommand) {
       if (joined) {
         result_.error = "unknown option " + arg;
         return true;
       }
       options.*spec->field = spec->whenGiven;
-      return spec->kind == OptionKind::kSwitch;
+      return false;
+    }
+    if (spec->kind == OptionKind::kSwitch) {
+      // "--switch=false" turns off what a config file turned on.
+      const std::string_view value = joined ? std::string_view(arg).substr(equals + 1) : "true";
+      if (value != "true" && value != "false") {
+        result_.error = option + " takes true or false, not '" + std::string(value) + "'";
+        return true;
+      }
+      options.*spec->field = value == "true" ? spec->whenGiven : !spec->whenGiven;
+      return true;
     }
     std::string value;
     if (joined) {
@@ -509,7 +519,9 @@ Options:
   -h, --help         show this help and exit
       --version      show the version and exit
 
-Of an option given twice, the last one counts; the patterns of --exclude and
+A switch also takes =true or =false (--orphans=false), so that the command
+line can turn off what a config file turned on. Of an option given twice, the
+last one counts; the patterns of --exclude and
 --exclude-path add up, those of the config file included. A pattern that does
 not compile stops vestrel-check with exit status 2.
 

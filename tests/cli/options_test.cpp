@@ -164,7 +164,8 @@ TEST(OptionsTest, ReportsUsageErrors) {
       {{"a.html", "--root-dir="}, "--root-dir needs a directory"},
       {{"a.html", "--color"}, "--color needs a value"},
       {{"a.html", "--color=sometimes"}, "--color must be auto, always or never, not 'sometimes'"},
-      {{"a.html", "--external=yes"}, "unknown option --external=yes"},
+      {{"a.html", "--external=yes"}, "--external takes true or false, not 'yes'"},
+      {{"a.html", "--no-unused="}, "--no-unused takes true or false, not ''"},
       {{"a.html", "--index-files"}, "--index-files needs a value"},
       {{"a.html", "--index-files="}, "--index-files takes file names separated by commas, not ''"},
       {{"a.html", "--index-files=a.html,,b.html"},
@@ -191,7 +192,6 @@ TEST(OptionsTest, ReportsUsageErrors) {
        "--fragments needs --scan full: the classic reading ignores every link with a fragment"},
       {{"a.html", "--config"}, "--config needs a value"},
       {{"a.html", "--config="}, "--config needs a file"},
-      {{"a.html", "--orphans=false"}, "unknown option --orphans=false"},
       {{"a.html", "--help=yes"}, "unknown option --help=yes"},
       {{"a.html", "--scan-mode=full"}, "unknown option --scan-mode=full"},
       {{"a.html", "--=full"}, "unknown option --=full"},
@@ -231,6 +231,8 @@ TEST(OptionsTest, LastOfAnOptionGivenTwiceWins) {
        [](const CliOptions& o) { return o.configFile == "b.toml"; }},
       {{"--orphans", "--orphans", "--no-unused", "--no-unused"},
        [](const CliOptions& o) { return o.orphans && !o.listUnused; }},
+      {{"--orphans", "--orphans=false", "--no-unused=false", "--no-unused=true"},
+       [](const CliOptions& o) { return !o.orphans && !o.listUnused; }},
   };
   for (const Case& c : cases) {
     Args args = c.args;
@@ -246,6 +248,7 @@ TEST(OptionsTest, CommandLineReplacesWhatItsBaseHolds) {
   CliOptions fromConfig;
   fromConfig.scan = ScanMode::kClassic;
   fromConfig.orphans = true;
+  fromConfig.listUnused = false;  // no-unused = true
   fromConfig.indexFiles = {"home.html"};
   fromConfig.rootDir = "/srv/www";
   fromConfig.color = ColorWhen::kNever;
@@ -259,6 +262,13 @@ TEST(OptionsTest, CommandLineReplacesWhatItsBaseHolds) {
   EXPECT_EQ(r.options.rootDir, "/srv/www");
   EXPECT_EQ(r.options.color, ColorWhen::kNever);
   EXPECT_EQ(r.options.rootPage, "site/");
+
+  // A switch the base turned on is turned off by its =false form.
+  const ParseResult off =
+      ParseOptions({"--orphans=false", "--no-unused=false", "a.html"}, fromConfig);
+  ASSERT_EQ(off.error, "");
+  EXPECT_FALSE(off.options.orphans);
+  EXPECT_TRUE(off.options.listUnused);
 
   // The fragment check is judged on the options together.
   CliOptions fragments;
