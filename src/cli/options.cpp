@@ -513,8 +513,10 @@ Options:
                      linked (the desktop program's: 10000)
   --follow-outside   take the inventory through links to directories outside
                      the root page's directory too; without it each such link
-                     is left out, with a warning on stderr naming it and where
-                     it leads (a link to / would walk the whole machine)
+                     is left out of the walk, with a warning on stderr naming
+                     it and where it leads (a link to / would walk the whole
+                     machine), and a link through it is looked for on disk:
+                     good when its file is there, never listed or scanned
   --config FILE      read options from FILE instead of the site's vestrel.toml
   -h, --help         show this help and exit
       --version      show the version and exit

@@ -63,6 +63,9 @@ struct Inventory {
   // linear scans in constant time.
   TableIndex fileIndex;
   TableIndex dirIndex;
+  /// The directory links left out of the walk because they lead outside the
+  /// site root, each ending with "/": a target under one is looked for on disk.
+  std::vector<std::string> outsideDirs;
 };
 
 /// The pages of the current check run, in the order they are scanned; entry 0

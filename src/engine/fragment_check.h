@@ -26,8 +26,15 @@ class FragmentCheck {
   /// The anchors the scanned page at `page` defines.
   void PageScanned(std::string_view page, const PageLinks& links);
 
-  /// The links whose fragment names no anchor of their scanned target, in the
-  /// order they were expected. A target that was never scanned is not judged.
+  /// The scanned page at `page` redirects at once to the page at `target`.
+  /// Documentation generators leave such pages where a page used to be, and
+  /// their script passes the fragment on; so a fragment that the redirect
+  /// page lacks is looked for where it leads.
+  void Redirects(std::string_view page, std::string_view target);
+
+  /// The links whose fragment names no anchor of their scanned target, nor of
+  /// the pages its immediate redirects lead to, in the order they were
+  /// expected. A target that was never scanned is not judged.
   std::vector<LinkFinding> Missing() const;
 
  private:
@@ -38,6 +45,7 @@ class FragmentCheck {
   };
   std::vector<Expected> expected_;
   std::unordered_map<std::string, std::unordered_set<std::string>> anchors_;
+  std::unordered_map<std::string, std::string> redirects_;
 };
 
 }  // namespace vestrel

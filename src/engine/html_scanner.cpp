@@ -434,6 +434,9 @@ void HtmlLinkReader::ReadRefresh(const Text& value) {
   const size_t digits = at;
   while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
   if (at == digits && (at == text.size() || text[at] != '.')) return;
+  // A time of 0 seconds (fractions do not count) makes the page a redirect.
+  const std::string_view seconds = text.substr(digits, at - digits);
+  const bool immediate = seconds.find_first_not_of('0') == std::string_view::npos;
   while (at < text.size() && ((text[at] >= '0' && text[at] <= '9') || text[at] == '.')) ++at;
   if (at == text.size()) return;
   if (text[at] != ';' && text[at] != ',' && !IsSpace(text[at])) return;
@@ -457,7 +460,9 @@ void HtmlLinkReader::ReadRefresh(const Text& value) {
     url = url.substr(1, url.find(url[0], 1) - 1);  // to the closing quote, or the end
     ++p;
   }
-  if (!TrimSpace(url).empty()) AddLink(url, value.OffsetOf(quotable ? p : at));
+  if (TrimSpace(url).empty()) return;
+  AddLink(url, value.OffsetOf(quotable ? p : at));
+  if (immediate) links_.MarkRedirect();
 }
 
 // Each window.open('…') or window.open("…") of script text: white space may

@@ -72,7 +72,10 @@ class InventoryWalk {
     if (IsAncestor(entry.identity, dir)) return true;
     std::string path = inventory_.dirs[dir] + entry.name + "/";
     if (path.size() > kDirPathMax) return true;
-    if (entry.isLink && !walkOutside_ && LeadsOutside(path)) return true;
+    if (entry.isLink && !walkOutside_ && LeadsOutside(path)) {
+      inventory_.outsideDirs.push_back(std::move(path));
+      return true;
+    }
     if (LimitReached(inventory_.dirCount, limits_.dirs)) {
       notices_.Show(texts::DirLimitReached(limits_.dirs), texts::kErrorCaption);
       return false;
@@ -176,6 +179,7 @@ bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& 
   inventory.dirCount = 0;
   inventory.fileIndex.Clear();
   inventory.dirIndex.Clear();
+  inventory.outsideDirs.clear();
   if (root.size() > kDirPathMax) return true;
   return InventoryWalk(inventory, limits, walkOutside, notices).Run(root);
 }

@@ -1,5 +1,9 @@
 #include "engine/link_resolver.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "engine/paths.h"
 #include "engine/usage_marks.h"
 
@@ -57,6 +61,11 @@ void JoinPath(std::string& base, std::string_view path) {
   }
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 /// The path without a leading "./", unless that is all there is.
 std::string_view WithoutDotSlash(std::string_view path) {
   if (path.size() > 2 && path.starts_with("./")) path.remove_prefix(2);
@@ -91,6 +100,19 @@ void LinkResolver::ResolveAll(const PageLinks& links) {
       ResolvePath(links.PathOf(link), link.line, link.kind);
     }
   }
+  if (rules_.fragments != nullptr) NoteRedirect(links);
+}
+
+void LinkResolver::NoteRedirect(const PageLinks& links) {
+  const Link* redirect = links.redirect();
+  // A redirect that names a fragment of its own does not pass one on.
+  if (redirect == nullptr || redirect->kind != LinkKind::kLocal ||
+      links.ValueOf(*redirect).find('#') != std::string_view::npos ||
+      rules_.exclusions.SkipsLink(links.ValueOf(*redirect)))
+    return;
+  const std::string& target = LocateLocal(links.PathOf(*redirect));
+  if (rules_.exclusions.SkipsLink(target)) return;
+  if (const std::string* reached = Lookup(target)) rules_.fragments->Redirects(page_, *reached);
 }
 
 void LinkResolver::ResolveLocalOfPage(std::string_view path, int32_t line) {
@@ -220,6 +242,7 @@ const std::string* LinkResolver::Check(const std::string& target, int32_t line) 
     // A web server answers a directory with its index page.
     return CheckDirectory(*dir, line);
   }
+  if (const std::string* outside = FindOutside(target)) return outside;
   ReportBroken(line, target);
   lastBroken_ = target;
   QueueIfRead(target);
@@ -253,16 +276,38 @@ const std::string* LinkResolver::CheckDirectory(std::string_view dir, int32_t li
   return nullptr;
 }
 
-std::optional<std::string> LinkResolver::BrokenShownAs(const std::string& target) {
+const std::string* LinkResolver::Lookup(const std::string& target) {
   const Inventory& inventory = tables_.inventory;
-  if (inventory.fileIndex.Find(inventory.files, target) >= 0) return std::nullopt;
+  if (inventory.fileIndex.Find(inventory.files, target) >= 0) return &target;
   const std::optional<std::string_view> dir = AsDirectory(target);
-  if (!dir) return target;
+  if (!dir) return FindOutside(target);
   for (const std::string& name : rules_.indexFiles) {
     indexPath_.assign(*dir).append(name);
-    if (inventory.fileIndex.Find(inventory.files, indexPath_) >= 0) return std::nullopt;
+    if (inventory.fileIndex.Find(inventory.files, indexPath_) >= 0) return &indexPath_;
   }
-  return std::string(*dir);
+  return nullptr;
+}
+
+const std::string* LinkResolver::FindOutside(const std::string& target) {
+  const std::vector<std::string>& outside = tables_.inventory.outsideDirs;
+  const auto holds = [&target](const std::string& dir) {
+    return target.starts_with(dir) || target + '/' == dir;
+  };
+  if (std::none_of(outside.begin(), outside.end(), holds)) return nullptr;
+  if (IsRegularFile(target)) return &target;
+  for (const std::string& name : rules_.indexFiles) {
+    indexPath_.assign(target);
+    if (!indexPath_.ends_with('/')) indexPath_ += '/';
+    indexPath_.append(name);
+    if (IsRegularFile(indexPath_)) return &indexPath_;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> LinkResolver::BrokenShownAs(const std::string& target) {
+  if (Lookup(target) != nullptr) return std::nullopt;
+  const std::optional<std::string_view> dir = AsDirectory(target);
+  return dir ? std::string(*dir) : target;
 }
 
 std::optional<std::string_view> LinkResolver::AsDirectory(const std::string& path) {

@@ -69,6 +69,8 @@ class LinkResolver {
   /// A broken link of the current page, shown as `shown`.
   void ReportBroken(int32_t line, std::string_view shown);
   void ResolveWithFragment(const PageLinks& links, const Link& link);
+  /// Tells the fragment check where the page's immediate redirect leads.
+  void NoteRedirect(const PageLinks& links);
   void RecordExternal(std::string_view value, int32_t line);
   void ResolveFileUrl(std::string_view path, int32_t line);
   // The Locate functions give the full path of a link's target, in a buffer
@@ -86,11 +88,18 @@ class LinkResolver {
   /// it is read, the first time in this run, and returns true. Otherwise marks
   /// its directories and returns false.
   bool UseFile(const std::string& path);
+  /// Looks the target up without marking; returns the file it leads to (the
+  /// index page for a directory), or null when it is broken.
+  const std::string* Lookup(const std::string& target);
   /// Looks the target up without marking; returns how a broken one is shown,
   /// or nothing when it is good.
   std::optional<std::string> BrokenShownAs(const std::string& target);
   /// `path` with a final "/" when the inventory holds it as a directory.
   std::optional<std::string_view> AsDirectory(const std::string& path);
+  /// For a target under a directory link the walk left out (it leads outside
+  /// the site): the file it leads to on disk (the index page for a
+  /// directory), or null. Such files are neither marked nor queued.
+  const std::string* FindOutside(const std::string& target);
   void QueueIfRead(const std::string& path);
 
   CheckTables& tables_;

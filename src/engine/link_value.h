@@ -41,6 +41,7 @@ class PageLinks {
     links_.clear();
     anchors_.clear();
     anchorEnds_.clear();
+    redirect_ = -1;
   }
   /// Clears, and makes room at once for the links of a large page of
   /// `pageBytes` bytes: grown by doubling, the links of a page of tens of
@@ -62,6 +63,13 @@ class PageLinks {
   void AddUrl(std::string_view value, int32_t line);
   /// Records a fragment name the page defines (an id, or the name of an A).
   void AddAnchor(std::string_view name);
+  /// Marks the link added last as the page's immediate redirect (a refresh
+  /// without delay); the first one marked counts.
+  void MarkRedirect() {
+    if (redirect_ < 0 && !links_.empty()) redirect_ = static_cast<int32_t>(links_.size() - 1);
+  }
+  /// The page's immediate redirect, or nullptr.
+  const Link* redirect() const { return redirect_ < 0 ? nullptr : &links_[redirect_]; }
 
   size_t size() const { return links_.size(); }
   bool empty() const { return links_.empty(); }
@@ -97,6 +105,7 @@ class PageLinks {
   std::vector<Link, BulkAllocator<Link>> links_;
   std::string anchors_;
   std::vector<uint32_t> anchorEnds_;
+  int32_t redirect_ = -1;  ///< the index of the immediate redirect, or -1
 };
 
 /// The path form of a value: every "\" becomes "/" when the value is valid

@@ -319,23 +319,37 @@ TEST(VestrelCheckTest, ExitStatusTellsWhatTheCheckFound) {
   }
 }
 
-// A directory link out of the site is left out unless --follow-outside asks
-// for it: its files are then inventoried, and a link through it is good.
+// A directory link out of the site is left out of the walk unless
+// --follow-outside asks for it; a link through it is looked for on disk, so
+// that a site sharing another package's files (Debian's documentation links
+// its fonts and scripts so) gets the same verdicts either way.
 TEST(VestrelCheckTest, LinksOutOfTheSiteAreWalkedOnlyWithFollowOutside) {
   TempDir outside;
   outside.Write("shared/logo.gif", "");
+  outside.Write("shared/docs/index.html", "<a href=\"nowhere.html\">x</a>\n");
+  outside.Write("shared/unused.gif", "");
   TempDir site;
-  const std::string index = site.Write("index.html", "<img src=\"shared/logo.gif\">\n");
+  const std::string index =
+      site.Write("index.html",
+                 "<img src=\"shared/logo.gif?v=2\"> <img src=\"shared/gone.gif\">\n"
+                 "<a href=\"shared/docs/\">docs</a> <a href=\"shared/sub/../logo.gif\">up</a>\n");
   std::filesystem::create_directory_symlink(outside.dir() + "shared", site.dir() + "shared");
 
-  const ProcessResult left = Check({"--no-unused", index});
+  const ProcessResult left = Check({index});
   EXPECT_EQ(left.exitCode, 1);
-  EXPECT_NE(left.out.find(site.dir() + "shared/logo.gif"), std::string::npos) << left.out;
+  EXPECT_NE(left.out.find(site.dir() + "shared/gone.gif"), std::string::npos) << left.out;
+  EXPECT_EQ(left.out.find("logo.gif"), std::string::npos) << left.out;
+  // Neither walked nor scanned: nothing under it is listed or read.
+  EXPECT_EQ(left.out.find("unused.gif"), std::string::npos) << left.out;
+  EXPECT_EQ(left.out.find("nowhere.html"), std::string::npos) << left.out;
   EXPECT_EQ(left.err, "警告: " + site.dir() + "shared/ leads outside the site, to " +
                           outside.dir() + "shared/: not walked\n報告: 終了しました\n");
 
-  const ProcessResult walked = Check({"--no-unused", "--follow-outside", index});
-  EXPECT_EQ(walked.exitCode, 0) << walked.out;
+  const ProcessResult walked = Check({"--follow-outside", index});
+  EXPECT_EQ(walked.exitCode, 1) << walked.out;
+  EXPECT_NE(walked.out.find(site.dir() + "shared/gone.gif"), std::string::npos) << walked.out;
+  EXPECT_NE(walked.out.find(site.dir() + "shared/unused.gif"), std::string::npos) << walked.out;
+  EXPECT_NE(walked.out.find("nowhere.html"), std::string::npos) << walked.out;
   EXPECT_EQ(walked.err, "報告: 終了しました\n");
 }
 

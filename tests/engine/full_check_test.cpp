@@ -168,6 +168,37 @@ TEST_F(FullCheckTest, FragmentsAreCheckedAgainstTheTargetsAnchorsAfterTheCrawl) 
   EXPECT_EQ(summary.missingFragments, 2);
 }
 
+// Documentation generators leave redirect pages where pages used to be; a
+// fragment is looked for where an immediate redirect leads.
+TEST_F(FullCheckTest, AFragmentIsLookedForWhereAnImmediateRedirectLeads) {
+  site.Write("index.html",
+             "<a href=\"old.html#kept\">1</a> <a href=\"old.html#lost\">2</a>\n"
+             "<a href=\"later.html#kept\">3</a> <a href=\"loop-a.html#x\">4</a>\n"
+             "<a href=\"twice.html#kept\">5</a> <a href=\"own.html#kept\">6</a>\n"
+             "<a href=\"to-dir.html#intro\">7</a>\n");
+  const auto redirect = [](const char* delay, const char* url) {
+    return std::string("<meta http-equiv=\"refresh\" content=\"") + delay + "; url=" + url +
+           "\">\n";
+  };
+  site.Write("old.html", redirect("0", "new/page.html"));
+  site.Write("later.html", redirect("5", "new/page.html"));  // a page of its own first
+  site.Write("loop-a.html", redirect("0", "loop-b.html"));
+  site.Write("loop-b.html", redirect("0", "loop-a.html"));
+  site.Write("twice.html", redirect("0.5", "old.html"));
+  site.Write("own.html", redirect("0", "new/page.html#elsewhere"));
+  site.Write("to-dir.html", redirect("00", "guide/"));
+  site.Write("new/page.html", "<h2 id=\"kept\">kept</h2> <h2 id=\"elsewhere\"></h2>\n");
+  site.Write("guide/index.html", "<section id=\"intro\"></section>\n");
+  options.fragments = true;
+
+  Check();
+
+  EXPECT_EQ(findings.fragments,
+            (Lines{"index.html:0:old.html#lost", "index.html:1:later.html#kept",
+                   "index.html:1:loop-a.html#x", "index.html:2:own.html#kept"}));
+  EXPECT_TRUE(findings.broken.empty());
+}
+
 TEST_F(FullCheckTest, WithoutFragmentsNoFragmentSection) {
   site.Write("index.html", "<a href=\"#lost\">x</a>\n");
   options.fragments = false;
