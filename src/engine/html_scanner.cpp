@@ -33,6 +33,7 @@ enum Attr : uint8_t {
   kId,
   kName,
   kStyle,
+  kXlinkHref,
   kEvent,
 };
 
@@ -56,7 +57,7 @@ struct AttrName {
 };
 
 constexpr ElementRule kElements[] = {
-    {"a", Bit(kHref), 0, Special::kAnchorName},
+    {"a", Bit(kHref) | Bit(kXlinkHref), 0, Special::kAnchorName},
     {"td", Bit(kBackground)},
     {"th", Bit(kBackground)},
     {"tr", Bit(kBackground)},
@@ -79,6 +80,11 @@ constexpr ElementRule kElements[] = {
     {"source", Bit(kSrc), Bit(kSrcset)},
     {"object", Bit(kData)},
     {"button", Bit(kFormAction)},
+    // SVG: an icon sprite or an image a drawing uses (xlink:href is SVG 1's
+    // name for href, also on A); outside SVG, HTML reads <image> as <img>.
+    {"use", Bit(kHref) | Bit(kXlinkHref)},
+    {"image", Bit(kHref) | Bit(kXlinkHref) | Bit(kSrc)},
+    {"feimage", Bit(kHref) | Bit(kXlinkHref)},
 };
 
 constexpr AttrName kAttrs[] = {
@@ -96,6 +102,7 @@ constexpr AttrName kAttrs[] = {
     {"background", kBackground},
     {"formaction", kFormAction},
     {"http-equiv", kHttpEquiv},
+    {"xlink:href", kXlinkHref},
 };
 
 // A name's slot in a NameTable, from its length and its first and last
@@ -346,6 +353,9 @@ void HtmlLinkReader::ReadTag(const HtmlToken& tag) {
     const HtmlAttribute* equiv = FirstNamed(tag.attributes, kHttpEquiv);
     refresh = equiv != nullptr && EqualsLower(TrimSpace(equiv->value), "refresh");
   }
+  // SVG 2 reads href before xlink:href: the older name counts only alone.
+  if ((urls & Bit(kXlinkHref)) != 0 && FirstNamed(tag.attributes, kHref) != nullptr)
+    urls &= ~Bit(kXlinkHref);
   firstNames_.Start(tag.attributes);
   uint32_t seen = 0;  // the fixed names met so far
   for (size_t i = 0; i < tag.attributes.size(); ++i) {

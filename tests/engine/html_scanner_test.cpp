@@ -125,6 +125,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "<body background=1.gif><table background=2.gif><tr background=3.gif>"
                  "<th background=4.gif><td background=5.gif>",
                  {"0:1.gif", "0:2.gif", "0:3.gif", "0:4.gif", "0:5.gif"}},
+        PageCase{"svg use, image and feImage, href or xlink:href",
+                 "<svg><use href=\"icons.svg#home\"/><use xlink:href=sprite.svg#x />"
+                 "<image XLINK:HREF=pic.png /><feImage href=f.png /></svg>",
+                 {"0:icons.svg#home", "0:sprite.svg#x", "0:pic.png", "0:f.png"}},
+        PageCase{"href wins over xlink:href, in either order",
+                 "<use xlink:href=old.svg href=new.svg><a href=a.html xlink:href=b.html>"
+                 "<svg><a xlink:href=c.html>c</a></svg>",
+                 {"0:new.svg", "0:a.html", "0:c.html"}},
+        PageCase{"image is img outside svg", "<image src=x.gif>", {"0:x.gif"}},
         PageCase{"attributes of other elements are no links",
                  "<div src=a background=b><img href=c><a src=d><p background=e><object src=f>"
                  "<form href=g><link src=h rel=icon><span poster=i>",
