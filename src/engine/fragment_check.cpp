@@ -1,5 +1,7 @@
 #include "engine/fragment_check.h"
 
+#include <algorithm>
+
 #include "engine/ascii.h"
 #include "engine/paths.h"
 
@@ -17,39 +19,68 @@ constexpr int kMostRedirects = 20;
 
 }  // namespace
 
+int32_t FragmentCheck::PageNumber(std::string_view path) {
+  if (const auto known = numbers_.find(path); known != numbers_.end()) return known->second;
+  const auto number = static_cast<int32_t>(pages_.size());
+  const auto [entry, added] = numbers_.emplace(std::string(path), number);
+  pages_.push_back({.path = &entry->first});
+  return number;
+}
+
+FragmentCheck::Span FragmentCheck::Keep(std::string& buffer, std::string_view text) const {
+  const Span span{buffer.size(), text.size()};
+  buffer.append(text);
+  return span;
+}
+
 void FragmentCheck::Expect(std::string_view page, int32_t line, std::string_view asWritten,
                            std::string_view target, std::string_view fragment) {
   if (NamesTopOfPage(fragment)) return;
-  expected_.push_back(
-      {LinkFinding{std::string(page), line, std::string(asWritten), std::string(asWritten)},
-       std::string(target), std::string(fragment)});
+  const int32_t from = PageNumber(page);
+  const int32_t to = PageNumber(target);
+  expected_.push_back({from, to, line, Keep(texts_, asWritten), Keep(texts_, fragment)});
 }
 
 void FragmentCheck::PageScanned(std::string_view page, const PageLinks& links) {
-  std::unordered_set<std::string>& anchors = anchors_[std::string(page)];
-  for (size_t i = 0; i < links.anchorCount(); ++i) anchors.emplace(links.Anchor(i));
+  Page& scanned = pages_[PageNumber(page)];
+  scanned.scanned = true;
+  scanned.anchors.clear();
+  scanned.anchors.reserve(links.anchorCount());
+  for (size_t i = 0; i < links.anchorCount(); ++i)
+    scanned.anchors.push_back(Keep(anchorTexts_, links.Anchor(i)));
+  std::sort(scanned.anchors.begin(), scanned.anchors.end(),
+            [this](Span a, Span b) { return TextOf(anchorTexts_, a) < TextOf(anchorTexts_, b); });
 }
 
 void FragmentCheck::Redirects(std::string_view page, std::string_view target) {
-  redirects_.emplace(std::string(page), std::string(target));
+  const int32_t to = PageNumber(target);
+  pages_[PageNumber(page)].redirect = to;
+}
+
+bool FragmentCheck::Defines(const Page& page, std::string_view name) const {
+  const auto found = std::lower_bound(
+      page.anchors.begin(), page.anchors.end(), name,
+      [this](Span anchor, std::string_view text) { return TextOf(anchorTexts_, anchor) < text; });
+  return found != page.anchors.end() && TextOf(anchorTexts_, *found) == name;
 }
 
 std::vector<LinkFinding> FragmentCheck::Missing() const {
   std::vector<LinkFinding> missing;
   for (const Expected& e : expected_) {
-    const std::string decoded = PercentDecode(e.fragment);
-    const std::string* target = &e.target;
+    const std::string_view fragment = TextOf(texts_, e.fragment);
+    const std::string decoded = PercentDecode(fragment);
+    int32_t target = e.target;
     for (int redirects = 0;; ++redirects) {
-      const auto page = anchors_.find(*target);
-      if (page == anchors_.end()) break;  // never scanned: not judged
+      const Page& page = pages_[target];
+      if (!page.scanned) break;  // never scanned: not judged
       // A browser tries the fragment as written, then percent-decoded.
-      if (page->second.contains(e.fragment) || page->second.contains(decoded)) break;
-      const auto next = redirects_.find(*target);
-      if (next == redirects_.end() || redirects == kMostRedirects) {
-        missing.push_back(e.link);
+      if (Defines(page, fragment) || Defines(page, decoded)) break;
+      if (page.redirect < 0 || redirects == kMostRedirects) {
+        const std::string asWritten(TextOf(texts_, e.asWritten));
+        missing.push_back({*pages_[e.page].path, e.line, asWritten, asWritten});
         break;
       }
-      target = &next->second;
+      target = page.redirect;
     }
   }
   return missing;

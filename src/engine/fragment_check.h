@@ -2,13 +2,16 @@
 // the target page defines the anchor "name" (an id, or the name of an A).
 // The anchors of a page are known only once it is scanned, and a page may be
 // linked before its turn in the queue, so the links wait until the crawl ends.
+//
+// A large generated site holds millions of anchors and of links with a
+// fragment, so both are kept flat: pages by number, the texts of links and
+// anchors in one buffer each, and a page's anchors as sorted spans of it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/findings.h"
@@ -38,14 +41,43 @@ class FragmentCheck {
   std::vector<LinkFinding> Missing() const;
 
  private:
-  struct Expected {
-    LinkFinding link;
-    std::string target;
-    std::string fragment;
+  /// Where a text stands in one of the buffers.
+  struct Span {
+    size_t at = 0;
+    size_t size = 0;
   };
+  struct Expected {
+    int32_t page;
+    int32_t target;
+    int32_t line;
+    Span asWritten;  ///< in texts_
+    Span fragment;   ///< in texts_
+  };
+  struct Page {
+    const std::string* path;  ///< the key in numbers_
+    bool scanned = false;
+    int32_t redirect = -1;      ///< the page it redirects to at once, or -1
+    std::vector<Span> anchors{};  ///< in anchorTexts_, sorted by their text
+  };
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
+  /// The number of the page at `path`, given it on first sight.
+  int32_t PageNumber(std::string_view path);
+  Span Keep(std::string& buffer, std::string_view text) const;
+  static std::string_view TextOf(const std::string& buffer, Span span) {
+    return std::string_view(buffer).substr(span.at, span.size);
+  }
+  /// Whether `page` defines `name`.
+  bool Defines(const Page& page, std::string_view name) const;
+
   std::vector<Expected> expected_;
-  std::unordered_map<std::string, std::unordered_set<std::string>> anchors_;
-  std::unordered_map<std::string, std::string> redirects_;
+  std::string texts_;  ///< the links as written and their fragments
+  std::vector<Page> pages_;
+  std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> numbers_;
+  std::string anchorTexts_;
 };
 
 }  // namespace vestrel
