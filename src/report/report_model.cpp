@@ -150,25 +150,25 @@ void ReportCollector::UnusedEntries(std::span<const std::string_view> files,
   model_.unusedDirs.assign(dirs.begin(), dirs.end());
 }
 
-void ReportCollector::MissingFragments(std::span<const LinkFinding> links) {
-  model_.missingFragments.clear();
-  model_.missingFragments.reserve(links.size());
+void ReportCollector::CollectLinks(std::span<const LinkFinding> links, std::vector<LinkItem>& items,
+                                   bool fragments) {
+  items.clear();
+  items.reserve(links.size());
   for (const LinkFinding& link : links) {
-    LinkItem& item = model_.missingFragments.emplace_back(
-        LinkItem{link.page, link.line, link.target, link.asWritten});
+    LinkItem& item =
+        items.emplace_back(LinkItem{link.page, link.line, link.target, link.asWritten});
     // The target of a missing fragment is the link as written.
-    DecodeItem(item, item.target == item.asWritten ? TargetIs::kAsWritten : TargetIs::kPath);
+    const bool asWritten = fragments && item.target == item.asWritten;
+    DecodeItem(item, asWritten ? TargetIs::kAsWritten : TargetIs::kPath);
   }
 }
 
+void ReportCollector::MissingFragments(std::span<const LinkFinding> links) {
+  CollectLinks(links, model_.missingFragments, /*fragments=*/true);
+}
+
 void ReportCollector::OrphanPageBrokenLinks(std::span<const LinkFinding> links) {
-  model_.orphanBrokenLinks.clear();
-  model_.orphanBrokenLinks.reserve(links.size());
-  for (const LinkFinding& link : links) {
-    LinkItem& item = model_.orphanBrokenLinks.emplace_back(
-        LinkItem{link.page, link.line, link.target, link.asWritten});
-    DecodeItem(item, TargetIs::kPath);
-  }
+  CollectLinks(links, model_.orphanBrokenLinks, /*fragments=*/false);
 }
 
 void ReportCollector::ExternalLinksFound(std::span<const ExternalLink> links) {

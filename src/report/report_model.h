@@ -131,6 +131,10 @@ class ReportCollector : public Findings, public VerificationFindings {
   enum class TargetIs { kNotWritten, kPath, kAsWritten };
 
   PageEncoding EncodingOf(const std::string& page);
+  /// Fills `items` with `links`, their values decoded; `fragments` for the
+  /// links of missing fragments, whose target is the link as written.
+  void CollectLinks(std::span<const LinkFinding> links, std::vector<LinkItem>& items,
+                    bool fragments);
   /// Decodes the values of `item` as the class comment says.
   void DecodeItem(LinkItem& item, TargetIs target);
   void DecodeParts(const std::string& page, std::span<const PagePart> parts, std::string& encoding);
