@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the engine, the command line and every test with AddressSanitizer,
 # UndefinedBehaviorSanitizer and LeakSanitizer (the desktop program and the
-# benchmarks left out) into build-asan/, and runs the whole test suite there,
-# the fuzz corpus replays and the soak included.
+# benchmarks left out) into build-asan/, and runs the whole test suite there:
+# the golden reports of the generated sites, the known-truth checks, the fuzz
+# corpus replays and the soak included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${VESTREL_ASAN_BUILD_DIR:-build-asan}"

@@ -2,7 +2,9 @@
 # Builds the engine and its tests with ThreadSanitizer into build-tsan/ and
 # runs the ones whose checks read pages on worker threads: the engine tests,
 # the threaded checks of generated sites, and the soak. The sanitizer stops at
-# the first data race and exits with 86, a status no test expects.
+# the first data race and exits with 86, a status no test expects. CC and CXX
+# choose the compiler (a build directory keeps the one it was made with, so
+# give each compiler its own VESTREL_TSAN_BUILD_DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${VESTREL_TSAN_BUILD_DIR:-build-tsan}"

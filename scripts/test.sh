@@ -15,5 +15,8 @@ bash scripts/package.sh >/dev/null
 # The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer
 # and LeakSanitizer.
 bash scripts/test-sanitize.sh
-# The engine tests, the threaded checks and the soak under ThreadSanitizer.
+# The engine tests, the threaded checks and the soak under ThreadSanitizer,
+# built by g++ and by clang: their runtimes see different races and
+# interceptors.
 bash scripts/test-tsan.sh
+CC=clang CXX=clang++ VESTREL_TSAN_BUILD_DIR=build-tsan-clang bash scripts/test-tsan.sh

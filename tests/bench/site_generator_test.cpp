@@ -6,6 +6,7 @@
 #include "bench/site_generator.h"
 
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -525,9 +525,9 @@ TEST(SiteGenerator, ModernPagesSpellTheirTagsAndValuesEveryWay) {
       {"an external link", R"((href|src)=["']?(https?:|ftp:)?//)"},
   };
   for (const Case& c : cases) {
-    const auto flags = c.what == cases[0].what ? std::regex::ECMAScript : std::regex::icase;
-    EXPECT_TRUE(std::regex_search(site, std::regex(c.pattern, flags)))
-        << c.what << ": " << c.pattern;
+    RE2::Options options;
+    options.set_case_sensitive(c.what == cases[0].what);
+    EXPECT_TRUE(RE2::PartialMatch(site, RE2(c.pattern, options))) << c.what << ": " << c.pattern;
   }
   // Page names in every letter case and extension, and directories with and
   // without an index page.
@@ -536,7 +536,7 @@ TEST(SiteGenerator, ModernPagesSpellTheirTagsAndValuesEveryWay) {
   for (const char* pattern :
        {R"(\.html )", R"(\.htm )", R"(\.shtml )", R"(\.xhtml )",
         R"([A-Z0-9]+\.(HTML|HTM|SHTML|XHTML) )", R"(index\.htm )", R"(index\.shtml )", R"(&)"})
-    EXPECT_TRUE(std::regex_search(names, std::regex(pattern))) << pattern;
+    EXPECT_TRUE(RE2::PartialMatch(names, pattern)) << pattern;
 }
 
 /// The pairs of a list of broken links, sorted.

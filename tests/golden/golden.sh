@@ -5,11 +5,10 @@
 # checked with several option sets; stdout, stderr and the exit status of
 # every run are compared byte for byte with the files under expected/.
 #
-#   golden.sh [--update] [--no-generated] VESTREL_CHECK [MAKE_SITE]
+#   golden.sh [--update] VESTREL_CHECK MAKE_SITE
 #
-#   --update        write expected/ afresh from the given programs instead of
-#                   comparing (needs MAKE_SITE: every case is written)
-#   --no-generated  leave out the generated sites, for builds without make_site
+#   --update  write expected/ afresh from the given programs instead of
+#             comparing
 #
 # On a difference the script prints a unified diff of the first mismatching
 # files, lists them all, copies this run's outputs to ./golden-actual/ and
@@ -18,34 +17,23 @@ set -euo pipefail
 export LC_ALL=C
 
 usage() {
-  echo "usage: $0 [--update] [--no-generated] VESTREL_CHECK [MAKE_SITE]" >&2
+  echo "usage: $0 [--update] VESTREL_CHECK MAKE_SITE" >&2
   exit 2
 }
 
 update=0
-generated=1
 programs=()
 for arg in "$@"; do
   case $arg in
     --update) update=1 ;;
-    --no-generated) generated=0 ;;
     -*) usage ;;
     *) programs+=("$arg") ;;
   esac
 done
-((${#programs[@]} >= 1 && ${#programs[@]} <= 2)) || usage
+((${#programs[@]} == 2)) || usage
 check=$(realpath "${programs[0]}")
-make_site=""
-if ((${#programs[@]} == 2)); then make_site=$(realpath "${programs[1]}"); fi
-if ((generated)) && [[ -z $make_site ]]; then
-  echo "$0: the generated sites need MAKE_SITE (or --no-generated)" >&2
-  exit 2
-fi
-if ((update && !generated)); then
-  echo "$0: --update writes every case; give MAKE_SITE and drop --no-generated" >&2
-  exit 2
-fi
-for program in "$check" ${make_site:+"$make_site"}; do
+make_site=$(realpath "${programs[1]}")
+for program in "$check" "$make_site"; do
   [[ -x $program ]] || { echo "$0: $program is not an executable" >&2; exit 2; }
 done
 
@@ -280,7 +268,7 @@ refused_sites() {
 (
   start_work
   sample_site
-  if ((generated)); then generated_sites; fi
+  generated_sites
   refused_sites
 ) &
 first=$!
@@ -315,11 +303,9 @@ while IFS= read -r -d '' file; do
     differ+=("$rel")
   fi
 done < <(find "$actual" -type f -print0 | sort -z)
-# A case that this run no longer produces is a difference too, unless it is a
-# generated site that was left out on purpose.
+# A case that this run no longer produces is a difference too.
 while IFS= read -r -d '' file; do
   rel=${file#"$expected/"}
-  if ((!generated)) && [[ $rel == generated-* ]]; then continue; fi
   [[ -f $actual/$rel ]] || differ+=("$rel (not produced by this run)")
 done < <(find "$expected" -type f -print0 | sort -z)
 

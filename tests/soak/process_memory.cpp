@@ -7,16 +7,19 @@
 #include <fstream>
 #include <new>
 
+// Under AddressSanitizer or ThreadSanitizer the heap is the sanitizer's: it
+// owns operator new (clang links its runtime statically, so a second
+// definition would not link) and counts the bytes in use itself.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VESTREL_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VESTREL_SANITIZED_HEAP 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VESTREL_ASAN 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VESTREL_SANITIZED_HEAP 1
 #endif
 
-#ifdef VESTREL_ASAN
+#ifdef VESTREL_SANITIZED_HEAP
 // The sanitizer runtime's count of bytes in use (declared here: not every
 // compiler ships the header that declares it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -54,7 +57,7 @@ void operator delete(void* pointer, size_t /*size*/) noexcept {
 namespace vestrel::testing {
 
 size_t HeapInUse() {
-#ifdef VESTREL_ASAN
+#ifdef VESTREL_SANITIZED_HEAP
   return __sanitizer_get_current_allocated_bytes();
 #else
   return heapBytes;
@@ -70,7 +73,7 @@ size_t ResidentBytes() {
 }
 
 bool HeapIsSanitized() {
-#ifdef VESTREL_ASAN
+#ifdef VESTREL_SANITIZED_HEAP
   return true;
 #else
   return false;

@@ -7,14 +7,15 @@
 namespace vestrel::testing {
 
 /// Bytes the program has asked for and not given back: the sanitizer's count
-/// under AddressSanitizer, this program's own count of operator new otherwise.
+/// under AddressSanitizer or ThreadSanitizer, this program's own count of
+/// operator new otherwise.
 size_t HeapInUse();
 
 /// Resident set size in bytes (from /proc/self/statm); 0 when unknown.
 size_t ResidentBytes();
 
-/// True when the heap is the sanitizer's, whose quarantine holds freed
-/// blocks for a while and so makes the resident size grow by design.
+/// True when the heap is a sanitizer's, which holds freed blocks for a while
+/// (and keeps shadow memory) and so makes the resident size grow by design.
 bool HeapIsSanitized();
 
 }  // namespace vestrel::testing
