@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the engine, the command line and every test with AddressSanitizer,
-# UndefinedBehaviorSanitizer and LeakSanitizer (the desktop program and the
-# benchmarks left out) into build-asan/, and runs the whole test suite there:
-# the golden reports of the generated sites, the known-truth checks, the fuzz
-# corpus replays and the soak included.
+# UndefinedBehaviorSanitizer and LeakSanitizer (the benchmarks left out) into
+# build-asan/, and runs the whole test suite there, as the plain build runs
+# it: the desktop program's tests, the golden reports of the generated sites,
+# the known-truth checks, the fuzz corpus replays and the soak included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${VESTREL_ASAN_BUILD_DIR:-build-asan}"
@@ -25,6 +25,6 @@ export LSAN_OPTIONS="report_objects=1:exitcode=$sanitizer_exit:suppressions=$PWD
 # configured otherwise before cannot leave the tests or the sanitizers out.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVESTREL_TESTS=ON -DVESTREL_SANITIZE=ON -DVESTREL_FUZZ=OFF \
-  -DVESTREL_GUI=OFF -DVESTREL_BENCH=OFF -DVESTREL_WERROR=ON >&2
+  -DVESTREL_GUI=ON -DVESTREL_BENCH=OFF -DVESTREL_WERROR=ON >&2
 cmake --build "$build_dir" >&2
 ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(nproc)"
