@@ -2,13 +2,18 @@
 
 #include <csignal>
 
+#include "cli/options.h"
+
 namespace vestrel::cli {
 
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
+/// The last stop signal received; SIGINT until one is.
+volatile std::sig_atomic_t stoppedBy = SIGINT;
 
-extern "C" void NoteInterrupt(int) {
+extern "C" void NoteInterrupt(int signal) {
+  stoppedBy = signal;
   interrupted = 1;
 }
 
@@ -19,18 +24,26 @@ InterruptCatcher::InterruptCatcher() {
   struct sigaction action {};
   action.sa_handler = NoteInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;  // the next Ctrl-C takes the default action
-  sigaction(SIGINT, &action, &previous_);
+  action.sa_flags = SA_RESETHAND;  // the next signal of its kind takes the default action
+  for (size_t i = 0; i < kStopSignals.size(); ++i) {
+    sigaction(kStopSignals[i], nullptr, &previous_[i]);
+    if (previous_[i].sa_handler != SIG_IGN) sigaction(kStopSignals[i], &action, nullptr);
+  }
 }
 
 InterruptCatcher::~InterruptCatcher() {
-  sigaction(SIGINT, &previous_, nullptr);
+  for (size_t i = 0; i < kStopSignals.size(); ++i)
+    sigaction(kStopSignals[i], &previous_[i], nullptr);
 }
 
 bool InterruptCatcher::Take() {
   if (!interrupted) return false;
   interrupted = 0;
   return true;
+}
+
+int InterruptCatcher::ExitStatus() {
+  return kExitSignalBase + stoppedBy;
 }
 
 }  // namespace vestrel::cli

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "cli/exclusion_patterns.h"
+
 namespace vestrel::cli {
 
 namespace {
@@ -146,14 +148,18 @@ std::string SetIndexFiles(CliOptions& options, std::vector<std::string> names) {
   return {};
 }
 
+// A pattern is tried as it is given, so that an error names where it came
+// from: the command line, or a config file's line.
 std::string AddExcludeLink(CliOptions& options, const std::string& value) {
   if (value.empty()) return "needs a pattern";
+  if (std::string why = LinkPatternError(value); !why.empty()) return why;
   options.excludeLinks.push_back(value);
   return {};
 }
 
 std::string AddExcludePath(CliOptions& options, const std::string& value) {
   if (value.empty()) return "needs a pattern";
+  if (std::string why = PathGlobError(value); !why.empty()) return why;
   options.excludePaths.push_back(value);
   return {};
 }
@@ -182,7 +188,8 @@ const std::array kOptions{
     OptionSpec{.name = "verify",
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
-               .field = &CliOptions::verify},
+               .field = &CliOptions::verify,
+               .trustedOnly = true},
     OptionSpec{.name = "list-external",
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
@@ -194,7 +201,8 @@ const std::array kOptions{
     OptionSpec{.name = "user-agent",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
-               .setValue = SetUserAgent},
+               .setValue = SetUserAgent,
+               .trustedOnly = true},
     OptionSpec{
         .name = "accept", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetAccept},
     OptionSpec{.name = "timeout",
@@ -203,28 +211,33 @@ const std::array kOptions{
                .setValue =
                    [](CliOptions& o, const std::string& v) {
                      return SetNumber(v, 1, kTimeoutMax, o.timeoutSeconds);
-                   }},
+                   },
+               .isNumber = true},
     OptionSpec{.name = "jobs",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
                .setValue = [](CliOptions& o,
-                              const std::string& v) { return SetNumber(v, 1, kJobsMax, o.jobs); }},
+                              const std::string& v) { return SetNumber(v, 1, kJobsMax, o.jobs); },
+               .isNumber = true},
     OptionSpec{
         .name = "per-host",
         .kind = OptionKind::kValue,
         .inConfigFile = true,
         .setValue = [](CliOptions& o,
-                       const std::string& v) { return SetNumber(v, 1, kJobsMax, o.perHost); }},
+                       const std::string& v) { return SetNumber(v, 1, kJobsMax, o.perHost); },
+        .isNumber = true},
     OptionSpec{.name = "cache",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
                .setValue = SetCache,
-               .isPath = true},
+               .isPath = true,
+               .trustedOnly = true},
     OptionSpec{.name = "cache-age",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
                .setValue = [](CliOptions& o,
-                              const std::string& v) { return SetAge(v, o.cacheAgeSeconds); }},
+                              const std::string& v) { return SetAge(v, o.cacheAgeSeconds); },
+               .isNumber = true},
     OptionSpec{.name = "reasons",
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
@@ -254,37 +267,41 @@ const std::array kOptions{
                .kind = OptionKind::kValue,
                .inConfigFile = true,
                .setValue = SetOutput,
-               .isPath = true},
+               .isPath = true,
+               .trustedOnly = true},
     OptionSpec{
         .name = "threads",
         .kind = OptionKind::kValue,
         .inConfigFile = true,
         .setValue = [](CliOptions& o,
-                       const std::string& v) { return SetNumber(v, 1, kThreadsMax, o.threads); }},
-    OptionSpec{.name = "max-files",
-               .kind = OptionKind::kValue,
-               .inConfigFile = true,
-               .setValue =
-                   [](CliOptions& o, const std::string& v) {
-                     return SetNumber(v, 0, kLimitMax, o.limits.files);
-                   }},
+                       const std::string& v) { return SetNumber(v, 1, kThreadsMax, o.threads); },
+        .isNumber = true},
+    OptionSpec{
+        .name = "max-files",
+        .kind = OptionKind::kValue,
+        .inConfigFile = true,
+        .setValue = [](CliOptions& o,
+                       const std::string& v) { return SetNumber(v, 0, kLimitMax, o.limits.files); },
+        .isNumber = true},
     OptionSpec{
         .name = "max-dirs",
         .kind = OptionKind::kValue,
         .inConfigFile = true,
         .setValue = [](CliOptions& o,
-                       const std::string& v) { return SetNumber(v, 0, kLimitMax, o.limits.dirs); }},
+                       const std::string& v) { return SetNumber(v, 0, kLimitMax, o.limits.dirs); },
+        .isNumber = true},
     OptionSpec{.name = "follow-outside",
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
-               .field = &CliOptions::followOutside},
-    OptionSpec{.name = "max-pages",
-               .kind = OptionKind::kValue,
-               .inConfigFile = true,
-               .setValue =
-                   [](CliOptions& o, const std::string& v) {
-                     return SetNumber(v, 0, kLimitMax, o.limits.pages);
-                   }},
+               .field = &CliOptions::followOutside,
+               .trustedOnly = true},
+    OptionSpec{
+        .name = "max-pages",
+        .kind = OptionKind::kValue,
+        .inConfigFile = true,
+        .setValue = [](CliOptions& o,
+                       const std::string& v) { return SetNumber(v, 0, kLimitMax, o.limits.pages); },
+        .isNumber = true},
     OptionSpec{.name = "config",
                .kind = OptionKind::kValue,
                .inConfigFile = false,
