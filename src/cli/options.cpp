@@ -527,14 +527,16 @@ Options:
                      (default: 0, no limit; the desktop program's is 10000)
   --max-dirs N       the same for directories (the desktop program's: 1000)
   --max-pages N      scan at most N pages, saying so in red when more are
-                     linked (the desktop program's: 10000)
+                     linked (the desktop program's: 10000); a check cut short
+                     so writes its report, then exits with status 2
   --follow-outside   take the inventory through links to directories outside
                      the root page's directory too; without it each such link
                      is left out of the walk, with a warning on stderr naming
                      it and where it leads (a link to / would walk the whole
                      machine), and a link through it is looked for on disk:
                      good when its file is there, never listed or scanned
-  --config FILE      read options from FILE instead of the site's vestrel.toml
+  --config FILE      read options from FILE instead of the site's vestrel.toml,
+                     trusting it as the command line
   -h, --help         show this help and exit
       --version      show the version and exit
 
@@ -548,24 +550,33 @@ Config file: vestrel.toml in the root page's directory (the directory given
 as ROOT_PAGE), or the FILE of --config, holds long options as TOML keys
 without the "--" (all but config, help and version): a switch takes true or
 false, index-files a list of names or a comma-separated string, exclude and
-exclude-path a pattern or a list of them, the others a string. A missing vestrel.toml is no config; a missing FILE is an error.
-For example:
+exclude-path a pattern or a list of them, a number an integer or a string,
+the others a string. A missing vestrel.toml is no config; a missing FILE is
+an error. For example:
 
   scan = "classic"
   orphans = true
+  threads = 8
   index-files = ["index.html", "default.htm"]
   root-dir = "../public"
 
 A relative root-dir is relative to the config file's directory. The command
 line wins over the file. An unknown key, a value of the wrong type or a file
-that is not valid TOML stops vestrel-check with exit status 2. --help and
---version read no config file.
+that is not valid TOML stops vestrel-check with exit status 2, naming the
+file and the line. --help and --version read no config file.
+
+The site's own vestrel.toml is not trusted: it may set how the site is read
+and reported, never what is written, fetched or walked outside it. output,
+cache, follow-outside, verify and user-agent in it stop vestrel-check with
+exit status 2; --config FILE trusts the file it names, as the command line.
 
 The report goes to stdout, one line per report line. Messages, the closing
 "終了しました" included, go to stderr as "caption: text". When stderr is a
 terminal, a progress line is shown there during the check and the
 verification. Ctrl-C during the check, or during the verification after
-cancelling every request under way, stops vestrel-check with exit status 130.
+cancelling every request under way, stops vestrel-check with exit status 130;
+SIGTERM and SIGHUP stop it so too, with 128 + the signal. A stopped run
+leaves no --output file.
 
 Exit status:
   0    the check ran: no broken local link, no missing fragment, and every
@@ -574,10 +585,13 @@ Exit status:
        or missing fragment (with --fragments), whatever the external links gave
   2    the check could not run as asked: usage error, bad config file, no such
        file, a directory without an index page, not an HTML page, or the
-       limit of --max-files or --max-dirs reached
+       limit of --max-files or --max-dirs reached; or --max-pages cut the
+       check short (after its report)
   3    no such failure, but --verify left at least one external link
        unconfirmed
   130  Ctrl-C stopped the check or the verification
+  143  SIGTERM stopped it, as Ctrl-C does
+  129  SIGHUP stopped it, as Ctrl-C does
 )";
 }
 
