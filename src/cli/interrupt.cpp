@@ -19,8 +19,9 @@ extern "C" void NoteInterrupt(int signal) {
 
 }  // namespace
 
+// A signal not yet taken stays pending for the next catcher: one that came
+// as the check handed over to the verification still stops the run.
 InterruptCatcher::InterruptCatcher() {
-  interrupted = 0;
   struct sigaction action {};
   action.sa_handler = NoteInterrupt;
   sigemptyset(&action.sa_mask);

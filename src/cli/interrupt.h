@@ -22,7 +22,7 @@ class InterruptCatcher {
   InterruptCatcher(const InterruptCatcher&) = delete;
   InterruptCatcher& operator=(const InterruptCatcher&) = delete;
 
-  /// True once for a stop signal received since the catcher was made.
+  /// True once for a stop signal received while a catcher lived.
   bool Take();
   /// The exit status of a run that a stop signal ended: 128 + the signal's
   /// number (130 for Ctrl-C), as a shell reports a program the signal killed.
