@@ -443,7 +443,7 @@ void CheckJson(const ReportModel& m) {
   CheckPath(m, report["rootPage"], m.rootPage);
   FUZZ_CHECK(Bytes(report["siteRoot"]) == m.siteRoot);
   const json& summary = report["summary"];
-  FUZZ_CHECK(summary["completed"] == m.checkEnded);
+  FUZZ_CHECK(summary["completed"] == m.Completed());
   FUZZ_CHECK(summary["pagesScanned"] == m.summary.pagesScanned);
   FUZZ_CHECK(summary["brokenLinks"] == m.brokenLinks.size());
   FUZZ_CHECK(summary["externalLinks"] == m.summary.externalLinks);

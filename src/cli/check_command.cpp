@@ -116,7 +116,7 @@ class Terminal {
 enum class ExternalResult {
   kDone,         ///< nothing asked for, or every verified link was confirmed
   kUnconfirmed,  ///< the verification left at least one link unconfirmed
-  kInterrupted,  ///< Ctrl-C stopped the verification
+  kInterrupted,  ///< a stop signal (Ctrl-C) stopped the verification
 };
 
 /// Verifies the external links as the options ask; the verdict cache, when
@@ -165,11 +165,11 @@ ExternalResult RunExternalSteps(const CliOptions& options, CheckTables& tables,
   return result;
 }
 
-/// Ends a run that Ctrl-C stopped: the report so far stays on stdout.
+/// Ends a run that a stop signal stopped: the report so far stays on stdout.
 int Stopped(Terminal& terminal) {
   terminal.notices().Show(texts::kStoppedClosing, texts::kReportCaption);
   terminal.Finish();
-  return kExitInterrupted;
+  return InterruptCatcher::ExitStatus();
 }
 
 /// The full path of the first of `names` that is a regular file in `dir`.
@@ -221,7 +221,8 @@ std::optional<CliOptions> PrepareCheck(const std::vector<std::string>& args,
   const bool named = commandLine.configFile.has_value();
   const std::string configPath =
       named ? *commandLine.configFile : (siteDir / kConfigFileName).string();
-  if (const std::string why = ApplyConfigFile(configPath, named, fromConfig); !why.empty()) {
+  const ConfigOrigin origin = named ? ConfigOrigin::kNamed : ConfigOrigin::kFoundInSite;
+  if (const std::string why = ApplyConfigFile(configPath, origin, fromConfig); !why.empty()) {
     Complain(err, why);
     return std::nullopt;
   }
@@ -262,6 +263,10 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     siteRoot = ResolveSiteRoot(*options.rootDir, err);
     if (!siteRoot) return kExitCannotRun;
   }
+  // From here on a stop signal ends the run with its own exit status, and
+  // the report file is removed as the run unwinds; the verification catches
+  // the signals on its own to cancel the request under way.
+  InterruptCatcher interrupts;
   // The report file is made before the check, so that an unwritable
   // directory stops the run before any work; it is removed unless committed.
   std::unique_ptr<report::OutputFile> outputFile;
@@ -276,9 +281,6 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
 
   Terminal terminal(options, out, err);
-  // From here on Ctrl-C stops the run with its own exit status; the
-  // verification catches it on its own to cancel the request under way.
-  InterruptCatcher interrupts;
   CheckTables tables;
   InitCheckTables(tables);
   tables.limits = options.limits;
@@ -325,9 +327,13 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   // The last pages' Ctrl-C, or one during the sections after the scan.
   if (interrupts.Take()) return Stopped(terminal);
   const ExternalResult external = RunExternalSteps(options, tables, verdicts, terminal, err);
-  if (external != ExternalResult::kInterrupted && interrupts.Take()) return Stopped(terminal);
-  // A machine format is valid only whole: a stopped verification writes none.
-  if (external == ExternalResult::kInterrupted && !text) return Stopped(terminal);
+  // The verification has said that it stopped. A machine format is valid
+  // only whole: a stopped verification writes none, and no report file.
+  if (external == ExternalResult::kInterrupted) {
+    terminal.Finish();
+    return InterruptCatcher::ExitStatus();
+  }
+  if (interrupts.Take()) return Stopped(terminal);
 
   if (!text) {
     report::ReportModel& model = collector.model();
@@ -341,13 +347,17 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     Complain(err, "could not write the report");
     return kExitCannotRun;
   }
-  // A stopped run leaves no report file: the temporary one is removed.
-  if (external == ExternalResult::kInterrupted) return kExitInterrupted;
   if (outputFile) {
     if (std::string why; !outputFile->Commit(why)) {
       Complain(err, "--output: " + why);
       return kExitCannotRun;
     }
+  }
+  // The report stands, but for the pages the limit left out: no success.
+  if (tables.queue.fullReported) {
+    Complain(err, "the check is incomplete: --max-pages " + std::to_string(options.limits.pages) +
+                      " was reached, and the pages linked beyond it were not scanned");
+    return kExitCannotRun;
   }
   if (summary.brokenLinks > 0 || summary.missingFragments > 0 || summary.orphanBrokenLinks > 0)
     return kExitBrokenLinks;

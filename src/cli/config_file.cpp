@@ -37,9 +37,13 @@ std::string ApplyEntry(const OptionSpec& spec, const toml::node& node, const fs:
       }
       return name + " must be true or false";
     case OptionKind::kValue: {
-      const auto given = node.value_exact<std::string>();
-      if (!given) return name + " must be a string";
-      std::string value = *given;
+      std::string value;
+      if (const auto text = node.value_exact<std::string>())
+        value = *text;
+      else if (const auto number = node.value_exact<int64_t>(); number && spec.isNumber)
+        value = std::to_string(*number);
+      else
+        return name + (spec.isNumber ? " must be a whole number or a string" : " must be a string");
       if (spec.isPath && !value.empty() && fs::path(value).is_relative())
         value = (dir / value).string();
       const std::string why = spec.setValue(options, value);
@@ -88,7 +92,8 @@ std::string Located(const std::string& path, toml::source_index line) {
 
 }  // namespace
 
-std::string ApplyConfigText(std::string_view text, const std::string& path, CliOptions& options) {
+std::string ApplyConfigText(std::string_view text, const std::string& path, ConfigOrigin origin,
+                            CliOptions& options) {
   toml::table table;
   try {
     table = toml::parse(text, path);
@@ -111,16 +116,21 @@ std::string ApplyConfigText(std::string_view text, const std::string& path, CliO
     if (spec == nullptr) return at + "unknown key '" + Printable(key->str()) + "'";
     if (!spec->inConfigFile)
       return at + std::string(spec->name) + " cannot be set in a config file";
+    if (spec->trustedOnly && origin == ConfigOrigin::kFoundInSite)
+      return at + std::string(spec->name) +
+             " is not taken from a site's own config file; to trust this file, pass --config " +
+             path;
     if (const std::string why = ApplyEntry(*spec, *node, dir, options); !why.empty())
       return at + why;
   }
   return {};
 }
 
-std::string ApplyConfigFile(const std::string& path, bool required, CliOptions& options) {
+std::string ApplyConfigFile(const std::string& path, ConfigOrigin origin, CliOptions& options) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) return required ? path + ": no such file" : "";
+  if (status.type() == fs::file_type::not_found)
+    return origin == ConfigOrigin::kNamed ? path + ": no such file" : "";
   if (ec) return path + ": " + ec.message();
   if (!fs::is_regular_file(status)) return path + ": not a regular file";
 
@@ -134,7 +144,7 @@ std::string ApplyConfigFile(const std::string& path, bool required, CliOptions& 
   if (std::ferror(file.get())) return path + ": " + std::strerror(errno);
   if (size > kConfigFileLimit) return path + ": larger than 1 MiB: not a config file";
   text.resize(size);
-  return ApplyConfigText(text, path, options);
+  return ApplyConfigText(text, path, origin, options);
 }
 
 }  // namespace vestrel::cli

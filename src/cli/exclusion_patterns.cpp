@@ -53,6 +53,17 @@ size_t AppendClass(std::string_view glob, size_t at, std::string& regex) {
   return end + 1;
 }
 
+/// The error of a pattern that does not compile, as an option's messages tell it.
+std::string NotCompiled(const std::string& shownAs, const std::string& why) {
+  return "'" + shownAs + "' does not compile: " + why;
+}
+
+/// Why `regex` does not compile, or "".
+std::string RegexError(const std::string& regex) {
+  const RE2 compiled(regex, ByteOptions());
+  return compiled.ok() ? "" : compiled.error();
+}
+
 /// A set of patterns compiled for one kind of exclusion; empty when none.
 std::shared_ptr<RE2::Set> CompileSet(const std::vector<std::string>& patterns,
                                      const std::vector<std::string>& shownAs, RE2::Anchor anchor,
@@ -62,7 +73,7 @@ std::shared_ptr<RE2::Set> CompileSet(const std::vector<std::string>& patterns,
   for (size_t i = 0; i < patterns.size(); ++i) {
     std::string why;
     if (set->Add(patterns[i], &why) < 0) {
-      error = std::string(option) + " '" + shownAs[i] + "' does not compile: " + why;
+      error = std::string(option) + " " + NotCompiled(shownAs[i], why);
       return nullptr;
     }
   }
@@ -127,6 +138,18 @@ std::string GlobToRegex(std::string_view glob, std::string& error) {
   return regex;
 }
 
+std::string LinkPatternError(const std::string& pattern) {
+  const std::string why = RegexError(pattern);
+  return why.empty() ? why : NotCompiled(pattern, why);
+}
+
+std::string PathGlobError(const std::string& glob) {
+  std::string why;
+  const std::string regex = GlobToRegex(glob, why);
+  if (why.empty()) why = RegexError(regex);
+  return why.empty() ? why : NotCompiled(glob, why);
+}
+
 CompiledExclusions CompileExclusions(const std::vector<std::string>& linkPatterns,
                                      const std::vector<std::string>& pathGlobs) {
   CompiledExclusions compiled;
@@ -139,7 +162,7 @@ CompiledExclusions CompileExclusions(const std::vector<std::string>& linkPattern
     std::string why;
     pathRegexes.push_back(GlobToRegex(glob, why));
     if (!why.empty()) {
-      compiled.error = "--exclude-path '" + glob + "' does not compile: " + why;
+      compiled.error = "--exclude-path " + NotCompiled(glob, why);
       return compiled;
     }
   }

@@ -22,6 +22,12 @@ struct CompiledExclusions {
 CompiledExclusions CompileExclusions(const std::vector<std::string>& linkPatterns,
                                      const std::vector<std::string>& pathGlobs);
 
+/// Why `pattern` cannot serve --exclude: "'PATTERN' does not compile: WHY";
+/// "" when it compiles.
+std::string LinkPatternError(const std::string& pattern);
+/// Why `glob` cannot serve --exclude-path, as LinkPatternError says it.
+std::string PathGlobError(const std::string& glob);
+
 /// The regular expression, to be matched whole, that a path relative to the
 /// site root matches when `glob` names it or a directory above it: "*" and
 /// "?" stay within a segment, "**" crosses segments, [...] is a class, "\"

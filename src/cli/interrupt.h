@@ -1,11 +1,19 @@
-// Ctrl-C as an event of the command line's window: while a catcher lives,
-// SIGINT only sets a flag, which the window's event handling then picks up. A
-// second Ctrl-C ends the program at once, as it usually does.
+// The signals that stop a run (SIGINT from Ctrl-C; SIGTERM and SIGHUP, which
+// a CI cancellation or a closed terminal sends) as an event of the command
+// line: while a catcher lives, each only sets a flag, which the run then picks
+// up and ends as it ends for Ctrl-C, leaving no partial file. A second signal
+// of the same kind ends the program at once, as it usually does; a signal
+// that was ignored (nohup) stays ignored.
 #pragma once
 
 #include <signal.h>
 
+#include <array>
+
 namespace vestrel::cli {
+
+/// The signals that stop a run.
+inline constexpr std::array kStopSignals{SIGINT, SIGTERM, SIGHUP};
 
 class InterruptCatcher {
  public:
@@ -14,11 +22,14 @@ class InterruptCatcher {
   InterruptCatcher(const InterruptCatcher&) = delete;
   InterruptCatcher& operator=(const InterruptCatcher&) = delete;
 
-  /// True once for a Ctrl-C received since the catcher was made.
+  /// True once for a stop signal received while a catcher lived.
   bool Take();
+  /// The exit status of a run that a stop signal ended: 128 + the signal's
+  /// number (130 for Ctrl-C), as a shell reports a program the signal killed.
+  static int ExitStatus();
 
  private:
-  struct sigaction previous_ {};
+  std::array<struct sigaction, kStopSignals.size()> previous_{};
 };
 
 }  // namespace vestrel::cli

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "cli/exclusion_patterns.h"
+
 namespace vestrel::cli {
 
 namespace {
@@ -146,14 +148,18 @@ std::string SetIndexFiles(CliOptions& options, std::vector<std::string> names) {
   return {};
 }
 
+// A pattern is tried as it is given, so that an error names where it came
+// from: the command line, or a config file's line.
 std::string AddExcludeLink(CliOptions& options, const std::string& value) {
   if (value.empty()) return "needs a pattern";
+  if (std::string why = LinkPatternError(value); !why.empty()) return why;
   options.excludeLinks.push_back(value);
   return {};
 }
 
 std::string AddExcludePath(CliOptions& options, const std::string& value) {
   if (value.empty()) return "needs a pattern";
+  if (std::string why = PathGlobError(value); !why.empty()) return why;
   options.excludePaths.push_back(value);
   return {};
 }
@@ -182,7 +188,8 @@ const std::array kOptions{
     OptionSpec{.name = "verify",
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
-               .field = &CliOptions::verify},
+               .field = &CliOptions::verify,
+               .trustedOnly = true},
     OptionSpec{.name = "list-external",
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
@@ -194,7 +201,8 @@ const std::array kOptions{
     OptionSpec{.name = "user-agent",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
-               .setValue = SetUserAgent},
+               .setValue = SetUserAgent,
+               .trustedOnly = true},
     OptionSpec{
         .name = "accept", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetAccept},
     OptionSpec{.name = "timeout",
@@ -203,28 +211,33 @@ const std::array kOptions{
                .setValue =
                    [](CliOptions& o, const std::string& v) {
                      return SetNumber(v, 1, kTimeoutMax, o.timeoutSeconds);
-                   }},
+                   },
+               .isNumber = true},
     OptionSpec{.name = "jobs",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
                .setValue = [](CliOptions& o,
-                              const std::string& v) { return SetNumber(v, 1, kJobsMax, o.jobs); }},
+                              const std::string& v) { return SetNumber(v, 1, kJobsMax, o.jobs); },
+               .isNumber = true},
     OptionSpec{
         .name = "per-host",
         .kind = OptionKind::kValue,
         .inConfigFile = true,
         .setValue = [](CliOptions& o,
-                       const std::string& v) { return SetNumber(v, 1, kJobsMax, o.perHost); }},
+                       const std::string& v) { return SetNumber(v, 1, kJobsMax, o.perHost); },
+        .isNumber = true},
     OptionSpec{.name = "cache",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
                .setValue = SetCache,
-               .isPath = true},
+               .isPath = true,
+               .trustedOnly = true},
     OptionSpec{.name = "cache-age",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
                .setValue = [](CliOptions& o,
-                              const std::string& v) { return SetAge(v, o.cacheAgeSeconds); }},
+                              const std::string& v) { return SetAge(v, o.cacheAgeSeconds); },
+               .isNumber = true},
     OptionSpec{.name = "reasons",
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
@@ -254,37 +267,41 @@ const std::array kOptions{
                .kind = OptionKind::kValue,
                .inConfigFile = true,
                .setValue = SetOutput,
-               .isPath = true},
+               .isPath = true,
+               .trustedOnly = true},
     OptionSpec{
         .name = "threads",
         .kind = OptionKind::kValue,
         .inConfigFile = true,
         .setValue = [](CliOptions& o,
-                       const std::string& v) { return SetNumber(v, 1, kThreadsMax, o.threads); }},
-    OptionSpec{.name = "max-files",
-               .kind = OptionKind::kValue,
-               .inConfigFile = true,
-               .setValue =
-                   [](CliOptions& o, const std::string& v) {
-                     return SetNumber(v, 0, kLimitMax, o.limits.files);
-                   }},
+                       const std::string& v) { return SetNumber(v, 1, kThreadsMax, o.threads); },
+        .isNumber = true},
+    OptionSpec{
+        .name = "max-files",
+        .kind = OptionKind::kValue,
+        .inConfigFile = true,
+        .setValue = [](CliOptions& o,
+                       const std::string& v) { return SetNumber(v, 0, kLimitMax, o.limits.files); },
+        .isNumber = true},
     OptionSpec{
         .name = "max-dirs",
         .kind = OptionKind::kValue,
         .inConfigFile = true,
         .setValue = [](CliOptions& o,
-                       const std::string& v) { return SetNumber(v, 0, kLimitMax, o.limits.dirs); }},
+                       const std::string& v) { return SetNumber(v, 0, kLimitMax, o.limits.dirs); },
+        .isNumber = true},
     OptionSpec{.name = "follow-outside",
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
-               .field = &CliOptions::followOutside},
-    OptionSpec{.name = "max-pages",
-               .kind = OptionKind::kValue,
-               .inConfigFile = true,
-               .setValue =
-                   [](CliOptions& o, const std::string& v) {
-                     return SetNumber(v, 0, kLimitMax, o.limits.pages);
-                   }},
+               .field = &CliOptions::followOutside,
+               .trustedOnly = true},
+    OptionSpec{
+        .name = "max-pages",
+        .kind = OptionKind::kValue,
+        .inConfigFile = true,
+        .setValue = [](CliOptions& o,
+                       const std::string& v) { return SetNumber(v, 0, kLimitMax, o.limits.pages); },
+        .isNumber = true},
     OptionSpec{.name = "config",
                .kind = OptionKind::kValue,
                .inConfigFile = false,
@@ -510,14 +527,16 @@ Options:
                      (default: 0, no limit; the desktop program's is 10000)
   --max-dirs N       the same for directories (the desktop program's: 1000)
   --max-pages N      scan at most N pages, saying so in red when more are
-                     linked (the desktop program's: 10000)
+                     linked (the desktop program's: 10000); a check cut short
+                     so writes its report, then exits with status 2
   --follow-outside   take the inventory through links to directories outside
                      the root page's directory too; without it each such link
                      is left out of the walk, with a warning on stderr naming
                      it and where it leads (a link to / would walk the whole
                      machine), and a link through it is looked for on disk:
                      good when its file is there, never listed or scanned
-  --config FILE      read options from FILE instead of the site's vestrel.toml
+  --config FILE      read options from FILE instead of the site's vestrel.toml,
+                     trusting it as the command line
   -h, --help         show this help and exit
       --version      show the version and exit
 
@@ -531,24 +550,33 @@ Config file: vestrel.toml in the root page's directory (the directory given
 as ROOT_PAGE), or the FILE of --config, holds long options as TOML keys
 without the "--" (all but config, help and version): a switch takes true or
 false, index-files a list of names or a comma-separated string, exclude and
-exclude-path a pattern or a list of them, the others a string. A missing vestrel.toml is no config; a missing FILE is an error.
-For example:
+exclude-path a pattern or a list of them, a number an integer or a string,
+the others a string. A missing vestrel.toml is no config; a missing FILE is
+an error. For example:
 
   scan = "classic"
   orphans = true
+  threads = 8
   index-files = ["index.html", "default.htm"]
   root-dir = "../public"
 
 A relative root-dir is relative to the config file's directory. The command
 line wins over the file. An unknown key, a value of the wrong type or a file
-that is not valid TOML stops vestrel-check with exit status 2. --help and
---version read no config file.
+that is not valid TOML stops vestrel-check with exit status 2, naming the
+file and the line. --help and --version read no config file.
+
+The site's own vestrel.toml is not trusted: it may set how the site is read
+and reported, never what is written, fetched or walked outside it. output,
+cache, follow-outside, verify and user-agent in it stop vestrel-check with
+exit status 2; --config FILE trusts the file it names, as the command line.
 
 The report goes to stdout, one line per report line. Messages, the closing
 "終了しました" included, go to stderr as "caption: text". When stderr is a
 terminal, a progress line is shown there during the check and the
 verification. Ctrl-C during the check, or during the verification after
-cancelling every request under way, stops vestrel-check with exit status 130.
+cancelling every request under way, stops vestrel-check with exit status 130;
+SIGTERM and SIGHUP stop it so too, with 128 + the signal. A stopped run
+leaves no --output file.
 
 Exit status:
   0    the check ran: no broken local link, no missing fragment, and every
@@ -557,10 +585,13 @@ Exit status:
        or missing fragment (with --fragments), whatever the external links gave
   2    the check could not run as asked: usage error, bad config file, no such
        file, a directory without an index page, not an HTML page, or the
-       limit of --max-files or --max-dirs reached
+       limit of --max-files or --max-dirs reached; or --max-pages cut the
+       check short (after its report)
   3    no such failure, but --verify left at least one external link
        unconfirmed
   130  Ctrl-C stopped the check or the verification
+  143  SIGTERM stopped it, as Ctrl-C does
+  129  SIGHUP stopped it, as Ctrl-C does
 )";
 }
 

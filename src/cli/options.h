@@ -30,8 +30,10 @@ inline constexpr int kExitCannotRun = 2;
 /// No broken local link or missing fragment, but --verify left at least one
 /// external link unconfirmed.
 inline constexpr int kExitUnconfirmed = 3;
-/// Ctrl-C stopped the check or the verification of the external links.
-inline constexpr int kExitInterrupted = 130;
+/// A stop signal ended the check or the verification of the external links:
+/// the status is this plus the signal's number (InterruptCatcher::ExitStatus):
+/// 130 for Ctrl-C (SIGINT), 143 for SIGTERM, 129 for SIGHUP.
+inline constexpr int kExitSignalBase = 128;
 
 enum class ColorWhen { kAuto, kAlways, kNever };
 
@@ -99,6 +101,13 @@ struct OptionSpec {
   std::string (*setNames)(CliOptions&, std::vector<std::string>) = nullptr;
   /// kValue naming a path: in a config file, relative to the file's directory.
   bool isPath = false;
+  /// kValue taking a whole number: a config file may give it as a TOML integer
+  /// as well as a string.
+  bool isNumber = false;
+  /// What it sets is written, fetched or walked outside the site: only the
+  /// command line and a config file it names (--config) may set it, never the
+  /// vestrel.toml a site holds, which is the site's author's.
+  bool trustedOnly = false;
 };
 
 /// Every long option of vestrel-check.

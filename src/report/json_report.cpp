@@ -281,7 +281,7 @@ void Write(const ReportModel& model, JsonWriter& json) {
 
   json.Key("summary");
   json.BeginObject();
-  r.Flag("completed", model.checkEnded);
+  r.Flag("completed", model.Completed());
   r.Count("pagesScanned", model.summary.pagesScanned);
   r.Count("brokenLinks", SizeOf(model.brokenLinks));
   r.Count("fileUrlWarnings", SizeOf(model.fileUrlWarnings));

@@ -13,6 +13,12 @@ int32_t ReportModel::UnconfirmedCount() const {
                                             [](const ExternalItem& v) { return !v.confirmed; }));
 }
 
+bool ReportModel::Completed() const {
+  return checkEnded && std::none_of(tableFull.begin(), tableFull.end(), [](const TableFullNote& n) {
+           return n.table == FullTable::kPageQueue;
+         });
+}
+
 std::string RelativeTo(std::string_view path, std::string_view root) {
   if (root.empty()) return std::string(path);
   if (path.starts_with(root)) {

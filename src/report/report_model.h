@@ -75,6 +75,9 @@ struct ReportModel {
   std::vector<ExternalItem> verdicts{};  ///< one per verified link, in table order
 
   int32_t UnconfirmedCount() const;
+  /// The check ran to its end and scanned every page it reached: no limit of
+  /// the page queue left one out.
+  bool Completed() const;
 };
 
 /// The path relative to `root` (a directory ending with "/"): `path` without

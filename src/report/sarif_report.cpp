@@ -142,7 +142,7 @@ std::string WriteSarif(const ReportModel& model) {
                                     : "The table of external links is full: links past ") +
                         std::to_string(note.limit) + " were not recorded."}}}});
   }
-  ordered_json invocation = {{"executionSuccessful", model.checkEnded},
+  ordered_json invocation = {{"executionSuccessful", model.Completed()},
                              {"toolExecutionNotifications", notifications}};
 
   ordered_json run;

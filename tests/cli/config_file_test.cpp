@@ -15,6 +15,8 @@ namespace {
 using Names = std::vector<std::string>;
 using testing::TempDir;
 
+constexpr ConfigOrigin kSite = ConfigOrigin::kFoundInSite;
+
 TEST(ConfigFileTest, SetsEveryKindOfOption) {
   CliOptions o;
   const std::string error = ApplyConfigText(R"(# the site's checks
@@ -29,7 +31,7 @@ index-files = ["index.html", "default.htm"]
 root-dir = "/srv/www"
 color = "never"
 )",
-                                            "/site/vestrel.toml", o);
+                                            "/site/ci.toml", ConfigOrigin::kNamed, o);
   ASSERT_EQ(error, "");
   EXPECT_EQ(o.scan, ScanMode::kClassic);
   EXPECT_TRUE(o.orphans);
@@ -47,7 +49,7 @@ color = "never"
 
 TEST(ConfigFileTest, FalseSwitchesLeaveTheirDefault) {
   CliOptions o;
-  ASSERT_EQ(ApplyConfigText("no-unused = false\nfragments = false\n", "v.toml", o), "");
+  ASSERT_EQ(ApplyConfigText("no-unused = false\nfragments = false\n", "v.toml", kSite, o), "");
   EXPECT_TRUE(o.listUnused);
   EXPECT_FALSE(o.fragments);
 }
@@ -56,7 +58,7 @@ TEST(ConfigFileTest, NothingToSet) {
   for (const char* text : {"", "\n", "# only a comment\n", "\xEF\xBB\xBF"}) {
     SCOPED_TRACE(text);
     CliOptions o;
-    ASSERT_EQ(ApplyConfigText(text, "v.toml", o), "");
+    ASSERT_EQ(ApplyConfigText(text, "v.toml", kSite, o), "");
     EXPECT_EQ(o.scan, ScanMode::kFull);
     EXPECT_TRUE(o.listUnused);
     EXPECT_EQ(o.indexFiles, Names({"index.html", "index.htm", "index.shtml"}));
@@ -65,10 +67,10 @@ TEST(ConfigFileTest, NothingToSet) {
 
 TEST(ConfigFileTest, IndexFilesMayBeOneCommaSeparatedString) {
   CliOptions o;
-  ASSERT_EQ(ApplyConfigText("index-files = \"home.html,index.php\"\n", "v.toml", o), "");
+  ASSERT_EQ(ApplyConfigText("index-files = \"home.html,index.php\"\n", "v.toml", kSite, o), "");
   EXPECT_EQ(o.indexFiles, Names({"home.html", "index.php"}));
   // In an array a name is taken whole, comma and all.
-  ASSERT_EQ(ApplyConfigText("index-files = [\"a,b.html\"]\n", "v.toml", o), "");
+  ASSERT_EQ(ApplyConfigText("index-files = [\"a,b.html\"]\n", "v.toml", kSite, o), "");
   EXPECT_EQ(o.indexFiles, Names{"a,b.html"});
 }
 
@@ -88,7 +90,7 @@ TEST(ConfigFileTest, RelativeRootDirIsTakenFromTheFilesDirectory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + " " + c.rootDir);
     CliOptions o;
-    ASSERT_EQ(ApplyConfigText("root-dir = \"" + c.rootDir + "\"\n", c.file, o), "");
+    ASSERT_EQ(ApplyConfigText("root-dir = \"" + c.rootDir + "\"\n", c.file, kSite, o), "");
     EXPECT_EQ(o.rootDir, c.expected);
   }
 }
@@ -130,7 +132,89 @@ TEST(ConfigFileTest, ErrorsNameTheFileTheLineAndTheKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     CliOptions o;
-    EXPECT_EQ(ApplyConfigText(c.text, "v.toml", o), c.error);
+    EXPECT_EQ(ApplyConfigText(c.text, "v.toml", kSite, o), c.error);
+  }
+}
+
+// A site's own vestrel.toml may shape how the site is read and reported and
+// how a verification the user asked for judges its links; what is written,
+// fetched or walked outside the site is the user's to choose.
+TEST(ConfigFileTest, OnlyATrustedFileChoosesWhatReachesOutsideTheSite) {
+  const char* refused[] = {"output = \"r.json\"", "cache = \"c.json\"", "follow-outside = true",
+                           "verify = false", "user-agent = \"\""};
+  for (const char* line : refused) {
+    SCOPED_TRACE(line);
+    const std::string text = std::string("orphans = true\n") + line + "\n";
+    const std::string key(line, std::string_view(line).find(' '));
+    CliOptions o;
+    EXPECT_EQ(ApplyConfigText(text, "s/vestrel.toml", kSite, o),
+              "s/vestrel.toml:2: " + key +
+                  " is not taken from a site's own config file; to trust this file, pass "
+                  "--config s/vestrel.toml");
+    CliOptions trusted;
+    EXPECT_EQ(ApplyConfigText(text, "s/vestrel.toml", ConfigOrigin::kNamed, trusted), "");
+  }
+  CliOptions o;
+  ASSERT_EQ(ApplyConfigText("accept = \"200-299,403\"\ntimeout = 5\njobs = 4\nper-host = 1\n"
+                            "cache-age = \"7d\"\nreasons = true\nlist-unconfirmed = true\n"
+                            "format = \"json\"\nmax-pages = 10\n",
+                            "s/vestrel.toml", kSite, o),
+            "");
+  EXPECT_EQ(o.timeoutSeconds, 5);
+  EXPECT_EQ(o.jobs, 4);
+  EXPECT_EQ(o.perHost, 1);
+  EXPECT_EQ(o.cacheAgeSeconds, 7 * 24 * 60 * 60);
+  EXPECT_EQ(o.limits.pages, 10);
+}
+
+// Every number option takes a TOML integer as well as a string, within the
+// bounds of the command line.
+TEST(ConfigFileTest, NumbersAreIntegersOrStrings) {
+  const struct {
+    std::string text;
+    int64_t CliOptions::*wide;
+    int32_t CliOptions::*narrow;
+    int64_t expected;
+  } cases[] = {
+      {"threads = 8", nullptr, &CliOptions::threads, 8},
+      {"threads = \"8\"", nullptr, &CliOptions::threads, 8},
+      {"jobs = 32", nullptr, &CliOptions::jobs, 32},
+      {"per-host = 3", nullptr, &CliOptions::perHost, 3},
+      {"timeout = 60", nullptr, &CliOptions::timeoutSeconds, 60},
+      {"cache-age = 3600", &CliOptions::cacheAgeSeconds, nullptr, 3600},
+      {"cache-age = \"1h\"", &CliOptions::cacheAgeSeconds, nullptr, 3600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CliOptions o;
+    ASSERT_EQ(ApplyConfigText(c.text + "\n", "v.toml", kSite, o), "");
+    EXPECT_EQ(c.wide ? o.*c.wide : o.*c.narrow, c.expected);
+  }
+  CliOptions limits;
+  ASSERT_EQ(
+      ApplyConfigText("max-files = 100\nmax-dirs = 10\nmax-pages = 0\n", "v.toml", kSite, limits),
+      "");
+  EXPECT_EQ(limits.limits.files, 100);
+  EXPECT_EQ(limits.limits.dirs, 10);
+  EXPECT_EQ(limits.limits.pages, 0);
+
+  const struct {
+    std::string text;
+    std::string error;
+  } errors[] = {
+      {"threads = 0", "v.toml:1: threads takes a whole number from 1 to 256, not '0'"},
+      {"threads = -8", "v.toml:1: threads takes a whole number from 1 to 256, not '-8'"},
+      {"max-pages = 9223372036854775807",
+       "v.toml:1: max-pages takes a whole number from 0 to 2147483647, not "
+       "'9223372036854775807'"},
+      {"threads = 8.0", "v.toml:1: threads must be a whole number or a string"},
+      {"jobs = true", "v.toml:1: jobs must be a whole number or a string"},
+      {"scan = 1", "v.toml:1: scan must be a string"},
+  };
+  for (const auto& c : errors) {
+    SCOPED_TRACE(c.text);
+    CliOptions o;
+    EXPECT_EQ(ApplyConfigText(c.text + "\n", "v.toml", kSite, o), c.error);
   }
 }
 
@@ -152,7 +236,7 @@ TEST(ConfigFileTest, ParserErrorsTellTheLineAndColumn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     CliOptions o;
-    const std::string error = ApplyConfigText(c.text, "v.toml", o);
+    const std::string error = ApplyConfigText(c.text, "v.toml", kSite, o);
     EXPECT_EQ(error.rfind(c.start, 0), 0u) << error;
     EXPECT_GT(error.size(), c.start.size() + 4) << "no message: " << error;
   }
@@ -162,24 +246,26 @@ TEST(ConfigFileTest, ReadsTheFileAtItsPath) {
   TempDir dir;
   const std::string good = dir.Write("good.toml", "orphans = true\nroot-dir = \"www\"\n");
   CliOptions o;
-  ASSERT_EQ(ApplyConfigFile(good, true, o), "");
+  ASSERT_EQ(ApplyConfigFile(good, ConfigOrigin::kNamed, o), "");
   EXPECT_TRUE(o.orphans);
   EXPECT_EQ(o.rootDir, dir.dir() + "www");
 
   const std::string missing = dir.dir() + "vestrel.toml";
   CliOptions untouched;
-  EXPECT_EQ(ApplyConfigFile(missing, false, untouched), "");
+  EXPECT_EQ(ApplyConfigFile(missing, kSite, untouched), "");
   EXPECT_FALSE(untouched.orphans);
-  EXPECT_EQ(ApplyConfigFile(missing, true, untouched), missing + ": no such file");
+  EXPECT_EQ(ApplyConfigFile(missing, ConfigOrigin::kNamed, untouched), missing + ": no such file");
 
   const std::string subdir = dir.MakeDir("conf.toml");
-  EXPECT_EQ(ApplyConfigFile(subdir, true, untouched), subdir + ": not a regular file");
+  EXPECT_EQ(ApplyConfigFile(subdir, ConfigOrigin::kNamed, untouched),
+            subdir + ": not a regular file");
   // A vestrel.toml that is there but cannot serve is an error all the same.
-  EXPECT_EQ(ApplyConfigFile(subdir, false, untouched), subdir + ": not a regular file");
-  EXPECT_EQ(ApplyConfigFile("/dev/zero", true, untouched), "/dev/zero: not a regular file");
+  EXPECT_EQ(ApplyConfigFile(subdir, kSite, untouched), subdir + ": not a regular file");
+  EXPECT_EQ(ApplyConfigFile("/dev/zero", ConfigOrigin::kNamed, untouched),
+            "/dev/zero: not a regular file");
 
   const std::string bad = dir.Write("bad.toml", "\norphans = \"yes\"\n");
-  EXPECT_EQ(ApplyConfigFile(bad, false, untouched), bad + ":2: orphans must be true or false");
+  EXPECT_EQ(ApplyConfigFile(bad, kSite, untouched), bad + ":2: orphans must be true or false");
 }
 
 TEST(ConfigFileTest, FileSizeLimit) {
@@ -188,9 +274,10 @@ TEST(ConfigFileTest, FileSizeLimit) {
   const std::string comment = "# " + std::string(kConfigFileLimit - 3, 'x') + "\n";
   const std::string atLimit = dir.Write("at.toml", comment);
   CliOptions o;
-  EXPECT_EQ(ApplyConfigFile(atLimit, true, o), "");
+  EXPECT_EQ(ApplyConfigFile(atLimit, ConfigOrigin::kNamed, o), "");
   const std::string over = dir.Write("over.toml", comment + "\n");
-  EXPECT_EQ(ApplyConfigFile(over, true, o), over + ": larger than 1 MiB: not a config file");
+  EXPECT_EQ(ApplyConfigFile(over, ConfigOrigin::kNamed, o),
+            over + ": larger than 1 MiB: not a config file");
 }
 
 }  // namespace

@@ -100,13 +100,34 @@ TEST(ExclusionPatternsTest, APatternThatDoesNotCompileIsNamed) {
     EXPECT_EQ(compiled.error, c.error);
     EXPECT_FALSE(compiled.exclusions.link);
     EXPECT_FALSE(compiled.exclusions.path);
+
+    // Given on the command line or in a config file, the same pattern is
+    // refused where it is given: the config file's error names its line.
+    std::vector<std::string> args;
+    std::string toml = "orphans = true\n";
+    const auto give = [&](const char* option, const Patterns& patterns) {
+      if (patterns.empty()) return;
+      toml += std::string(option) + " = [";
+      for (const std::string& pattern : patterns) {
+        args.insert(args.end(), {"--" + std::string(option), pattern});
+        toml += "\"" + pattern + "\", ";
+      }
+      toml += "]\n";
+    };
+    give("exclude", c.links);
+    give("exclude-path", c.paths);
+    args.push_back("index.html");
+    EXPECT_EQ(ParseOptions(args).error, c.error);
+    CliOptions o;
+    EXPECT_EQ(ApplyConfigText(toml, "v.toml", ConfigOrigin::kFoundInSite, o),
+              "v.toml:2: " + std::string(c.error).substr(2));
   }
 }
 
 TEST(ExclusionPatternsTest, PatternsAddUpFromTheConfigFileAndTheCommandLine) {
   CliOptions fromConfig;
   ASSERT_EQ(ApplyConfigText("exclude = [\"^mailto:\", \"cdn\"]\nexclude-path = \"_sources/**\"\n",
-                            "/site/vestrel.toml", fromConfig),
+                            "/site/vestrel.toml", ConfigOrigin::kFoundInSite, fromConfig),
             "");
   const ParseResult parsed = ParseOptions(
       {"--exclude", "a,b", "--exclude=c", "--exclude-path", "*.map", "index.html"}, fromConfig);
@@ -117,7 +138,7 @@ TEST(ExclusionPatternsTest, PatternsAddUpFromTheConfigFileAndTheCommandLine) {
   for (const char* text : {"exclude = 3\n", "exclude = [\"a\", 1]\n", "exclude-path = \"\"\n"}) {
     SCOPED_TRACE(text);
     CliOptions o;
-    EXPECT_NE(ApplyConfigText(text, "v.toml", o), "");
+    EXPECT_NE(ApplyConfigText(text, "v.toml", ConfigOrigin::kFoundInSite, o), "");
   }
   EXPECT_EQ(ParseOptions({"--exclude", "", "index.html"}).error, "--exclude needs a pattern");
 }

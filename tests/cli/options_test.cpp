@@ -309,11 +309,14 @@ TEST(OptionsTest, EveryOptionAndExitStatusIsDocumented) {
     EXPECT_TRUE(Mentions(manual, roff)) << roff;
     EXPECT_TRUE(Mentions(readme, option)) << option;
   }
-  for (const char* status : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  130 "})
+  for (const char* status :
+       {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  130 ", "\n  143 ", "\n  129 "})
     EXPECT_NE(usage.find(status), std::string::npos) << status;
-  for (const char* status : {"\n.B 0\n", "\n.B 1\n", "\n.B 2\n", "\n.B 3\n", "\n.B 130\n"})
+  for (const char* status :
+       {"\n.B 0\n", "\n.B 1\n", "\n.B 2\n", "\n.B 3\n", "\n.B 130\n", "\n.B 143\n", "\n.B 129\n"})
     EXPECT_NE(manual.find(status), std::string::npos) << status;
-  for (const char* status : {"\n| 0 |", "\n| 1 |", "\n| 2 |", "\n| 3 |", "\n| 130 |"})
+  for (const char* status :
+       {"\n| 0 |", "\n| 1 |", "\n| 2 |", "\n| 3 |", "\n| 130 |", "\n| 143 |", "\n| 129 |"})
     EXPECT_NE(readme.find(status), std::string::npos) << status;
 }
 

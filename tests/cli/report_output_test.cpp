@@ -175,21 +175,82 @@ TEST(ReportOutputTest, FailedCheckLeavesNoFile) {
   EXPECT_TRUE(DirectoryNames(work.dir()).empty());
 }
 
-// The config file sets both; its output is relative to the file's directory.
-TEST(ReportOutputTest, ConfigFileSetsFormatAndOutput) {
+// A site's own config file may choose the format, not where the report is
+// written; the same file named by --config may, relative to its directory.
+TEST(ReportOutputTest, OnlyATrustedConfigFileSetsTheOutput) {
   TempDir site;
   const std::string index = site.Write("index.html", "<a href=\"gone.html\">x</a>\n");
-  site.Write("vestrel.toml", "format = \"json\"\noutput = \"reports/links.json\"\n");
+  const std::string toml =
+      site.Write("vestrel.toml", "format = \"json\"\noutput = \"reports/links.json\"\n");
   site.MakeDir("reports");
-  const ProcessResult r = Check({index});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out, "");
+  const ProcessResult refused = Check({index});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "vestrel-check: " + toml +
+                             ":2: output is not taken from a site's own config file; to trust "
+                             "this file, pass --config " +
+                             toml + "\n");
+  EXPECT_TRUE(DirectoryNames(site.dir() + "reports").empty());
+
+  const ProcessResult trusted = Check({"--config", toml, index});
+  EXPECT_EQ(trusted.exitCode, 1);
+  EXPECT_EQ(trusted.out, "");
   const json report = json::parse(ReadFile(site.dir() + "reports/links.json"));
   EXPECT_EQ(report["brokenLinks"][0]["link"], "gone.html");
   // The command line wins.
-  const ProcessResult text = Check({"--format", "text", "--output", site.dir() + "t.txt", index});
+  const ProcessResult text =
+      Check({"--config", toml, "--format", "text", "--output", site.dir() + "t.txt", index});
   EXPECT_EQ(text.exitCode, 1);
   EXPECT_NE(ReadFile(site.dir() + "t.txt").find("gone.html"), std::string::npos);
+
+  // The format alone is the site's to choose.
+  site.Write("vestrel.toml", "format = \"json\"\n");
+  const ProcessResult format = Check({index});
+  EXPECT_EQ(format.exitCode, 1);
+  EXPECT_EQ(json::parse(format.out)["brokenLinks"][0]["link"], "gone.html");
+}
+
+// A check that --max-pages cut short writes its whole report, then says so
+// and exits with 2: what it left out may hold broken links.
+TEST(ReportOutputTest, CheckCutShortByMaxPagesIsNoSuccess) {
+  TempDir site;
+  const std::string index =
+      site.Write("index.html", "<a href=\"a.html\">a</a>\n<a href=\"b.html\">b</a>\n");
+  site.Write("a.html", "");
+  site.Write("b.html", "<a href=\"gone.html\">x</a>\n");
+  const std::string incomplete =
+      "vestrel-check: the check is incomplete: --max-pages 2 was reached, and the pages linked "
+      "beyond it were not scanned\n";
+  TempDir out;
+  for (const char* format : {"text", "json"}) {
+    SCOPED_TRACE(format);
+    const std::string file = out.dir() + "report." + format;
+    const ProcessResult r =
+        Check({"--no-unused", "--max-pages", "2", "--format", format, "--output", file, index});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(incomplete), std::string::npos) << r.err;
+    const std::string report = ReadFile(file);
+    if (std::string(format) == "json") {
+      const json parsed = json::parse(report);
+      EXPECT_EQ(parsed["summary"]["completed"], false);
+      EXPECT_EQ(parsed["summary"]["pagesScanned"], 2);
+      EXPECT_EQ(parsed["tableFull"][0]["table"], "pageQueue");
+    } else {
+      EXPECT_NE(report.find("Ｃｈｅｃｋ終了"), std::string::npos) << report;
+    }
+    // On stdout just the same.
+    const ProcessResult toStdout =
+        Check({"--no-unused", "--max-pages", "2", "--format", format, index});
+    EXPECT_EQ(toStdout.exitCode, 2);
+    EXPECT_EQ(toStdout.out, report);
+  }
+  // A limit the site stays within changes nothing: b.html's broken link. (A
+  // link to a missing page takes a place in the queue too: four in all.)
+  const ProcessResult within =
+      Check({"--no-unused", "--max-pages", "4", "--format", "json", index});
+  EXPECT_EQ(within.exitCode, 1);
+  EXPECT_EQ(json::parse(within.out)["summary"]["completed"], true);
+  EXPECT_EQ(within.err.find("incomplete"), std::string::npos) << within.err;
 }
 
 // Hostile names and links through every format on the command line: no

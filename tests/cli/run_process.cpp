@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -44,6 +45,8 @@ std::string ReadUntilClosed(int fd) {
   dup2(errFd, STDERR_FILENO);
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
   unsetenv("NO_COLOR");  // the caller's colour preference must not leak into a test
+  // A signal the test runner ignores (nohup) would stay ignored in the child.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
   for (const std::string& entry : options.setEnv) putenv(const_cast<char*>(entry.c_str()));
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -104,7 +105,8 @@ TEST_F(VerifyCommandTest, VerifyExitsWithZeroWhenEveryLinkIsConfirmed) {
 }
 
 // A broken local link outranks an unconfirmed external one; a config file
-// can ask for the verification as well as the command line.
+// that --config names can ask for the verification as well as the command
+// line (a site's own may not: it would make the checker fetch what it names).
 TEST_F(VerifyCommandTest, BrokenLocalLinkExitsWithOneWhateverTheVerificationGave) {
   server.Handle("/ok", Answer(Response(200, "")));
   struct Case {
@@ -124,8 +126,8 @@ TEST_F(VerifyCommandTest, BrokenLocalLinkExitsWithOneWhateverTheVerificationGave
     const std::string index =
         fixture.Write("index.html", "<a href=\"" + c.localLink + "\">x</a>\n<a href=\"" +
                                         server.Url(c.externalPath) + "\">y</a>\n");
-    fixture.Write("vestrel.toml", "verify = true\n");
-    const ProcessResult r = Check({index});
+    const std::string toml = fixture.Write("vestrel.toml", "verify = true\n");
+    const ProcessResult r = Check({"--config", toml, index});
     EXPECT_EQ(r.exitCode, c.status) << r.out << r.err;
     EXPECT_THAT(r.out, HasSubstr(server.Url(c.externalPath))) << "not verified";
   }
@@ -172,6 +174,40 @@ TEST_F(VerifyCommandTest, CtrlCStopsTheVerificationAndCancelsTheRequest) {
   // The first record is unfinished: no verdict comes, the second's neither.
   EXPECT_EQ(From(r.out, "Ｃｈｅｃｋ終了\n"), "Ｃｈｅｃｋ終了\n");
   EXPECT_EQ(server.Requests("/silent"), 1);
+}
+
+// A stop signal during the verification of a machine format: the stop is
+// said once, no report is written and no temporary file stays; the exit
+// status is 128 + the signal.
+TEST_F(VerifyCommandTest, StopSignalsEndTheVerificationOnce) {
+  std::atomic<int> child{0};
+  std::atomic<int> signal{0};
+  server.Handle("/silent", [&](const ReceivedRequest&, Reply& reply) {
+    while (child == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(child, signal);
+    reply.WaitForClientClose();
+  });
+  const std::string index = Site({"/silent"});
+  const struct {
+    int signal;
+    int exitCode;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    child = 0;
+    signal = c.signal;
+    TempDir out;
+    ProcessOptions options;
+    options.onStarted = [&child](int pid) { child = pid; };
+    const ProcessResult r = Check(
+        {"--verify", "--format", "json", "--output", out.dir() + "report.json", index}, options);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(r.out, "");
+    const size_t first = r.err.find(kStopMessage);
+    EXPECT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(kStopMessage, first + 1), std::string::npos) << "said twice: " << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(out.dir()));
+  }
 }
 
 TEST_F(VerifyCommandTest, ReasonsFollowTheUnconfirmedLinksWhenAskedFor) {

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -473,7 +475,9 @@ TEST(VestrelCheckTest, ExclusionsFromTheConfigFileAndTheCommandLine) {
   const ProcessResult bad = Check({"--exclude-path", "[", index});
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err, "vestrel-check: --exclude-path '[' does not compile: its [ is not closed\n");
+  EXPECT_EQ(bad.err,
+            "vestrel-check: --exclude-path '[' does not compile: its [ is not closed\n"
+            "Try 'vestrel-check --help'.\n");
 }
 
 TEST(VestrelCheckTest, ConfigOptionReplacesTheSitesConfigFile) {
@@ -526,6 +530,12 @@ TEST(VestrelCheckTest, BadConfigFileStopsBeforeTheCheck) {
       {"no-unused = true\n\norphans = \"yes\"\n", {}, ":3: orphans must be true or false\n"},
       {"index-files = [\"a/b.html\"]\n", {}, ":1: index-files takes file names, not 'a/b.html'\n"},
       {"orphans = yes\n", {}, ":1:"},  // the parser's own message follows
+      {"no-unused = true\nexclude = [\"ok\", \"(x\"]\n",
+       {},
+       ":2: exclude '(x' does not compile: missing ): (x\n"},
+      {"exclude-path = \"[ab\"\n",
+       {},
+       ":1: exclude-path '[ab' does not compile: its [ is not closed\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toml);
@@ -558,6 +568,87 @@ TEST(VestrelCheckTest, BadConfigFileStopsBeforeTheCheck) {
   EXPECT_EQ(notAFile.err, "vestrel-check: " + odd.dir() + "vestrel.toml: not a regular file\n");
 }
 
+/// Every file and directory under `dir`, relative to it, sorted.
+Lines TreeOf(const std::string& dir) {
+  Lines names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    names.push_back(std::filesystem::relative(entry.path(), dir).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A downloaded site checked from a scratch HOME: its vestrel.toml may not
+// choose what is written, fetched or walked outside it. Each such key stops
+// the run before anything is written, whatever its value.
+TEST(VestrelCheckTest, SiteConfigCannotReachOutsideTheSite) {
+  const std::string keys[] = {
+      "output = \"../../.bashrc\"",
+      "cache = \"../../.profile\"",
+      "follow-outside = true",
+      "follow-outside = false",
+      "verify = true",
+      "user-agent = \"x\"",
+  };
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(key);
+    TempDir home;
+    const std::string site = home.MakeDir("Downloads/site");
+    home.Write("Downloads/site/index.html",
+               "<a href=\"x&#10;touch $HOME/OWNED&#10;#\">docs</a>\n"
+               "<a href=\"http://127.0.0.1:9/\">out</a>\n");
+    home.MakeDir("elsewhere");
+    std::filesystem::create_directory_symlink(home.dir() + "elsewhere", site + "etc");
+    const std::string toml =
+        home.Write("Downloads/site/vestrel.toml", "no-unused = true\n" + key + "\n");
+    const Lines before = TreeOf(home.dir());
+    ProcessOptions options;
+    options.setEnv = {"HOME=" + home.dir()};
+    options.cwd = home.dir();
+    const ProcessResult r = Check({"Downloads/site/"}, options);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    const std::string name = key.substr(0, key.find(' '));
+    EXPECT_EQ(r.err, "vestrel-check: " + toml + ":2: " + name +
+                         " is not taken from a site's own config file; to trust this file, pass "
+                         "--config " +
+                         toml + "\n");
+    EXPECT_EQ(TreeOf(home.dir()), before);
+  }
+}
+
+// The reproducer as it stands: the report never becomes ~/.bashrc.
+TEST(VestrelCheckTest, SiteConfigCannotWriteTheReportIntoHome) {
+  TempDir home;
+  home.Write("Downloads/site/vestrel.toml", "output = \"../../.bashrc\"\n");
+  home.Write("Downloads/site/index.html", "<a href=\"x&#10;touch $HOME/OWNED&#10;#\">docs</a>\n");
+  ProcessOptions options;
+  options.setEnv = {"HOME=" + home.dir()};
+  options.cwd = home.dir();
+  const ProcessResult r = Check({"Downloads/site/"}, options);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(":1: output is not taken from a site's own config file"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(TreeOf(home.dir()), (Lines{"Downloads", "Downloads/site", "Downloads/site/index.html",
+                                       "Downloads/site/vestrel.toml"}));
+}
+
+// Named by --config, the same file is trusted as the command line is.
+TEST(VestrelCheckTest, ConfigOptionTrustsTheFileItNames) {
+  TempDir home;
+  const std::string toml = home.Write("site/vestrel.toml", "output = \"../report.txt\"\n");
+  const std::string index = home.Write("site/index.html", "<a href=\"gone.html\">x</a>\n");
+  const ProcessResult r = Check({"--config", toml, index});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, "");
+  std::ifstream report(home.dir() + "report.txt");
+  std::stringstream text;
+  text << report.rdbuf();
+  EXPECT_NE(text.str().find(texts::BrokenLinkLine(index, 0, home.dir() + "site/gone.html")),
+            std::string::npos)
+      << text.str();
+}
+
 TEST(VestrelCheckTest, HelpAndVersionReadNoConfigFile) {
   TempDir site;
   site.Write("index.html", "");
@@ -585,23 +676,24 @@ unsigned long long ProcValue(const std::string& path, const std::string& name, i
   return 0;
 }
 
-/// Sends SIGINT to `pid` once it runs vestrel-check, catches the signal and
+/// Sends `signal` to `pid` once it runs vestrel-check, catches the signal and
 /// has read `bytesRead` bytes, so that the signal finds the check under way.
-void InterruptWhenRead(int pid, unsigned long long bytesRead) {
+void InterruptWhenRead(int pid, unsigned long long bytesRead, int signal = SIGINT) {
   const std::string proc = "/proc/" + std::to_string(pid) + "/";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
     std::string program;
     std::getline(std::ifstream(proc + "cmdline"), program, '\0');
     if (program == VESTREL_CHECK_PATH &&
-        (ProcValue(proc + "status", "SigCgt", 16) >> (SIGINT - 1) & 1) != 0 &&
+        (ProcValue(proc + "status", "SigCgt", 16) >> (signal - 1) & 1) != 0 &&
         ProcValue(proc + "io", "rchar", 10) >= bytesRead) {
-      kill(pid, SIGINT);
+      kill(pid, signal);
       return;
     }
     std::this_thread::yield();
   }
-  ADD_FAILURE() << "vestrel-check never read " << bytesRead << " bytes with SIGINT caught";
+  ADD_FAILURE() << "vestrel-check never read " << bytesRead << " bytes with signal " << signal
+                << " caught";
 }
 
 TEST(VestrelCheckTest, CtrlCStopsTheCheck) {
@@ -626,8 +718,10 @@ TEST(VestrelCheckTest, CtrlCStopsTheCheck) {
 }
 
 // A stopped check leaves no report file, in any format: the temporary one
-// is removed, and the name asked for never holds half a report.
-TEST(VestrelCheckTest, CtrlCLeavesNoReportFile) {
+// is removed, and the name asked for never holds half a report. SIGTERM and
+// SIGHUP (a cancelled CI job, a closed terminal) stop it as Ctrl-C does, with
+// 128 + the signal as the exit status.
+TEST(VestrelCheckTest, StopSignalsLeaveNoReportFile) {
   TempDir site;
   constexpr int kPages = 4000;
   const std::string padding = "<!--" + std::string(4096, '.') + "-->\n";
@@ -636,16 +730,25 @@ TEST(VestrelCheckTest, CtrlCLeavesNoReportFile) {
                "<a href=\"p" + std::to_string(i + 1) + ".html\">next</a>\n" + padding);
   }
   const std::string index = site.Write("index.html", "<a href=\"p0.html\">start</a>\n");
-  TempDir out;
-  ProcessOptions options;
-  options.onStarted = [](int pid) { InterruptWhenRead(pid, kPages / 4 * 4096ull); };
-  for (const char* format : {"text", "json"}) {
-    SCOPED_TRACE(format);
-    const ProcessResult r = Check(
-        {"--no-unused", "--format", format, "--output", out.dir() + "report", index}, options);
-    EXPECT_EQ(r.exitCode, 130);
-    EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(std::filesystem::is_empty(out.dir()));
+  const struct {
+    int signal;
+    int exitCode;
+  } signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  for (const auto& [signal, exitCode] : signals) {
+    for (const char* format : {"text", "json"}) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + " " + format);
+      TempDir out;
+      ProcessOptions options;
+      options.onStarted = [signal](int pid) {
+        InterruptWhenRead(pid, kPages / 4 * 4096ull, signal);
+      };
+      const ProcessResult r = Check(
+          {"--no-unused", "--format", format, "--output", out.dir() + "report", index}, options);
+      EXPECT_EQ(r.exitCode, exitCode);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, kStopped);
+      EXPECT_TRUE(std::filesystem::is_empty(out.dir()));
+    }
   }
 }
 

@@ -111,6 +111,8 @@ TEST(JsonReportTest, CarriesEveryFindingWithLinesFromOne) {
   }
   EXPECT_EQ(report["fileUrlWarnings"][0]["line"], 4);
   EXPECT_EQ(report["tableFull"][0]["table"], "pageQueue");
+  // The check ended, but the full page queue left pages out.
+  EXPECT_EQ(report["summary"]["completed"], false);
   EXPECT_EQ(report["unusedFiles"][0]["relative"], "sjis\\x93\\xFA\\x96{.html");
   EXPECT_EQ(report["unusedDirectories"][0]["relative"], "d\\x93/");
   EXPECT_EQ(report["missingFragments"][0]["line"], 8);
