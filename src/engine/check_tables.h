@@ -44,6 +44,14 @@ void MakeRoomFor(Table& table, int32_t at) {
   if (table.size() < needed) table.resize(std::max(needed, 2 * table.size()));
 }
 
+/// A file of the run itself that may lie under the site root: the config file
+/// read and the report written are never listed as unused, and a temporary
+/// file (the report before it takes its name) is left out of the inventory.
+struct OwnFile {
+  std::string path;  ///< full, or relative to the working directory
+  bool temporary = false;
+};
+
 /// Every file and directory under the root directory, in walk order, each with
 /// its usage mark. Directory entry 0 is the root directory. A real directory
 /// (device and inode) is inventoried once, with its files, under its own name:
@@ -69,6 +77,8 @@ struct Inventory {
   std::vector<std::string> aliases;
   std::vector<int32_t> aliasTargets;
   TableIndex aliasIndex;
+  /// The file entries of the run's own files, which are never listed as unused.
+  std::vector<int32_t> ownEntries;
   /// The directory links left out of the walk because they lead outside the
   /// site root, each ending with "/": a target under one is looked for on disk.
   std::vector<std::string> outsideDirs;
@@ -106,6 +116,8 @@ struct CheckTables {
   /// Whether the inventory walks a link to a directory outside the site root
   /// (the window does, bounded by its limits); when not, the walk says so.
   bool walkOutside = true;
+  /// The run's own files, which the inventory does not take for the site's.
+  std::vector<OwnFile> ownFiles;
   /// The page the user chose; empty while none is chosen.
   std::string rootPage;
   /// Base of root-relative links ("/img/a.gif"), ending with "/": the root

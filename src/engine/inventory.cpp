@@ -1,5 +1,6 @@
 #include "engine/inventory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -35,8 +36,16 @@ std::string RealPathOf(const std::string& path) {
 /// everything that only links reach.
 class InventoryWalk {
  public:
-  InventoryWalk(Inventory& inventory, const TableLimits& limits, bool walkOutside, Notices& notices)
-      : inventory_(inventory), limits_(limits), walkOutside_(walkOutside), notices_(notices) {}
+  InventoryWalk(Inventory& inventory, const TableLimits& limits, bool walkOutside,
+                const std::vector<OwnFile>& ownFiles, Notices& notices)
+      : inventory_(inventory), limits_(limits), walkOutside_(walkOutside), notices_(notices) {
+    for (const OwnFile& own : ownFiles) {
+      const size_t slash = own.path.rfind('/');
+      const std::string dir = slash == std::string::npos ? "./" : own.path.substr(0, slash + 1);
+      OwnName name{{}, own.path.substr(slash + 1), own.temporary};
+      if (IdentityOf(dir, name.dir)) ownNames_.push_back(std::move(name));
+    }
+  }
 
   bool Run(const std::string& root) {
     DirectoryIdentity id;
@@ -53,6 +62,14 @@ class InventoryWalk {
   }
 
  private:
+  /// A file of the run itself, known by its real directory and its name there,
+  /// so that whichever path names it, it is recognised in the listing.
+  struct OwnName {
+    DirectoryIdentity dir;
+    std::string name;
+    bool temporary;
+  };
+
   /// Where a real directory stands: its identity and the directory that holds
   /// it under its own name.
   struct Place {
@@ -129,8 +146,12 @@ class InventoryWalk {
     return false;
   }
 
-  /// Stores a file. False at the limit.
+  /// Stores a file, unless it is the run's own temporary file. False at the limit.
   bool AddFile(const DirectoryEntry& entry, int32_t dir) {
+    const auto own = std::find_if(ownNames_.begin(), ownNames_.end(), [&](const OwnName& name) {
+      return name.dir == places_[dir].identity && name.name == entry.name;
+    });
+    if (own != ownNames_.end() && own->temporary) return true;
     if (LimitReached(inventory_.fileCount, limits_.files)) {
       notices_.Show(texts::FileLimitReached(limits_.files), texts::kErrorCaption);
       return false;
@@ -141,6 +162,7 @@ class InventoryWalk {
     inventory_.fileUsed[at] = false;
     inventory_.files[at] = inventory_.dirs[dir] + entry.name;
     inventory_.fileIndex.Insert(inventory_.files, at);
+    if (own != ownNames_.end()) inventory_.ownEntries.push_back(at);
     return true;
   }
 
@@ -173,12 +195,14 @@ class InventoryWalk {
   std::vector<std::pair<DirectoryEntry, int32_t>> links_;
   bool deferLinks_ = true;
   std::vector<DirectoryEntry> entries_;
+  std::vector<OwnName> ownNames_;
 };
 
 }  // namespace
 
 bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& notices,
-                        const TableLimits& limits, bool walkOutside) {
+                        const TableLimits& limits, bool walkOutside,
+                        const std::vector<OwnFile>& ownFiles) {
   inventory.fileCount = 0;
   inventory.dirCount = 0;
   inventory.fileIndex.Clear();
@@ -186,9 +210,10 @@ bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& 
   inventory.aliases.clear();
   inventory.aliasTargets.clear();
   inventory.aliasIndex.Clear();
+  inventory.ownEntries.clear();
   inventory.outsideDirs.clear();
   if (root.size() > kDirPathMax) return true;
-  return InventoryWalk(inventory, limits, walkOutside, notices).Run(root);
+  return InventoryWalk(inventory, limits, walkOutside, ownFiles, notices).Run(root);
 }
 
 }  // namespace vestrel

@@ -1,5 +1,6 @@
 #include "engine/site_check.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -42,10 +43,12 @@ int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkRe
 }
 
 /// True when inventory file `i` is listed as unused: no link used it under
-/// any of its names, and it is not the root page.
+/// any of its names, and it is neither the root page nor one of the run's own.
 bool IsUnusedFile(const CheckTables& tables, int32_t i) {
   const Inventory& inventory = tables.inventory;
-  return !inventory.fileUsed[i] && inventory.files[i] != tables.rootPage;
+  const std::vector<int32_t>& own = inventory.ownEntries;
+  return !inventory.fileUsed[i] && inventory.files[i] != tables.rootPage &&
+         std::find(own.begin(), own.end(), i) == own.end();
 }
 
 /// The broken links of the site's pages that no link reached; their links

@@ -232,6 +232,25 @@ TEST_F(InventoryTest, AChainOfLinksIsWalkedOnceAndFoundThroughAnyPath) {
   for (int32_t i = 0; i < inventory().dirCount; ++i) EXPECT_TRUE(inventory().dirUsed[i]) << i;
 }
 
+// The run's own files are known by their real directory and name, whatever
+// path names them: a temporary one is left out, the others recorded.
+TEST_F(InventoryTest, TheRunsOwnFilesAreRecognisedThroughAnyPath) {
+  TempDir elsewhere;
+  tmp_.Write("index.html", "x");
+  tmp_.Write("sub/report.json", "{}");
+  tmp_.Write("sub/.report.json.Ab12Cd", "");
+  tmp_.Write("vestrel.toml", "");
+  fs::create_directory_symlink(root() + "sub", elsewhere.dir() + "out");
+  const std::vector<OwnFile> own = {{elsewhere.dir() + "out/report.json"},
+                                    {elsewhere.dir() + "out/.report.json.Ab12Cd", true},
+                                    {root() + "vestrel.toml"},
+                                    {elsewhere.dir() + "gone.toml"}};
+
+  ASSERT_TRUE(BuildSiteInventory(inventory(), root(), engine_.notices, {}, true, own));
+  EXPECT_EQ(Files(), (Strings{"index.html", "vestrel.toml", "sub/report.json"}));
+  EXPECT_EQ(inventory().ownEntries, (std::vector<int32_t>{1, 2}));
+}
+
 /// While it lives, file access is checked as an unprivileged user, so that a
 /// directory without permissions cannot be listed even when the tests run as root.
 class WithoutFilePrivileges {
