@@ -232,6 +232,7 @@ std::optional<CliOptions> PrepareCheck(const std::vector<std::string>& args,
     Complain(err, merged.error + " (with the options of " + configPath + ")");
     return std::nullopt;
   }
+  if (named || fs::exists(configPath, ec)) merged.options.configRead = configPath;
   if (isDirectory) {
     const std::optional<std::string> index = FindIndexPage(siteDir, merged.options.indexFiles);
     if (!index) {
@@ -285,6 +286,13 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   InitCheckTables(tables);
   tables.limits = options.limits;
   tables.walkOutside = options.followOutside;
+  // The run's own files are not the site's, even when they lie in it.
+  if (options.configRead) tables.ownFiles.push_back({*options.configRead});
+  if (outputFile) {
+    tables.ownFiles.push_back({*options.output});
+    if (!outputFile->temporaryPath().empty())
+      tables.ownFiles.push_back({outputFile->temporaryPath(), /*temporary=*/true});
+  }
   // A partial inventory would report false broken links: do not run on it.
   if (SelectRootPage(tables, *rootPage, terminal.notices()) != RootPage::kReady) {
     if (interrupts.Take()) return Stopped(terminal);

@@ -40,6 +40,7 @@ enum class ColorWhen { kAuto, kAlways, kNever };
 struct CliOptions {
   std::string rootPage;                   ///< as given, possibly relative; a page or a directory
   std::optional<std::string> configFile;  ///< --config, as given
+  std::optional<std::string> configRead;  ///< the config file read, named or found
   std::optional<std::string> rootDir;     ///< base of root-relative links, as given
   ScanMode scan = ScanMode::kFull;        ///< how pages are read
   bool fragments = false;                 ///< check each link's fragment (full reading)

@@ -7,10 +7,8 @@ void InitCheckTables(CheckTables& tables) {
   Inventory& inventory = tables.inventory;
   inventory.files.resize(kFileCapacity);
   inventory.fileUsed.resize(kFileCapacity, false);
-  inventory.fileMarkedAt.resize(kFileCapacity, 0);
   inventory.dirs.resize(kDirCapacity);
   inventory.dirUsed.resize(kDirCapacity, false);
-  inventory.dirMarkedAt.resize(kDirCapacity, 0);
   inventory.fileIndex.Reserve(kFileCapacity);
   inventory.dirIndex.Reserve(kDirCapacity);
   tables.queue.pages.resize(kPageCapacity);

@@ -44,25 +44,41 @@ void MakeRoomFor(Table& table, int32_t at) {
   if (table.size() < needed) table.resize(std::max(needed, 2 * table.size()));
 }
 
+/// A file of the run itself that may lie under the site root: the config file
+/// read and the report written are never listed as unused, and a temporary
+/// file (the report before it takes its name) is left out of the inventory.
+struct OwnFile {
+  std::string path;  ///< full, or relative to the working directory
+  bool temporary = false;
+};
+
 /// Every file and directory under the root directory, in walk order, each with
-/// its usage mark. Directory entry 0 is the root directory. A directory that a
-/// symbolic link gives a second name is inventoried under every name, and so
-/// are its files; the entries of one real file or directory share one mark,
-/// kept by the entry under the preferred name (one that passes through no
-/// symbolic link, where there is one).
+/// its usage mark. Directory entry 0 is the root directory. A real directory
+/// (device and inode) is inventoried once, with its files, under its own name:
+/// the first in walk order that passes through no symbolic link, where there
+/// is one, else the first one that does. Its other names, each a directory
+/// entry (a symbolic link, a second mount) in an inventoried directory, are
+/// aliases of it: a path through them is looked up as described in
+/// inventory_paths.h, and shares the marks of the inventoried entries.
 struct Inventory {
   std::vector<std::string> files;
   std::vector<bool> fileUsed;
-  std::vector<int32_t> fileMarkedAt;  ///< the entry that keeps each file's mark
   int32_t fileCount = 0;
   std::vector<std::string> dirs;  ///< each ends with "/"
   std::vector<bool> dirUsed;
-  std::vector<int32_t> dirMarkedAt;  ///< the entry that keeps each directory's mark
   int32_t dirCount = 0;
   // Indexes over the valid entries, so that lookups give the results of
   // linear scans in constant time.
   TableIndex fileIndex;
   TableIndex dirIndex;
+  /// The other names of inventoried directories, each an inventoried
+  /// directory's name followed by the entry's name and "/", and the directory
+  /// entry each leads to.
+  std::vector<std::string> aliases;
+  std::vector<int32_t> aliasTargets;
+  TableIndex aliasIndex;
+  /// The file entries of the run's own files, which are never listed as unused.
+  std::vector<int32_t> ownEntries;
   /// The directory links left out of the walk because they lead outside the
   /// site root, each ending with "/": a target under one is looked for on disk.
   std::vector<std::string> outsideDirs;
@@ -100,6 +116,8 @@ struct CheckTables {
   /// Whether the inventory walks a link to a directory outside the site root
   /// (the window does, bounded by its limits); when not, the walk says so.
   bool walkOutside = true;
+  /// The run's own files, which the inventory does not take for the site's.
+  std::vector<OwnFile> ownFiles;
   /// The page the user chose; empty while none is chosen.
   std::string rootPage;
   /// Base of root-relative links ("/img/a.gif"), ending with "/": the root

@@ -1,5 +1,6 @@
 #include "engine/inventory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -7,7 +8,6 @@
 #include <vector>
 
 #include "engine/directory_listing.h"
-#include "engine/paths.h"
 #include "engine/report_texts.h"
 
 namespace vestrel {
@@ -23,50 +23,88 @@ std::string RealPathOf(const std::string& path) {
   return resolved;
 }
 
-/// The walk under way: the inventory it fills, where each directory stands
-/// in the walk (so that a directory that is its own ancestor, a link cycle,
-/// is neither stored nor walked) and the listing of the directory at hand.
+/// The walk under way: the inventory it fills, where each real directory
+/// stands (so that a directory that is its own ancestor, a link cycle, is
+/// neither stored nor walked), which real directories are inventoried, and
+/// the listing of the directory at hand.
+///
+/// Each real directory is listed once, under its own name, and every other
+/// entry that names it becomes an alias. The walk is breadth first in two
+/// sweeps so that a directory that can be reached without passing through a
+/// symbolic link is named that way: the first follows no directory link and
+/// keeps the ones it meets for the second, which then goes on through
+/// everything that only links reach.
 class InventoryWalk {
  public:
-  InventoryWalk(Inventory& inventory, const TableLimits& limits, bool walkOutside, Notices& notices)
-      : inventory_(inventory), limits_(limits), walkOutside_(walkOutside), notices_(notices) {}
+  InventoryWalk(Inventory& inventory, const TableLimits& limits, bool walkOutside,
+                const std::vector<OwnFile>& ownFiles, Notices& notices)
+      : inventory_(inventory), limits_(limits), walkOutside_(walkOutside), notices_(notices) {
+    for (const OwnFile& own : ownFiles) {
+      const size_t slash = own.path.rfind('/');
+      const std::string dir = slash == std::string::npos ? "./" : own.path.substr(0, slash + 1);
+      OwnName name{{}, own.path.substr(slash + 1), own.temporary};
+      if (IdentityOf(dir, name.dir)) ownNames_.push_back(std::move(name));
+    }
+  }
 
   bool Run(const std::string& root) {
     DirectoryIdentity id;
     IdentityOf(root, id);
     if (!walkOutside_) realRoot_ = RealPathOf(root);
-    StoreDir(root, {id, -1, false});
-    // The directory table is the work list: directories found are appended
-    // and listed in turn, which makes the walk breadth first without recursion.
-    for (int32_t i = 0; i < inventory_.dirCount; ++i) {
-      if (!AddListing(i)) return false;
+    StoreDir(root, {id, -1});
+    if (!ListFrom(0)) return false;
+    const int32_t linkedFrom = inventory_.dirCount;
+    deferLinks_ = false;
+    for (const auto& [entry, dir] : links_) {
+      if (!AddDirectory(entry, dir)) return false;
     }
-    ShareMarks();
-    return true;
+    return ListFrom(linkedFrom);
   }
 
  private:
-  /// Where a directory stands: its real identity, the directory that holds
-  /// it, and whether its name passes through a symbolic link.
+  /// A file of the run itself, known by its real directory and its name there,
+  /// so that whichever path names it, it is recognised in the listing.
+  struct OwnName {
+    DirectoryIdentity dir;
+    std::string name;
+    bool temporary;
+  };
+
+  /// Where a real directory stands: its identity and the directory that holds
+  /// it under its own name.
   struct Place {
     DirectoryIdentity identity;
     int32_t parent;
-    bool viaLink;
   };
+
+  /// Lists directory `first` and every one stored after it. The directory
+  /// table is the work list: directories found are appended and listed in
+  /// turn, which makes the walk breadth first without recursion.
+  bool ListFrom(int32_t first) {
+    for (int32_t i = first; i < inventory_.dirCount; ++i) {
+      if (!AddListing(i)) return false;
+    }
+    return true;
+  }
 
   /// Lists one directory into the tables. A directory that cannot be listed
   /// contributes nothing; the walk goes on with the next one. False at a
   /// capacity.
   bool AddListing(int32_t dir) {
     ListDirectory(inventory_.dirs[dir], entries_);
-    for (const DirectoryEntry& entry : entries_) {
-      if (!(entry.isDirectory ? AddDirectory(entry, dir) : AddFile(entry, dir))) return false;
+    for (DirectoryEntry& entry : entries_) {
+      if (entry.isDirectory && entry.isLink && deferLinks_) {
+        links_.emplace_back(std::move(entry), dir);
+      } else if (!(entry.isDirectory ? AddDirectory(entry, dir) : AddFile(entry, dir))) {
+        return false;
+      }
     }
     return true;
   }
 
-  /// Stores a subdirectory unless it is "." or "..", its own ancestor, or too
-  /// long for the table. False at the capacity.
+  /// Stores a subdirectory, or an alias when its real directory is stored
+  /// already, unless it is "." or "..", its own ancestor, or too long for the
+  /// table. False at the capacity.
   bool AddDirectory(const DirectoryEntry& entry, int32_t dir) {
     if (entry.name == "." || entry.name == "..") return true;
     if (IsAncestor(entry.identity, dir)) return true;
@@ -76,11 +114,17 @@ class InventoryWalk {
       inventory_.outsideDirs.push_back(std::move(path));
       return true;
     }
-    if (LimitReached(inventory_.dirCount, limits_.dirs)) {
+    // Every name counts against the limit, as a directory of its own would.
+    if (LimitReached(inventory_.dirCount + static_cast<int32_t>(inventory_.aliases.size()),
+                     limits_.dirs)) {
       notices_.Show(texts::DirLimitReached(limits_.dirs), texts::kErrorCaption);
       return false;
     }
-    StoreDir(std::move(path), {entry.identity, dir, entry.isLink || places_[dir].viaLink});
+    if (const auto stored = walked_.find(entry.identity); stored != walked_.end()) {
+      StoreAlias(std::move(path), stored->second);
+    } else {
+      StoreDir(std::move(path), {entry.identity, dir});
+    }
     return true;
   }
 
@@ -102,8 +146,12 @@ class InventoryWalk {
     return false;
   }
 
-  /// Stores a file. False at the limit.
+  /// Stores a file, unless it is the run's own temporary file. False at the limit.
   bool AddFile(const DirectoryEntry& entry, int32_t dir) {
+    const auto own = std::find_if(ownNames_.begin(), ownNames_.end(), [&](const OwnName& name) {
+      return name.dir == places_[dir].identity && name.name == entry.name;
+    });
+    if (own != ownNames_.end() && own->temporary) return true;
     if (LimitReached(inventory_.fileCount, limits_.files)) {
       notices_.Show(texts::FileLimitReached(limits_.files), texts::kErrorCaption);
       return false;
@@ -111,11 +159,10 @@ class InventoryWalk {
     const int32_t at = inventory_.fileCount++;
     MakeRoomFor(inventory_.files, at);
     MakeRoomFor(inventory_.fileUsed, at);
-    MakeRoomFor(inventory_.fileMarkedAt, at);
     inventory_.fileUsed[at] = false;
-    inventory_.fileMarkedAt[at] = at;
     inventory_.files[at] = inventory_.dirs[dir] + entry.name;
     inventory_.fileIndex.Insert(inventory_.files, at);
+    if (own != ownNames_.end()) inventory_.ownEntries.push_back(at);
     return true;
   }
 
@@ -123,43 +170,18 @@ class InventoryWalk {
     const int32_t at = inventory_.dirCount++;
     MakeRoomFor(inventory_.dirs, at);
     MakeRoomFor(inventory_.dirUsed, at);
-    MakeRoomFor(inventory_.dirMarkedAt, at);
     inventory_.dirUsed[at] = false;
-    inventory_.dirMarkedAt[at] = at;
     inventory_.dirs[at] = std::move(path);
     inventory_.dirIndex.Insert(inventory_.dirs, at);
     places_.push_back(place);
+    walked_.emplace(place.identity, at);
   }
 
-  /// Gives every name of one real directory the mark of its preferred name:
-  /// the first in walk order that passes through no symbolic link, else the
-  /// first. The files under the other names share the marks of the same
-  /// files under the preferred one.
-  void ShareMarks() {
-    std::map<DirectoryIdentity, int32_t> preferred;
-    for (int32_t i = 0; i < inventory_.dirCount; ++i) {
-      auto [it, first] = preferred.emplace(places_[i].identity, i);
-      if (!first && places_[it->second].viaLink && !places_[i].viaLink) it->second = i;
-    }
-    bool aliases = false;
-    for (int32_t i = 0; i < inventory_.dirCount; ++i) {
-      inventory_.dirMarkedAt[i] = preferred[places_[i].identity];
-      aliases = aliases || inventory_.dirMarkedAt[i] != i;
-    }
-    if (aliases) ShareFileMarks();
-  }
-
-  void ShareFileMarks() {
-    for (int32_t i = 0; i < inventory_.fileCount; ++i) {
-      const std::string& file = inventory_.files[i];
-      const std::string dir = DirectoryPartOf(file);
-      const int32_t at = inventory_.dirIndex.Find(inventory_.dirs, dir);
-      const int32_t keeper = inventory_.dirMarkedAt[at];
-      if (keeper == at) continue;
-      const std::string same = inventory_.dirs[keeper] + file.substr(dir.size());
-      const int32_t shared = inventory_.fileIndex.Find(inventory_.files, same);
-      if (shared >= 0) inventory_.fileMarkedAt[i] = shared;
-    }
+  void StoreAlias(std::string path, int32_t dir) {
+    inventory_.aliases.push_back(std::move(path));
+    inventory_.aliasTargets.push_back(dir);
+    inventory_.aliasIndex.Insert(inventory_.aliases,
+                                 static_cast<int32_t>(inventory_.aliases.size()) - 1);
   }
 
   Inventory& inventory_;
@@ -167,21 +189,31 @@ class InventoryWalk {
   const bool walkOutside_;
   std::string realRoot_;  ///< the root with every link resolved, ending with "/"
   Notices& notices_;
-  std::vector<Place> places_;  ///< indexed like the directory table
+  std::vector<Place> places_;                    ///< indexed like the directory table
+  std::map<DirectoryIdentity, int32_t> walked_;  ///< the entry of each real directory stored
+  /// The first sweep's directory links and the directories that hold them, in walk order.
+  std::vector<std::pair<DirectoryEntry, int32_t>> links_;
+  bool deferLinks_ = true;
   std::vector<DirectoryEntry> entries_;
+  std::vector<OwnName> ownNames_;
 };
 
 }  // namespace
 
 bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& notices,
-                        const TableLimits& limits, bool walkOutside) {
+                        const TableLimits& limits, bool walkOutside,
+                        const std::vector<OwnFile>& ownFiles) {
   inventory.fileCount = 0;
   inventory.dirCount = 0;
   inventory.fileIndex.Clear();
   inventory.dirIndex.Clear();
+  inventory.aliases.clear();
+  inventory.aliasTargets.clear();
+  inventory.aliasIndex.Clear();
+  inventory.ownEntries.clear();
   inventory.outsideDirs.clear();
   if (root.size() > kDirPathMax) return true;
-  return InventoryWalk(inventory, limits, walkOutside, notices).Run(root);
+  return InventoryWalk(inventory, limits, walkOutside, ownFiles, notices).Run(root);
 }
 
 }  // namespace vestrel

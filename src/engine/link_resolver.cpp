@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/inventory_paths.h"
 #include "engine/paths.h"
 #include "engine/usage_marks.h"
 
@@ -237,7 +238,7 @@ const std::string& LinkResolver::Locate(std::string_view path) {
 
 const std::string* LinkResolver::Check(const std::string& target, int32_t line) {
   if (rules_.exclusions.SkipsLink(target)) return nullptr;
-  if (UseFile(target)) return &target;
+  if (const std::string* used = UseFile(target)) return used;
   if (const std::optional<std::string_view> dir = AsDirectory(target)) {
     // A web server answers a directory with its index page.
     return CheckDirectory(*dir, line);
@@ -249,27 +250,36 @@ const std::string* LinkResolver::Check(const std::string& target, int32_t line) 
   return nullptr;
 }
 
-bool LinkResolver::UseFile(const std::string& path) {
+const std::string* LinkResolver::UseFile(const std::string& path) {
   Inventory& inventory = tables_.inventory;
-  const int32_t entry = inventory.fileIndex.Find(inventory.files, path);
+  const int32_t entry = FindInventoryFile(inventory, path);
   if (entry < 0) {
     MarkDirectoriesOf(inventory, path);
-    return false;
+    return nullptr;
   }
   if (usedThisRun_.size() <= static_cast<size_t>(entry)) usedThisRun_.resize(entry + 1);
   if (!usedThisRun_[entry]) {
     usedThisRun_[entry] = true;
-    MarkFileUsed(inventory, entry);
+    MarkFileUsed(inventory, entry, path);
+    if (path != inventory.files[entry]) firstNames_.emplace(entry, path);
     QueueIfRead(path);
+  } else if (path != *FirstNameOf(entry)) {
+    // The directories of another name are used too.
+    MarkDirectoriesOf(inventory, path);
   }
-  return true;
+  return FirstNameOf(entry);
+}
+
+const std::string* LinkResolver::FirstNameOf(int32_t entry) const {
+  const auto alias = firstNames_.find(entry);
+  return alias != firstNames_.end() ? &alias->second : &tables_.inventory.files[entry];
 }
 
 const std::string* LinkResolver::CheckDirectory(std::string_view dir, int32_t line) {
   MarkDirectoriesOf(tables_.inventory, dir);
   for (const std::string& name : rules_.indexFiles) {
     indexPath_.assign(dir).append(name);
-    if (UseFile(indexPath_)) return &indexPath_;
+    if (const std::string* used = UseFile(indexPath_)) return used;
   }
   ReportBroken(line, dir);
   lastBroken_ = dir;
@@ -277,21 +287,30 @@ const std::string* LinkResolver::CheckDirectory(std::string_view dir, int32_t li
 }
 
 const std::string* LinkResolver::Lookup(const std::string& target) {
-  const Inventory& inventory = tables_.inventory;
-  if (inventory.fileIndex.Find(inventory.files, target) >= 0) return &target;
+  if (const std::string* found = LookupFile(target)) return found;
   const std::optional<std::string_view> dir = AsDirectory(target);
   if (!dir) return FindOutside(target);
   for (const std::string& name : rules_.indexFiles) {
     indexPath_.assign(*dir).append(name);
-    if (inventory.fileIndex.Find(inventory.files, indexPath_) >= 0) return &indexPath_;
+    if (const std::string* found = LookupFile(indexPath_)) return found;
   }
   return nullptr;
 }
 
+const std::string* LinkResolver::LookupFile(const std::string& path) const {
+  const int32_t entry = FindInventoryFile(tables_.inventory, path);
+  if (entry < 0) return nullptr;
+  const bool used = static_cast<size_t>(entry) < usedThisRun_.size() && usedThisRun_[entry];
+  return used ? FirstNameOf(entry) : &path;
+}
+
 const std::string* LinkResolver::FindOutside(const std::string& target) {
   const std::vector<std::string>& outside = tables_.inventory.outsideDirs;
-  const auto holds = [&target](const std::string& dir) {
-    return target.starts_with(dir) || target + '/' == dir;
+  if (outside.empty()) return nullptr;
+  // The links left out are known by their names under inventoried directories.
+  const std::string named = InventoryNameOf(tables_.inventory, target);
+  const auto holds = [&named](const std::string& dir) {
+    return named.starts_with(dir) || named + '/' == dir;
   };
   if (std::none_of(outside.begin(), outside.end(), holds)) return nullptr;
   if (IsRegularFile(target)) return &target;
@@ -317,7 +336,7 @@ std::optional<std::string_view> LinkResolver::AsDirectory(const std::string& pat
     dirPath_.assign(path).push_back('/');
     dir = dirPath_;
   }
-  if (tables_.inventory.dirIndex.Find(tables_.inventory.dirs, dir) < 0) return std::nullopt;
+  if (FindInventoryDir(tables_.inventory, dir) < 0) return std::nullopt;
   return dir;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -84,10 +85,16 @@ class LinkResolver {
   /// index page for a directory), or null when the target is broken or excluded.
   const std::string* Check(const std::string& target, int32_t line);
   const std::string* CheckDirectory(std::string_view dir, int32_t line);
-  /// When `path` is one of the site's files: marks it used and queues it if
-  /// it is read, the first time in this run, and returns true. Otherwise marks
-  /// its directories and returns false.
-  bool UseFile(const std::string& path);
+  /// When `path` names one of the site's files, under any name: marks it used
+  /// and queues it if it is read, the first time in this run, and returns the
+  /// name it was first used under (a file is read once, under that name).
+  /// Otherwise marks its directories and returns null.
+  const std::string* UseFile(const std::string& path);
+  /// The name file entry `entry`, used this run, was first used under.
+  const std::string* FirstNameOf(int32_t entry) const;
+  /// For `path` when it names one of the site's files: the name it was first
+  /// used under this run, or `path` while it is unused; else null.
+  const std::string* LookupFile(const std::string& path) const;
   /// Looks the target up without marking; returns the file it leads to (the
   /// index page for a directory), or null when it is broken.
   const std::string* Lookup(const std::string& target);
@@ -116,6 +123,8 @@ class LinkResolver {
   /// The file entries this resolver has marked and queued: a file linked
   /// again needs neither once more.
   std::vector<bool> usedThisRun_;
+  /// The names files were first used under, where it is not their own.
+  std::unordered_map<int32_t, std::string> firstNames_;
   int32_t brokenLinks_ = 0;
 };
 

@@ -29,7 +29,7 @@ RootPage SelectRootPage(CheckTables& tables, std::string_view path, Notices& not
   if (beforeWalk) beforeWalk();
   tables.siteRoot = DirectoryPartOf(path);
   if (!BuildSiteInventory(tables.inventory, tables.siteRoot, notices, tables.limits,
-                          tables.walkOutside))
+                          tables.walkOutside, tables.ownFiles))
     return RootPage::kInventoryLimit;
   return RootPage::kReady;
 }

@@ -1,5 +1,6 @@
 #include "engine/site_check.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -42,12 +43,12 @@ int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkRe
 }
 
 /// True when inventory file `i` is listed as unused: no link used it under
-/// any of its names (a file with several names counts under the name that
-/// keeps its mark), and it is not the root page.
+/// any of its names, and it is neither the root page nor one of the run's own.
 bool IsUnusedFile(const CheckTables& tables, int32_t i) {
   const Inventory& inventory = tables.inventory;
-  return inventory.fileMarkedAt[i] == i && !inventory.fileUsed[i] &&
-         inventory.files[i] != tables.rootPage;
+  const std::vector<int32_t>& own = inventory.ownEntries;
+  return !inventory.fileUsed[i] && inventory.files[i] != tables.rootPage &&
+         std::find(own.begin(), own.end(), i) == own.end();
 }
 
 /// The broken links of the site's pages that no link reached; their links
@@ -84,9 +85,7 @@ void ListUnused(const CheckTables& tables, const Exclusions& exclusions, Finding
   std::vector<std::string_view> dirs;
   for (int32_t i = 0; i < inventory.dirCount; ++i) {
     const std::string& dir = inventory.dirs[i];
-    if (inventory.dirMarkedAt[i] == i && !inventory.dirUsed[i] &&
-        !exclusions.LeavesOut(tables, dir))
-      dirs.push_back(dir);
+    if (!inventory.dirUsed[i] && !exclusions.LeavesOut(tables, dir)) dirs.push_back(dir);
   }
   findings.UnusedEntries(files, dirs);
 }

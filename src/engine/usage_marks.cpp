@@ -1,42 +1,47 @@
 #include "engine/usage_marks.h"
 
+#include <string>
+#include <vector>
+
+#include "engine/inventory_paths.h"
+
 namespace vestrel {
 namespace {
 
-void MarkDirectories(Inventory& inventory, std::string_view dir);
-
-/// Marks directory entry `entry`, through the entry that keeps its mark. A
-/// keeper under another name gets the directories above that name marked too.
-void MarkDirectory(Inventory& inventory, int32_t entry) {
-  const int32_t keeper = inventory.dirMarkedAt[entry];
-  if (inventory.dirUsed[keeper]) return;
-  inventory.dirUsed[keeper] = true;
-  if (keeper == entry) return;
-  const std::string_view path = inventory.dirs[keeper];
-  MarkDirectories(inventory, path.substr(0, path.rfind('/', path.size() - 2) + 1));
-}
-
-/// Marks every inventoried directory that is `dir` itself or one of its
-/// ancestors. Every entry begins with the root directory (entry 0), and the
-/// walk stores a directory only after the one that holds it, so those entries
-/// are the leading parts of `dir` from the root down, without a gap: the first
-/// leading part that is not inventoried ends the search. A directory that
-/// keeps its own mark is marked only with every ancestor, so once it is marked
-/// there is nothing more to do.
-void MarkDirectories(Inventory& inventory, std::string_view dir) {
-  if (inventory.dirCount == 0 || !dir.starts_with(inventory.dirs[0])) return;
-  if (const int32_t entry = inventory.dirIndex.Find(inventory.dirs, dir); entry >= 0) {
-    if (inventory.dirMarkedAt[entry] == entry && inventory.dirUsed[entry]) return;
-  }
+/// Marks every inventoried directory that is a leading part of `dir`, from
+/// the root down. The walk stores a directory only after the one that holds
+/// it, so those entries are the leading parts without a gap: the first that
+/// is not inventoried ends the search.
+void MarkLeadingDirectories(Inventory& inventory, std::string_view dir) {
   size_t length = inventory.dirs[0].size();
   while (true) {
     const int32_t entry = inventory.dirIndex.Find(inventory.dirs, dir.substr(0, length));
     if (entry < 0) return;
-    MarkDirectory(inventory, entry);
+    inventory.dirUsed[entry] = true;
     size_t slash = dir.find('/', length);
     if (slash == std::string_view::npos) return;
     length = slash + 1;
   }
+}
+
+/// Marks directory entry `entry` and every one above it. A directory is
+/// marked only with every ancestor, so once it is marked there is nothing
+/// more to do.
+void MarkWithAncestors(Inventory& inventory, int32_t entry) {
+  if (!inventory.dirUsed[entry]) MarkLeadingDirectories(inventory, inventory.dirs[entry]);
+}
+
+/// Marks every inventoried directory that `dir` passes through, under any of
+/// their names, and every one above them.
+void MarkDirectories(Inventory& inventory, std::string_view dir) {
+  if (inventory.dirCount == 0 || !dir.starts_with(inventory.dirs[0])) return;
+  if (const int32_t entry = inventory.dirIndex.Find(inventory.dirs, dir); entry >= 0)
+    return MarkWithAncestors(inventory, entry);
+  if (inventory.aliases.empty()) return MarkLeadingDirectories(inventory, dir);
+  std::string name;
+  std::vector<int32_t> passed;
+  FollowInventoryPath(inventory, dir, name, passed);
+  for (const int32_t entry : passed) MarkWithAncestors(inventory, entry);
 }
 
 }  // namespace
@@ -48,24 +53,24 @@ void MarkDirectoriesOf(Inventory& inventory, std::string_view path) {
                   slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1));
 }
 
-void MarkFileUsed(Inventory& inventory, int32_t entry) {
-  MarkDirectoriesOf(inventory, inventory.files[entry]);
-  inventory.fileUsed[inventory.fileMarkedAt[entry]] = true;
+void MarkFileUsed(Inventory& inventory, int32_t entry, std::string_view usedAs) {
+  MarkDirectoriesOf(inventory, usedAs);
+  inventory.fileUsed[entry] = true;
 }
 
 bool MarkUsed(Inventory& inventory, std::string_view path) {
-  const int32_t entry = inventory.fileIndex.Find(inventory.files, path);
+  const int32_t entry = FindInventoryFile(inventory, path);
   if (entry < 0) {
     MarkDirectoriesOf(inventory, path);
     return false;
   }
-  MarkFileUsed(inventory, entry);
+  MarkFileUsed(inventory, entry, path);
   return true;
 }
 
 void MarkRootPageUsed(Inventory& inventory, std::string_view rootPage) {
-  const int32_t entry = inventory.fileIndex.Find(inventory.files, rootPage);
-  if (entry >= 0) inventory.fileUsed[inventory.fileMarkedAt[entry]] = true;
+  const int32_t entry = FindInventoryFile(inventory, rootPage);
+  if (entry >= 0) inventory.fileUsed[entry] = true;
 }
 
 void QueuePage(PageQueue& queue, std::string_view path, int32_t limit, Findings& findings) {

@@ -10,17 +10,18 @@
 
 namespace vestrel {
 
-/// Marks the directory part of `path` (up to its last "/") and every
-/// inventoried directory above it.
+/// Marks every inventoried directory that the directory part of `path` (up to
+/// its last "/") passes through, under any of their names, and every one
+/// above them.
 void MarkDirectoriesOf(Inventory& inventory, std::string_view path);
 
-/// Marks file entry `entry` (through the entry that keeps its mark) and the
-/// directories of its path.
-void MarkFileUsed(Inventory& inventory, int32_t entry);
+/// Marks file entry `entry`, used under the name `usedAs`, and the
+/// directories of that name.
+void MarkFileUsed(Inventory& inventory, int32_t entry, std::string_view usedAs);
 
-/// Marks the target's directory and every inventoried directory above it, and
-/// the target file itself when the inventory holds it. True when `path` is one
-/// of the site's files.
+/// Marks the target's directories (see MarkDirectoriesOf), and the target
+/// file itself when the inventory holds it under any name. True when `path`
+/// is one of the site's files.
 bool MarkUsed(Inventory& inventory, std::string_view path);
 
 /// Marks the root page's own inventory entry, and no directory by it: the

@@ -20,6 +20,8 @@ class OutputFile {
   ~OutputFile();  ///< removes the temporary file unless committed
 
   std::FILE* stream() { return stream_; }
+  /// The hidden temporary file's path, empty when the report is written in place.
+  const std::string& temporaryPath() const { return tempPath_; }
 
   /// Flushes, syncs and renames the temporary file to its destination; false
   /// with `why` set when that fails (the temporary file is then removed).

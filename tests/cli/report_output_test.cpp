@@ -253,6 +253,43 @@ TEST(ReportOutputTest, CheckCutShortByMaxPagesIsNoSuccess) {
   EXPECT_EQ(within.err.find("incomplete"), std::string::npos) << within.err;
 }
 
+// The run's own files are not the site's: the config file read, the report
+// and its hidden temporary file are never listed as unused, in a first run or
+// in one that replaces the report of the last, nor is the temporary file
+// inventoried.
+TEST(ReportOutputTest, TheReportDoesNotListItsOwnFiles) {
+  TempDir site;
+  const std::string index = site.Write("index.html", "<a href=\"sub/\">x</a>\n");
+  site.Write("sub/index.html", "");
+  site.Write("left.gif", "x");
+  site.Write("vestrel.toml", "orphans = true\n");
+  site.Write("sub/named.toml", "fragments = true\n");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const ProcessResult found =
+        Check({"--format", "json", "--output", site.dir() + "report.json", index});
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    const json report = json::parse(ReadFile(site.dir() + "report.json"));
+    std::vector<std::string> unused;
+    for (const json& file : report["unusedFiles"]) unused.push_back(file["relative"]);
+    // The text report of the first run is another run's file.
+    std::vector<std::string> expected = {"left.gif", "sub/named.toml"};
+    if (run == 1) expected.push_back("sub/report.txt");
+    EXPECT_EQ(unused, expected);
+
+    const ProcessResult named = Check({"--config", site.dir() + "sub/named.toml", "--output",
+                                       site.dir() + "sub/report.txt", index});
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    const std::string text = ReadFile(site.dir() + "sub/report.txt");
+    EXPECT_NE(text.find(site.dir() + "left.gif\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(site.dir() + "vestrel.toml\n"), std::string::npos) << text;
+    for (const char* own : {"sub/named.toml", "sub/report.txt", "sub/.report.txt."})
+      EXPECT_EQ(text.find(site.dir() + own), std::string::npos) << own << "\n" << text;
+  }
+  EXPECT_EQ(DirectoryNames(site.dir() + "sub"),
+            (std::vector<std::string>{"index.html", "named.toml", "report.txt"}));
+}
+
 // Hostile names and links through every format on the command line: no
 // crash, and the same exit status.
 TEST(ReportFormatTest, HostileSiteInEveryFormat) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "engine/inventory_paths.h"
 #include "engine/usage_marks.h"
 #include "engine_tables.h"
 #include "support/temp_dir.h"
@@ -29,6 +30,17 @@ class InventoryTest : public ::testing::Test {
   /// Valid directory entries, relative to the root ("" is the root itself).
   Strings Dirs() const { return Relative(inventory().dirs, inventory().dirCount); }
   Strings Files() const { return Relative(inventory().files, inventory().fileCount); }
+  Strings Aliases() const {
+    return Relative(inventory().aliases, static_cast<int32_t>(inventory().aliases.size()));
+  }
+
+  /// The file entry `relative` names, through any alias, or -1.
+  int32_t FileAt(const std::string& relative) const {
+    return FindInventoryFile(inventory(), root() + relative);
+  }
+  int32_t FileEntry(const std::string& relative) const {
+    return inventory().fileIndex.Find(inventory().files, root() + relative);
+  }
 
   Strings Relative(const std::vector<std::string>& table, int32_t count) const {
     Strings relative;
@@ -91,8 +103,9 @@ TEST_F(InventoryTest, LinksOutsideTheSiteAreWalkedOnlyWhenAsked) {
 
   ASSERT_TRUE(BuildSiteInventory(inventory(), root(), engine_.notices, TableLimits::None(),
                                  /*walkOutside=*/false));
-  EXPECT_EQ(Dirs(), (Strings{"", "alias/", "real/"}));
-  EXPECT_EQ(Files(), (Strings{"alias/a.gif", "real/a.gif"}));
+  EXPECT_EQ(Dirs(), (Strings{"", "real/"}));
+  EXPECT_EQ(Files(), (Strings{"real/a.gif"}));
+  EXPECT_EQ(Aliases(), Strings{"alias/"});
   ASSERT_EQ(Messages().size(), 2u);
   EXPECT_EQ(Messages()[0].text,
             root() + "out/ leads outside the site, to " + outside.dir() + "elsewhere/: not walked");
@@ -102,8 +115,8 @@ TEST_F(InventoryTest, LinksOutsideTheSiteAreWalkedOnlyWhenAsked) {
   engine_.notices.clear();
   fs::remove(root() + "slash");
   ASSERT_TRUE(Walk());
-  EXPECT_EQ(Dirs(), (Strings{"", "alias/", "out/", "real/"}));
-  EXPECT_EQ(Files(), (Strings{"alias/a.gif", "out/x.gif", "real/a.gif"}));
+  EXPECT_EQ(Dirs(), (Strings{"", "real/", "out/"}));
+  EXPECT_EQ(Files(), (Strings{"real/a.gif", "out/x.gif"}));
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -146,7 +159,7 @@ TEST_F(InventoryTest, ANewWalkReplacesTheInventoryWithMarksCleared) {
   EXPECT_TRUE(MarkUsed(inventory(), root() + "new/kept.gif"));
 }
 
-TEST_F(InventoryTest, WalksEveryNameOfADirectoryButNeverACycle) {
+TEST_F(InventoryTest, WalksEachRealDirectoryOnceButNeverACycle) {
   TempDir outside;
   outside.Write("shared.gif", "x");
   tmp_.Write("index.html", "x");
@@ -158,16 +171,84 @@ TEST_F(InventoryTest, WalksEveryNameOfADirectoryButNeverACycle) {
   fs::create_symlink(root() + "nowhere", root() + "dangling");
 
   EXPECT_TRUE(Walk());
-  // Links back to the root are not walked; sub2/ is a second name for sub/.
-  EXPECT_EQ(Dirs(), (Strings{"", "alias/", "sub/", "sub2/"}));
-  EXPECT_EQ(Files(), (Strings{"dangling", "index.html", "alias/shared.gif", "sub/page.html",
-                              "sub2/page.html"}));
-  // The second name's entries keep their marks with the first name's.
-  const Inventory& walked = inventory();
-  for (int32_t i = 0; i < walked.dirCount; ++i)
-    EXPECT_EQ(walked.dirMarkedAt[i], walked.dirs[i] == root() + "sub2/" ? 2 : i) << i;
-  for (int32_t i = 0; i < walked.fileCount; ++i)
-    EXPECT_EQ(walked.fileMarkedAt[i], walked.files[i] == root() + "sub2/page.html" ? 3 : i) << i;
+  // Links back to the root are not walked; sub2/ is a second name for sub/,
+  // and alias/ the only name of a directory outside.
+  EXPECT_EQ(Dirs(), (Strings{"", "sub/", "alias/"}));
+  EXPECT_EQ(Files(), (Strings{"dangling", "index.html", "sub/page.html", "alias/shared.gif"}));
+  EXPECT_EQ(Aliases(), Strings{"sub2/"});
+  // A path through the second name finds the file under the first.
+  EXPECT_EQ(FileAt("sub2/page.html"), FileEntry("sub/page.html"));
+  EXPECT_EQ(FindInventoryDir(inventory(), root() + "sub2/"), 1);
+  for (const char* cycle : {"sub/loop/index.html", "!up/index.html", "sub2/loop/sub/page.html"})
+    EXPECT_EQ(FileAt(cycle), -1) << cycle;
+}
+
+// A link back to a directory the path has passed through is not followed,
+// whichever names the path took: a/l/ is b/, so a/l/x/back/ leads back to a/.
+TEST_F(InventoryTest, APathThroughAliasesNeverLeadsBackToADirectoryItPassed) {
+  tmp_.Write("a/f.gif", "x");
+  tmp_.MakeDir("b/x");
+  fs::create_directory_symlink("../b", root() + "a/l");
+  fs::create_directory_symlink("../../a", root() + "b/x/back");
+
+  ASSERT_TRUE(Walk());
+  EXPECT_EQ(Dirs(), (Strings{"", "a/", "b/", "b/x/"}));
+  EXPECT_EQ(Aliases(), (Strings{"a/l/", "b/x/back/"}));
+  EXPECT_EQ(FileAt("b/x/back/f.gif"), FileEntry("a/f.gif"));
+  EXPECT_EQ(FileAt("a/l/x/back/f.gif"), -1);
+  EXPECT_EQ(InventoryNameOf(inventory(), root() + "a/l/x/none.gif"), root() + "b/x/none.gif");
+
+  // A use through an alias marks the directories of that name as well.
+  EXPECT_TRUE(MarkUsed(inventory(), root() + "b/x/back/f.gif"));
+  EXPECT_TRUE(inventory().fileUsed[FileEntry("a/f.gif")]);
+  for (int32_t i = 0; i < inventory().dirCount; ++i) EXPECT_TRUE(inventory().dirUsed[i]) << i;
+}
+
+// Each level of the chain holds two links to the next: the deepest directory
+// has 2^31 names. Each real directory is walked once, its names kept as the
+// link entries they are, and a path through any of them still finds a file.
+TEST_F(InventoryTest, AChainOfLinksIsWalkedOnceAndFoundThroughAnyPath) {
+  constexpr int kLevels = 31;
+  const auto level = [](int n) { return "n" + std::to_string(n); };
+  for (int n = 1; n <= kLevels; ++n) tmp_.Write(level(n) + "/f.gif", "x");
+  for (int n = 0; n < kLevels; ++n) {
+    const std::string dir = n == 0 ? root() : root() + level(n) + "/";
+    const std::string next = (n == 0 ? "" : "../") + level(n + 1);
+    fs::create_directory_symlink(next, dir + "l1");
+    fs::create_directory_symlink(next, dir + "l2");
+  }
+
+  ASSERT_TRUE(BuildSiteInventory(inventory(), root(), engine_.notices));  // the window's limits
+  EXPECT_EQ(inventory().dirCount, kLevels + 1);
+  EXPECT_EQ(inventory().fileCount, kLevels);
+  EXPECT_EQ(inventory().aliases.size(), size_t{2 * kLevels});
+  EXPECT_TRUE(Messages().empty());
+
+  std::string deep;
+  for (int n = 1; n <= kLevels; ++n) deep += n % 3 == 0 ? "l1/" : "l2/";
+  EXPECT_EQ(FileAt(deep + "f.gif"), FileEntry(level(kLevels) + "/f.gif"));
+  EXPECT_EQ(FileAt(deep + "l1/f.gif"), -1);  // the last level holds no link
+  EXPECT_TRUE(MarkUsed(inventory(), root() + deep + "f.gif"));
+  for (int32_t i = 0; i < inventory().dirCount; ++i) EXPECT_TRUE(inventory().dirUsed[i]) << i;
+}
+
+// The run's own files are known by their real directory and name, whatever
+// path names them: a temporary one is left out, the others recorded.
+TEST_F(InventoryTest, TheRunsOwnFilesAreRecognisedThroughAnyPath) {
+  TempDir elsewhere;
+  tmp_.Write("index.html", "x");
+  tmp_.Write("sub/report.json", "{}");
+  tmp_.Write("sub/.report.json.Ab12Cd", "");
+  tmp_.Write("vestrel.toml", "");
+  fs::create_directory_symlink(root() + "sub", elsewhere.dir() + "out");
+  const std::vector<OwnFile> own = {{elsewhere.dir() + "out/report.json"},
+                                    {elsewhere.dir() + "out/.report.json.Ab12Cd", true},
+                                    {root() + "vestrel.toml"},
+                                    {elsewhere.dir() + "gone.toml"}};
+
+  ASSERT_TRUE(BuildSiteInventory(inventory(), root(), engine_.notices, {}, true, own));
+  EXPECT_EQ(Files(), (Strings{"index.html", "vestrel.toml", "sub/report.json"}));
+  EXPECT_EQ(inventory().ownEntries, (std::vector<int32_t>{1, 2}));
 }
 
 /// While it lives, file access is checked as an unprivileged user, so that a

@@ -370,5 +370,26 @@ TEST_F(SiteCheckTest, AnUnusedDirectoryWithTwoNamesIsListedOnceUnderItsOwnName) 
                    Path(""), Path("v2/"), "", std::string(kUnusedDirCount) + "2", "", kEnd}));
 }
 
+// A page with two names is read once, under the name the first link used, so
+// that its own links resolve from there; a fragment through the other name
+// is judged against that one reading.
+TEST_F(SiteCheckTest, APageWithTwoNamesIsReadOnceUnderTheFirstNameUsed) {
+  site.Write("v2/page.html", "<a id=\"here\"></a><img src=\"gone.gif\">\n");
+  std::filesystem::create_directory_symlink("v2", Path("latest"));
+  site.Write("index.html",
+             "<a href=\"latest/page.html\">\n"
+             "<a href=\"v2/page.html#here\">\n"
+             "<a href=\"v2/page.html#nowhere\">\n");
+  Select("index.html");
+  options.listUnused = false;
+  options.scan = ScanMode::kFull;
+  options.fragments = true;
+  const Lines lines = Run();
+  EXPECT_EQ(summary.pagesScanned, 2);
+  EXPECT_EQ(summary.brokenLinks, 1);
+  EXPECT_EQ(summary.missingFragments, 1);
+  EXPECT_EQ(lines[1], Broken("latest/page.html", 0, "latest/gone.gif"));
+}
+
 }  // namespace
 }  // namespace vestrel

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/inventory_paths.h"
 #include "file_access.h"
 #include "hostile_site.h"
 
@@ -68,10 +69,13 @@ TEST_F(HostileTree, SymbolicLinkCycleEndsTheWalkAndTheCheck) {
   fs::create_directory_symlink("a", root() + "c");        // a second name for a/
 
   ASSERT_EQ(check_.Select(index), RootPage::kReady);
-  // Every name but the link back to the root, which is its own ancestor;
-  // the self-link cannot be followed and is a file.
-  EXPECT_EQ(Dirs(), (Strings{"", "a/", "c/"}));
-  EXPECT_EQ(Files(), (Strings{"b", "index.html", "a/x.html", "c/x.html"}));
+  // Each real directory once, under the name that passes through no link:
+  // c/ is an alias of a/, the link back to the root (its own ancestor) is
+  // left out, and the self-link cannot be followed and is a file.
+  EXPECT_EQ(Dirs(), (Strings{"", "a/"}));
+  EXPECT_EQ(Files(), (Strings{"b", "index.html", "a/x.html"}));
+  EXPECT_EQ(check_.tables.inventory.aliases, Strings{root() + "c/"});
+  EXPECT_GE(FindInventoryFile(check_.tables.inventory, root() + "c/x.html"), 0);
 
   // Through the cycle every page links a page one loop deeper, which is on
   // disk but not in the inventory: broken, queued and scanned, until the
