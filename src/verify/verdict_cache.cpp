@@ -102,6 +102,10 @@ bool ParseCache(const std::string& text, std::map<std::string, int64_t>& confirm
   return true;
 }
 
+/// What OpenLocked gives for a device or FIFO: no lock, and nothing to read
+/// again (a FIFO held open here would be its own reader).
+constexpr int kNothingToLock = -2;
+
 /// Opens the cache at `path` (made empty when missing) and, when it is a
 /// regular file, takes an exclusive lock on it, released when the
 /// descriptor is closed. The lock is on the file the name holds once it is
@@ -115,7 +119,10 @@ int OpenLocked(const std::string& path, std::string& why) {
       return -1;
     }
     struct stat held {};
-    if (fstat(fd, &held) == 0 && !S_ISREG(held.st_mode)) return fd;  // nothing to lock
+    if (fstat(fd, &held) == 0 && !S_ISREG(held.st_mode)) {
+      close(fd);
+      return kNothingToLock;
+    }
     int locked;
     while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }
@@ -192,12 +199,12 @@ void VerdictCache::Record(const std::string& url, bool confirmed, Time now) {
 bool VerdictCache::Save(Time now, std::string& why) const {
   if (leftAlone_) return true;
   const Descriptor lock(OpenLocked(path_, why));
-  if (lock.fd() < 0) return false;
+  if (lock.fd() == -1) return false;
   // What the file holds now: this run's load, or another run's save since.
   std::string text;
   std::map<std::string, int64_t> merged;
   std::string damaged;
-  if (!ReadCacheText(lock.fd(), text)) {
+  if (lock.fd() != kNothingToLock && !ReadCacheText(lock.fd(), text)) {
     why = path_ + ": cannot be read: " + std::strerror(errno);
     return false;
   }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -151,7 +152,7 @@ TEST_F(VerdictCacheTest, AMissingFileIsMadeOwnerOnlyAndAReplacedOneKeepsItsMode)
   umask(mask);
 }
 
-TEST_F(VerdictCacheTest, ALinkIsFollowedAndADeviceWrittenAsItIs) {
+TEST_F(VerdictCacheTest, ALinkIsFollowedAndAFifoOrDeviceWrittenAsItIs) {
   dir.MakeDir("real");
   ASSERT_EQ(symlink("real/verdicts.json", Path().c_str()), 0);  // dangling: made
   VerdictCache cache(Path(), hours(24));
@@ -162,6 +163,20 @@ TEST_F(VerdictCacheTest, ALinkIsFollowedAndADeviceWrittenAsItIs) {
   lstat(Path().c_str(), &status);
   EXPECT_TRUE(S_ISLNK(status.st_mode));
   EXPECT_TRUE(Written()["confirmed"].contains("http://a.example/"));
+
+  // A FIFO is written to its reader: the whole cache, more than a pipe holds.
+  const std::string fifo = dir.dir() + "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream pipe(fifo, std::ios::binary);
+    received.assign(std::istreambuf_iterator<char>(pipe), {});
+  });
+  VerdictCache toFifo(fifo, hours(24));
+  for (int i = 0; i < 5000; ++i) toFifo.Record("http://a.example/" + std::to_string(i), true, now);
+  EXPECT_TRUE(toFifo.Save(now, why)) << why;
+  reader.join();
+  EXPECT_EQ(nlohmann::json::parse(received)["confirmed"].size(), 5000u);
 
   const std::string null = dir.dir() + "null";  // a copy of /dev/null
   if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
