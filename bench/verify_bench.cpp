@@ -6,7 +6,9 @@
 // - the same servers one request at a time, over fewer links: the time per
 //   link, and what 1,000 would take;
 // - 10,000 records of 100 URLs: exactly 100 requests;
-// - 1,000 distinct links to one server that answers at once: the overhead.
+// - 1,000 distinct links to one server that answers at once: the overhead;
+// - a verdict cache of 200,000 URLs saved over one of 200,000: the cost of
+//   the merge under the lock and of the writing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,8 +22,10 @@
 #include "engine/notices.h"
 #include "engine/report_sink.h"
 #include "engine/text_report.h"
+#include "support/temp_dir.h"
 #include "verify/link_verification.h"
 #include "verify/scripted_server.h"
+#include "verify/verdict_cache.h"
 
 namespace vestrel {
 namespace {
@@ -180,6 +184,36 @@ void BM_InstantLinks(benchmark::State& bench) {
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_InstantLinks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_SaveLargeCache(benchmark::State& bench) {
+  constexpr int kUrls = 200'000;
+  const testing::TempDir dir;
+  const std::string path = dir.dir() + "verdicts.json";
+  const auto now = std::chrono::system_clock::now();
+  {
+    VerdictCache earlier(path, std::chrono::hours(24));
+    for (int i = 0; i < kUrls; ++i)
+      earlier.Record("https://earlier.example/page/" + std::to_string(i), true, now);
+    std::string why;
+    if (!earlier.Save(now, why)) bench.SkipWithError(why.c_str());
+  }
+  VerdictCache cache(path, std::chrono::hours(24));
+  for (int i = 0; i < kUrls; ++i)
+    cache.Record("https://this-run.example/page/" + std::to_string(i), true, now);
+  for (auto _ : bench) {
+    std::string why;
+    if (!cache.Save(now, why)) bench.SkipWithError(why.c_str());
+    // The next round merges with the earlier run's 200,000 again.
+    bench.PauseTiming();
+    VerdictCache earlier(path, std::chrono::hours(24));
+    for (int i = 0; i < kUrls; ++i)
+      earlier.Record("https://this-run.example/page/" + std::to_string(i), false, now);
+    earlier.Save(now, why);
+    bench.ResumeTiming();
+  }
+  bench.counters["entries"] = 2 * kUrls;
+}
+BENCHMARK(BM_SaveLargeCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace vestrel

@@ -120,10 +120,9 @@ enum class ExternalResult {
 };
 
 /// Verifies the external links as the options ask; the verdict cache, when
-/// there is one, is read before and written after, a failure of either
-/// being a warning.
-VerifySummary Verify(const CliOptions& options, CheckTables& tables, VerificationFindings& report,
-                     Terminal& terminal, std::FILE* err) {
+/// there is one, is written after, a failure being a warning.
+VerifySummary Verify(const CliOptions& options, VerdictCache* cache, CheckTables& tables,
+                     VerificationFindings& report, Terminal& terminal, std::FILE* err) {
   HttpClient http;
   http.headers.userAgent = options.userAgent;
   http.accepted = options.accept;
@@ -132,12 +131,7 @@ VerifySummary Verify(const CliOptions& options, CheckTables& tables, Verificatio
   VerifyOptions verify;
   verify.jobs = options.jobs;
   verify.perHost = options.perHost;
-  std::optional<VerdictCache> cache;
-  if (options.cacheFile) {
-    cache.emplace(*options.cacheFile, std::chrono::seconds(options.cacheAgeSeconds));
-    if (const std::string why = cache->Load(); !why.empty()) Complain(err, "--cache: " + why);
-    verify.cache = &*cache;
-  }
+  verify.cache = cache;
   VerifyProgressLine progress(terminal.progress());
   const VerifySummary summary =
       VerifyExternalLinks(tables.external, http, report, terminal.notices(), progress, verify);
@@ -149,11 +143,11 @@ VerifySummary Verify(const CliOptions& options, CheckTables& tables, Verificatio
 /// The external-link steps after the check: the verification, then the
 /// listings (in the text report only: a machine format carries the verdicts
 /// itself). After an interrupted verification no listing follows.
-ExternalResult RunExternalSteps(const CliOptions& options, CheckTables& tables,
+ExternalResult RunExternalSteps(const CliOptions& options, VerdictCache* cache, CheckTables& tables,
                                 VerificationFindings& report, Terminal& terminal, std::FILE* err) {
   ExternalResult result = ExternalResult::kDone;
   if (options.verify) {
-    const VerifySummary summary = Verify(options, tables, report, terminal, err);
+    const VerifySummary summary = Verify(options, cache, tables, report, terminal, err);
     if (summary.stopped) return ExternalResult::kInterrupted;
     if (summary.unconfirmed > 0) result = ExternalResult::kUnconfirmed;
   }
@@ -280,6 +274,18 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     }
     out = outputFile->stream();
   }
+  // The verdict cache too: read, and its file found writable, before the
+  // check. A file that is not this cache is left alone and the run goes on
+  // without one.
+  std::optional<VerdictCache> cache;
+  if (options.verify && options.cacheFile) {
+    cache.emplace(*options.cacheFile, std::chrono::seconds(options.cacheAgeSeconds));
+    std::string message;
+    const VerdictCache::Opened opened = cache->Load(message);
+    if (!message.empty()) Complain(err, "--cache: " + message);
+    if (opened == VerdictCache::Opened::kUnwritable) return kExitCannotRun;
+    if (opened == VerdictCache::Opened::kLeftAlone) cache.reset();
+  }
 
   Terminal terminal(options, out, err);
   CheckTables tables;
@@ -293,6 +299,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     if (!outputFile->temporaryPath().empty())
       tables.ownFiles.push_back({outputFile->temporaryPath(), /*temporary=*/true});
   }
+  if (cache) tables.ownFiles.push_back({*options.cacheFile});
   // A partial inventory would report false broken links: do not run on it.
   if (SelectRootPage(tables, *rootPage, terminal.notices()) != RootPage::kReady) {
     if (interrupts.Take()) return Stopped(terminal);
@@ -334,7 +341,8 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
   // The last pages' Ctrl-C, or one during the sections after the scan.
   if (interrupts.Take()) return Stopped(terminal);
-  const ExternalResult external = RunExternalSteps(options, tables, verdicts, terminal, err);
+  const ExternalResult external =
+      RunExternalSteps(options, cache ? &*cache : nullptr, tables, verdicts, terminal, err);
   // The verification has said that it stopped. A machine format is valid
   // only whole: a stopped verification writes none, and no report file.
   if (external == ExternalResult::kInterrupted) {

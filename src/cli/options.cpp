@@ -489,10 +489,11 @@ Options:
                      times as long
   --jobs N           requests under way at once (default: 16)
   --per-host N       of those, to any one host (default: 2)
-  --cache FILE       keep the confirmed URLs with their time in FILE (JSON) and
-                     do not ask again for those confirmed within --cache-age;
-                     unconfirmed ones are always asked again. A missing,
-                     corrupt or foreign FILE is ignored with a warning
+  --cache FILE       keep the confirmed URLs with their time in FILE (JSON,
+                     mode 0600) and do not ask again for those confirmed
+                     within --cache-age; unconfirmed ones are always asked
+                     again. A missing FILE is made; one that is not such a
+                     cache is left as it is, with a warning
   --cache-age AGE    how long a cached confirmation holds: a number with s, m,
                      h or d (default: 1d)
   --reasons          in the text report, follow each 不明 link with a tab and
@@ -519,7 +520,8 @@ Options:
                      below), json, sarif, junit, github (workflow commands),
                      markdown or html; see docs/report-formats.md
   --output FILE      write the report to FILE instead of stdout; FILE appears
-                     only once the report is complete
+                     only once the report is complete (a link is followed, a
+                     device or FIFO written as it is)
   --threads N        read and extract pages on N threads ahead of the check of
                      their links (default: one per core); the report is the
                      same for every N

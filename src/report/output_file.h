@@ -1,40 +1,36 @@
-// A report file that appears only complete: written to a temporary file in
-// the destination's directory and renamed into place at the end, so that an
-// interrupted run never leaves half a report under the name asked for.
+// The report file: it appears only complete, written as a FileReplacement
+// (a temporary file renamed into place at the end, or a device, FIFO or
+// socket written as it is), so that an interrupted run never leaves half a
+// report under the name asked for, nor destroys what the name held.
 #pragma once
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "engine/file_replacement.h"
+
 namespace vestrel::report {
 
 class OutputFile {
  public:
-  /// Creates the temporary file for `path` (relative to the working
-  /// directory); null, with `why` set, when it cannot be created.
+  /// Opens the report's destination `path` (relative to the working
+  /// directory); null, with `why` set, when it cannot be written.
   static std::unique_ptr<OutputFile> Open(const std::string& path, std::string& why);
 
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile();  ///< removes the temporary file unless committed
+  std::FILE* stream() { return file_->stream(); }
+  /// The hidden temporary file's path; empty when the report is written in
+  /// place (a device, FIFO or socket).
+  const std::string& temporaryPath() const { return file_->temporaryPath(); }
 
-  std::FILE* stream() { return stream_; }
-  /// The hidden temporary file's path, empty when the report is written in place.
-  const std::string& temporaryPath() const { return tempPath_; }
-
-  /// Flushes, syncs and renames the temporary file to its destination; false
-  /// with `why` set when that fails (the temporary file is then removed).
-  bool Commit(std::string& why);
+  /// Flushes the report and puts it in place; false with `why` set when that
+  /// fails (the destination is then left as it was).
+  bool Commit(std::string& why) { return file_->Commit(why); }
 
  private:
-  OutputFile(std::string path, std::string tempPath, std::FILE* stream)
-      : path_(std::move(path)), tempPath_(std::move(tempPath)), stream_(stream) {}
-  void Discard();
+  explicit OutputFile(std::unique_ptr<FileReplacement> file) : file_(std::move(file)) {}
 
-  std::string path_;
-  std::string tempPath_;
-  std::FILE* stream_ = nullptr;
+  std::unique_ptr<FileReplacement> file_;  ///< removes the temporary file unless committed
 };
 
 }  // namespace vestrel::report

@@ -1,11 +1,13 @@
 // The verdicts kept across runs: each URL that a verification confirmed, with
 // the time it did, in a JSON file read before the verification and written
-// whole, atomically, after it. Unconfirmed URLs are not kept: they are always
-// asked again.
+// whole, atomically, after it, merged under a lock with what another run
+// saved meanwhile. Unconfirmed URLs are not kept: they are always asked again.
+// A file that is not recognisably this cache is never written.
 #pragma once
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 
 namespace vestrel {
@@ -14,25 +16,39 @@ class VerdictCache {
  public:
   using Time = std::chrono::system_clock::time_point;
 
+  /// What Load found.
+  enum class Opened {
+    kReady,       ///< read, or to be made: saved at the end
+    kLeftAlone,   ///< not this program's cache, or unreadable: never written
+    kUnwritable,  ///< this cache, or none yet, but it cannot be written
+  };
+
   /// An empty cache for `path`, in which a confirmation holds for `maxAge`.
   VerdictCache(std::string path, std::chrono::seconds maxAge);
 
-  /// Reads the file. A missing, unreadable, corrupt or foreign file leaves
-  /// the cache empty; the text returned then says why (else it is empty).
-  std::string Load();
+  /// Reads the file. A missing file is made at the first save (mode 0600
+  /// less the umask: its URLs may hold passwords); a damaged one of this
+  /// program starts empty and is rewritten; anything else is left alone and
+  /// the cache stays empty. `message` says what the user should be told
+  /// (empty when nothing).
+  Opened Load(std::string& message);
   /// True when `url` was confirmed less than the maximum age before `now`.
   bool Holds(const std::string& url, Time now) const;
   /// This run's verdict for `url`: a confirmation is kept with its time, a
   /// failure drops what was kept.
   void Record(const std::string& url, bool confirmed, Time now);
-  /// Writes the confirmations that still hold at `now`, replacing the file
-  /// at once; false when it cannot, with the reason in `why`.
+  /// Writes the confirmations that still hold at `now`: under a lock, those
+  /// the file holds now (another run may have saved meanwhile) with this
+  /// run's verdicts over them, replacing the file at once. Writes nothing
+  /// when Load left the file alone. False when it cannot, with `why` set.
   bool Save(Time now, std::string& why) const;
 
  private:
   std::string path_;
   std::chrono::seconds maxAge_;
   std::map<std::string, int64_t> confirmed_;  ///< URL, seconds since the epoch
+  std::set<std::string> recorded_;            ///< the URLs this run has a verdict for
+  bool leftAlone_ = false;
 };
 
 }  // namespace vestrel

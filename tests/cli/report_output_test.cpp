@@ -2,7 +2,11 @@
 // sites: the text report unchanged, each machine format carrying what the
 // text report has, and a report file that appears only complete.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -144,26 +148,67 @@ TEST(ReportOutputTest, ReportGoesToTheFileRelativeToTheWorkingDirectory) {
   }
 }
 
-TEST(ReportOutputTest, ReplacesAnOldReport) {
+TEST(ReportOutputTest, ReplacesAnOldReportKeepingItsPermissions) {
   TempDir work;
   const std::string path = work.Write("report.json", "old");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const ProcessResult r = Check({"--output", path, "--format", "json", kSampleArgs.back()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(json::accept(ReadFile(path)));
+  EXPECT_EQ(fs::status(path).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// What the name holds stays what it is: a link stays a link (the file it
+// names gets the report), a device stays a device.
+TEST(ReportOutputTest, WritesThroughALinkAndIntoADeviceWithoutReplacingThem) {
+  TempDir work;
+  work.MakeDir("reports");
+  fs::create_symlink("reports/links.json", work.dir() + "latest.json");  // dangling: made
+  const ProcessResult viaLink =
+      Check({"--output", work.dir() + "latest.json", "--format", "json", kSampleArgs.back()});
+  EXPECT_EQ(viaLink.exitCode, 1);
+  EXPECT_TRUE(fs::is_symlink(work.dir() + "latest.json"));
+  EXPECT_TRUE(json::accept(ReadFile(work.dir() + "reports/links.json")));
+  EXPECT_EQ(DirectoryNames(work.dir() + "reports"), std::vector<std::string>{"links.json"});
+
+  const std::string null = work.dir() + "null";  // a copy of /dev/null, never the machine's
+  if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "mknod is not permitted here: " << std::strerror(errno);
+  const ProcessResult toNull = Check({"--output", null, "--format", "json", kSampleArgs.back()});
+  EXPECT_EQ(toNull.exitCode, 1);
+  EXPECT_EQ(toNull.out, "");
+  EXPECT_EQ(toNull.err, viaLink.err);
+  struct stat status {};
+  ASSERT_EQ(lstat(null.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+  EXPECT_EQ(status.st_rdev, makedev(1, 3));
+  EXPECT_EQ(DirectoryNames(work.dir()),
+            (std::vector<std::string>{"latest.json", "null", "reports"}));
 }
 
 TEST(ReportOutputTest, UnwritableDestinationExitsWithTwoBeforeTheCheck) {
   TempDir work;
   work.Write("file", "x");
-  for (const std::string& path : {work.dir() + "no-such-dir/report.json",
-                                  work.dir() + "file/report.json", work.dir() + "dir/"}) {
+  work.MakeDir("dir");
+  std::vector<std::string> paths = {work.dir() + "no-such-dir/report.json",
+                                    work.dir() + "file/report.json", work.dir() + "dir/",
+                                    work.dir() + "dir"};
+  // Root writes to a read-only file: the file replacement's own test checks
+  // that case as an unprivileged user.
+  if (geteuid() != 0) {
+    fs::permissions(work.dir() + "file", fs::perms::owner_read);
+    paths.push_back(work.dir() + "file");
+  }
+  for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     const ProcessResult r = Check({"--output", path, "--format", "json", kSampleArgs.back()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("vestrel-check: --output: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find("終了"), std::string::npos) << "the check ran: " << r.err;
-    EXPECT_EQ(DirectoryNames(work.dir()), std::vector<std::string>{"file"});
+    EXPECT_EQ(DirectoryNames(work.dir()), (std::vector<std::string>{"dir", "file"}));
+    EXPECT_EQ(ReadFile(work.dir() + "file"), "x");
   }
 }
 

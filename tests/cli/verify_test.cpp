@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -243,7 +244,11 @@ TEST_F(VerifyCommandTest, TheCacheSparesTheNextRunItsRequests) {
   const std::string cache = site.dir() + "verdicts.json";
   const ProcessResult first = Check({"--verify", "--cache", cache, index});
   EXPECT_EQ(first.exitCode, 3);
-  EXPECT_THAT(first.err, HasSubstr("--cache: " + cache + ": cannot be read"));  // none yet
+  EXPECT_THAT(first.err, HasSubstr("--cache: " + cache + ": not found; a new cache is made"));
+  // Owner-only (the umask takes from it, never adds): its URLs may hold passwords.
+  struct stat status {};
+  ASSERT_EQ(stat(cache.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0077, 0u);
   const ProcessResult second = Check({"--verify", "--cache", cache, index});
   EXPECT_EQ(second.exitCode, 3);
   EXPECT_THAT(second.err, Not(HasSubstr("--cache")));
@@ -255,16 +260,40 @@ TEST_F(VerifyCommandTest, TheCacheSparesTheNextRunItsRequests) {
   EXPECT_EQ(server.Requests("/ok"), 2);
 }
 
-TEST_F(VerifyCommandTest, ACorruptCacheIsIgnoredWithOneWarning) {
+// A file that is not recognisably this cache is never written over.
+TEST_F(VerifyCommandTest, AFileThatIsNotTheCacheIsLeftAloneWithOneWarning) {
   server.Handle("/ok", Answer(Response(200, "")));
-  const std::string cache = site.Write("verdicts.json", "{\"vestrelVerdictCache\": 1, \"con");
+  const struct {
+    const char* name;
+    const char* content;
+    const char* warning;
+  } cases[] = {
+      {"package.json", R"({"name": "site", "version": "1.0.0"})", "not a verdict cache"},
+      {"verdicts.json", "{\"vestrelVerdictCache\": 1, \"con", "not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cache = site.Write(c.name, c.content);
+    const ProcessResult r = Check({"--verify", "--cache", cache, Site({"/ok"})});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err.find("--cache"), r.err.rfind("--cache")) << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.warning));
+    EXPECT_THAT(r.err, HasSubstr("left as it is, and the run goes on without a cache"));
+    std::ifstream kept(cache);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.content);
+  }
+  EXPECT_EQ(server.Requests("/ok"), 2);
+}
+
+// Refused even as root: a path through a regular file.
+TEST_F(VerifyCommandTest, ACacheThatCannotBeWrittenStopsTheRunBeforeTheCheck) {
+  site.Write("file", "x");
+  const std::string cache = site.dir() + "file/verdicts.json";
   const ProcessResult r = Check({"--verify", "--cache", cache, Site({"/ok"})});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err.find("--cache"), r.err.rfind("--cache")) << r.err;
-  EXPECT_THAT(r.err, HasSubstr("not valid JSON"));
-  EXPECT_EQ(server.Requests("/ok"), 1);
-  std::ifstream written(cache);
-  EXPECT_TRUE(nlohmann::json::accept(written));  // rewritten whole
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_THAT(r.err, HasSubstr("--cache: " + cache + ": Not a directory"));
+  EXPECT_TRUE(server.Received().empty());
 }
 
 TEST_F(VerifyCommandTest, ProgressLineShowsTheLinkAndTheClientsLatestText) {

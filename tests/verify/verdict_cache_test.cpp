@@ -1,16 +1,21 @@
-// The verdict cache's file: what it keeps, how long a verdict holds, and
-// every file it does not understand ignored with one warning.
+// The verdict cache's file: what it keeps, how long a verdict holds, every
+// file it does not understand left alone with one warning, its mode, and two
+// runs that save the same file keeping each other's verdicts.
 #include "verify/verdict_cache.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace vestrel {
 namespace {
@@ -23,11 +28,24 @@ class VerdictCacheTest : public ::testing::Test {
  protected:
   std::string Path() const { return dir.dir() + "verdicts.json"; }
 
-  /// A cache loaded from the file as it stands; its warning in `warning`.
-  VerdictCache Loaded(std::string& warning) const {
+  /// A cache loaded from the file as it stands; what Load said in `warning`.
+  VerdictCache Loaded(std::string& warning, VerdictCache::Opened& opened) const {
     VerdictCache cache(Path(), hours(24));
-    warning = cache.Load();
+    opened = cache.Load(warning);
     return cache;
+  }
+
+  std::string Content() const {
+    std::ifstream file(Path(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+
+  nlohmann::json Written() const { return nlohmann::json::parse(Content()); }
+
+  mode_t Mode() const {
+    struct stat status {};
+    stat(Path().c_str(), &status);
+    return status.st_mode & 07777;
   }
 
   testing::TempDir dir;
@@ -45,7 +63,9 @@ TEST_F(VerdictCacheTest, ConfirmationsSurviveARunAndHoldForTheirAge) {
   ASSERT_TRUE(cache.Save(now, why)) << why;
 
   std::string warning;
-  const VerdictCache reread = Loaded(warning);
+  VerdictCache::Opened opened;
+  const VerdictCache reread = Loaded(warning, opened);
+  EXPECT_EQ(opened, VerdictCache::Opened::kReady);
   EXPECT_EQ(warning, "");
   EXPECT_TRUE(reread.Holds("http://a.example/", now));
   EXPECT_FALSE(reread.Holds("http://a.example/", now + hours(24)));
@@ -53,9 +73,7 @@ TEST_F(VerdictCacheTest, ConfirmationsSurviveARunAndHoldForTheirAge) {
   EXPECT_FALSE(reread.Holds("http://c.example/", now));
   EXPECT_FALSE(reread.Holds("http://never.example/", now));
   // Only the confirmations that hold are written again.
-  std::ifstream file(Path());
-  const nlohmann::json written = nlohmann::json::parse(file);
-  EXPECT_EQ(written["confirmed"].size(), 2u);
+  EXPECT_EQ(Written()["confirmed"].size(), 2u);
   // Nothing of the writing is left beside the file.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), {}), 1);
 }
@@ -66,58 +84,221 @@ TEST_F(VerdictCacheTest, ATimeAheadOfTheClockHoldsNothing) {
   EXPECT_FALSE(cache.Holds("http://a.example/", now));
 }
 
-TEST_F(VerdictCacheTest, AFileItDoesNotUnderstandIsIgnoredWithAWarning) {
+TEST_F(VerdictCacheTest, AFileThatIsNotThisCacheIsLeftAloneWithAWarning) {
+  using Opened = VerdictCache::Opened;
   const struct {
     const char* name;
     std::string content;
     const char* warning;
+    Opened opened;
   } cases[] = {
-      {"not JSON", "{\"vestrelVerdictCache\": 1, ", "not valid JSON"},
-      {"binary", std::string("\x00\xff\x01", 3), "not valid JSON"},
-      {"another program's", R"({"cache": {"http://a.example/": 1}})", "not a verdict cache"},
-      {"a later layout", R"({"vestrelVerdictCache": 2, "confirmed": {}})", "not a verdict cache"},
-      {"an array", R"([1, 2, 3])", "not a verdict cache"},
+      {"not JSON", "{\"vestrelVerdictCache\": 1, ", "not valid JSON", Opened::kLeftAlone},
+      {"binary", std::string("\x00\xff\x01", 3), "not valid JSON", Opened::kLeftAlone},
+      {"another program's", R"({"cache": {"http://a.example/": 1}})", "not a verdict cache",
+       Opened::kLeftAlone},
+      {"a package.json", R"({"name": "site", "version": "1.0.0"})", "not a verdict cache",
+       Opened::kLeftAlone},
+      {"a later layout", R"({"vestrelVerdictCache": 2, "confirmed": {}})", "not a verdict cache",
+       Opened::kLeftAlone},
+      {"an array", R"([1, 2, 3])", "not a verdict cache", Opened::kLeftAlone},
       {"confirmed not an object", R"({"vestrelVerdictCache": 1, "confirmed": []})",
-       "not a verdict cache"},
+       "not a verdict cache", Opened::kLeftAlone},
+      {"too large", std::string((64 << 20) + 1, ' '), "too large", Opened::kLeftAlone},
+      // This program's, damaged: it starts empty and is written again.
       {"a time as text", R"({"vestrelVerdictCache": 1, "confirmed": {"http://a.example/": "x"}})",
-       "not a number"},
+       "not a number", Opened::kReady},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     dir.Write("verdicts.json", c.content);
     std::string warning;
-    const VerdictCache cache = Loaded(warning);
+    VerdictCache::Opened opened;
+    VerdictCache cache = Loaded(warning, opened);
+    EXPECT_EQ(opened, c.opened);
     EXPECT_THAT(warning, HasSubstr(c.warning));
     EXPECT_THAT(warning, HasSubstr(Path()));
     EXPECT_FALSE(cache.Holds("http://a.example/", now));
+    cache.Record("http://b.example/", true, now);
+    std::string why;
+    EXPECT_TRUE(cache.Save(now, why)) << why;
+    if (c.opened == Opened::kLeftAlone) {
+      EXPECT_THAT(warning, HasSubstr("left as it is"));
+      EXPECT_EQ(Content(), c.content);
+    } else {
+      const nlohmann::json confirmed = Written()["confirmed"];
+      EXPECT_EQ(confirmed.size(), 1u);
+      EXPECT_TRUE(confirmed.contains("http://b.example/"));
+    }
   }
 }
 
-TEST_F(VerdictCacheTest, AMissingFileIsAnEmptyCacheWithAWarning) {
+TEST_F(VerdictCacheTest, AMissingFileIsMadeOwnerOnlyAndAReplacedOneKeepsItsMode) {
+  // No umask: 0600 is the cache's own choice, its URLs may hold passwords.
+  const mode_t mask = umask(0);
   std::string warning;
-  const VerdictCache cache = Loaded(warning);
-  EXPECT_THAT(warning, HasSubstr("cannot be read"));
+  VerdictCache::Opened opened;
+  VerdictCache cache = Loaded(warning, opened);
+  EXPECT_EQ(opened, VerdictCache::Opened::kReady);
+  EXPECT_THAT(warning, HasSubstr("not found; a new cache is made"));
   EXPECT_FALSE(cache.Holds("http://a.example/", now));
+  cache.Record("http://user:secret@a.example/", true, now);
+  std::string why;
+  EXPECT_TRUE(cache.Save(now, why)) << why;
+  EXPECT_EQ(Mode(), 0600u);
+  // One the user opened to the group stays so.
+  chmod(Path().c_str(), 0640);
+  EXPECT_TRUE(cache.Save(now, why)) << why;
+  EXPECT_EQ(Mode(), 0640u);
+  umask(mask);
 }
 
-TEST_F(VerdictCacheTest, AFileThatCannotBeWrittenSaysWhyAndLeavesTheOldOne) {
-  VerdictCache elsewhere(dir.dir() + "no-such-dir/verdicts.json", hours(24));
+TEST_F(VerdictCacheTest, ALinkIsFollowedAndAFifoOrDeviceWrittenAsItIs) {
+  dir.MakeDir("real");
+  ASSERT_EQ(symlink("real/verdicts.json", Path().c_str()), 0);  // dangling: made
+  VerdictCache cache(Path(), hours(24));
+  cache.Record("http://a.example/", true, now);
   std::string why;
-  EXPECT_FALSE(elsewhere.Save(now, why));
-  EXPECT_THAT(why, HasSubstr("no-such-dir"));
+  EXPECT_TRUE(cache.Save(now, why)) << why;
+  struct stat status {};
+  lstat(Path().c_str(), &status);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_TRUE(Written()["confirmed"].contains("http://a.example/"));
 
-  dir.Write("verdicts.json", "old");
-  chmod(dir.dir().c_str(), 0500);
-  VerdictCache readOnly(Path(), hours(24));
-  const bool saved = readOnly.Save(now, why);
-  chmod(dir.dir().c_str(), 0700);
-  if (geteuid() != 0) {
-    EXPECT_FALSE(saved);  // root writes anywhere
+  // A FIFO is written to its reader: the whole cache, more than a pipe holds.
+  const std::string fifo = dir.dir() + "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream pipe(fifo, std::ios::binary);
+    received.assign(std::istreambuf_iterator<char>(pipe), {});
+  });
+  VerdictCache toFifo(fifo, hours(24));
+  for (int i = 0; i < 5000; ++i) toFifo.Record("http://a.example/" + std::to_string(i), true, now);
+  EXPECT_TRUE(toFifo.Save(now, why)) << why;
+  reader.join();
+  EXPECT_EQ(nlohmann::json::parse(received)["confirmed"].size(), 5000u);
+
+  const std::string null = dir.dir() + "null";  // a copy of /dev/null
+  if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "mknod is not permitted here: " << std::strerror(errno);
+  VerdictCache toNull(null, hours(24));
+  std::string warning;
+  EXPECT_EQ(toNull.Load(warning), VerdictCache::Opened::kReady) << warning;
+  toNull.Record("http://a.example/", true, now);
+  EXPECT_TRUE(toNull.Save(now, why)) << why;
+  lstat(null.c_str(), &status);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+  EXPECT_EQ(status.st_rdev, makedev(1, 3));
+}
+
+// Refused even as root; the old file stays.
+TEST_F(VerdictCacheTest, AFileThatCannotBeWrittenSaysWhyAndLeavesTheOldOne) {
+  dir.Write("file", "old");
+  dir.MakeDir("dir");
+  for (const std::string& path : {dir.dir() + "no-such-dir/verdicts.json",
+                                  dir.dir() + "file/verdicts.json", dir.dir() + "dir"}) {
+    SCOPED_TRACE(path);
+    VerdictCache cache(path, hours(24));
+    std::string warning;
+    EXPECT_EQ(cache.Load(warning), VerdictCache::Opened::kUnwritable);
+    EXPECT_THAT(warning, HasSubstr(path));
+    std::string why;
+    EXPECT_FALSE(cache.Save(now, why));
+    EXPECT_THAT(why, HasSubstr(path));
   }
-  std::ifstream file(Path());
-  std::string content;
-  std::getline(file, content);
-  EXPECT_EQ(content, saved ? "{" : "old");
+  std::ifstream file(dir.dir() + "file");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "old");
+}
+
+// Run as an unprivileged user, so that root, which writes to any file,
+// checks it too.
+TEST_F(VerdictCacheTest, ACacheTheUserMayNotWriteIsRefusedAtLoad) {
+  {
+    VerdictCache cache(Path(), hours(24));
+    cache.Record("http://a.example/", true, now);
+    std::string why;
+    ASSERT_TRUE(cache.Save(now, why)) << why;
+  }
+  const std::string saved = Content();
+  chmod(Path().c_str(), 0400);
+  testing::GiveToUnprivileged(dir.dir());
+  testing::GiveToUnprivileged(Path());
+  const testing::Unprivileged result = testing::RunUnprivileged([&] {
+    VerdictCache cache(Path(), hours(24));
+    std::string warning;
+    const bool refused = cache.Load(warning) == VerdictCache::Opened::kUnwritable &&
+                         warning.find(std::strerror(EACCES)) != std::string::npos;
+    // What it read still answers, though nothing can be saved.
+    return refused && cache.Holds("http://a.example/", now);
+  });
+  if (result == testing::Unprivileged::kCannotDropPrivileges)
+    GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_EQ(result, testing::Unprivileged::kTrue);
+  EXPECT_EQ(Content(), saved);
+}
+
+TEST_F(VerdictCacheTest, TwoRunsSavingOneFileKeepEachOthersVerdicts) {
+  {
+    VerdictCache before(Path(), hours(24));
+    before.Record("http://kept.example/", true, now - hours(2));
+    before.Record("http://failing.example/", true, now - hours(2));
+    before.Record("http://asked-again.example/", true, now - hours(2));
+    std::string why;
+    ASSERT_TRUE(before.Save(now, why)) << why;
+  }
+  std::string warning;
+  VerdictCache::Opened opened;
+  VerdictCache first = Loaded(warning, opened);
+  VerdictCache second = Loaded(warning, opened);
+  first.Record("http://first.example/", true, now);
+  first.Record("http://failing.example/", false, now);
+  second.Record("http://second.example/", true, now);
+  second.Record("http://asked-again.example/", true, now - hours(1));
+  std::string why;
+  ASSERT_TRUE(first.Save(now, why)) << why;
+  ASSERT_TRUE(second.Save(now, why)) << why;
+
+  const nlohmann::json confirmed = Written()["confirmed"];
+  const auto seconds = [](Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+  };
+  EXPECT_EQ(confirmed, nlohmann::json({
+                           {"http://asked-again.example/", seconds(now - hours(1))},
+                           {"http://first.example/", seconds(now)},
+                           {"http://kept.example/", seconds(now - hours(2))},
+                           {"http://second.example/", seconds(now)},
+                       }));
+}
+
+// Many runs saving at once, as processes: the lock keeps every one's verdicts.
+TEST_F(VerdictCacheTest, RunsSavingAtOnceLoseNothing) {
+  constexpr int kRuns = 8;
+  constexpr int kSavesEach = 20;
+  std::vector<pid_t> children;
+  for (int run = 0; run < kRuns; ++run) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      VerdictCache cache(Path(), hours(24));
+      std::string warning;
+      bool saved = cache.Load(warning) == VerdictCache::Opened::kReady;
+      for (int i = 0; i < kSavesEach && saved; ++i) {
+        cache.Record("http://run" + std::to_string(run) + ".example/" + std::to_string(i), true,
+                     now);
+        std::string why;
+        saved = cache.Save(now, why);
+      }
+      _exit(saved ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(Written()["confirmed"].size(), static_cast<size_t>(kRuns * kSavesEach));
 }
 
 }  // namespace
