@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ascii.h"
+
 namespace vestrel {
 namespace {
 
@@ -20,7 +22,9 @@ void AppendHexByte(std::string& out, uint8_t byte) {
 }
 
 std::string_view ShowControls(std::string_view text, std::string& room) {
-  const auto first = std::find_if(text.begin(), text.end(), IsShownAsHex);
+  // Nearly every line holds none: a word-wide search for the rare candidates.
+  const size_t candidate = std::min(FirstByteBelow(text, 0x20), text.find('\x7F'));
+  const auto first = std::find_if(text.begin() + candidate, text.end(), IsShownAsHex);
   if (first == text.end()) return text;
   room.assign(text.begin(), first);
   for (auto it = first; it != text.end(); ++it) {

@@ -196,7 +196,8 @@ std::string_view UrlAsParsed(std::string_view value, std::string& room) {
   while (end > start && IsControlOrSpace(value[end - 1])) --end;
   value = value.substr(start, end - start);
   // Nearly every value has no tab or line end inside, and is given as it is.
-  const auto first = std::find_if(value.begin(), value.end(), IsTabOrLineEnd);
+  const auto first =
+      std::find_if(value.begin() + FirstByteBelow(value, '\r' + 1), value.end(), IsTabOrLineEnd);
   if (first == value.end()) return value;
   room.assign(value.begin(), first);
   std::copy_if(first, value.end(), std::back_inserter(room),
