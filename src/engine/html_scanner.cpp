@@ -388,7 +388,7 @@ void HtmlLinkReader::ReadTag(const HtmlToken& tag) {
   }
 }
 
-// The first BASE with an href sets the base; its own href is given as written.
+// The first BASE with an href sets the base; its own href is given unjoined.
 void HtmlLinkReader::ReadBase(const HtmlAttribute& href) {
   if (hasBase_) return ReadUrl(href);
   const std::string_view value = UrlAsParsed(href.value, parsed_);
@@ -580,7 +580,8 @@ void HtmlLinkReader::SetBase(std::string_view href) {
 }
 
 // Adds a link as a browser parses it, joined with the base when there is one
-// and the link is relative; a fragment-only or empty link is the page itself and stays so.
+// and the link is relative; a fragment-only or empty link is the page itself
+// and stays so.
 void HtmlLinkReader::AddLink(std::string_view value, uint32_t offset) {
   value = UrlAsParsed(value, parsed_);
   if (!hasBase_ || value.empty() || value[0] == '#' || value.starts_with("//") ||
