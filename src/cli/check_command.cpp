@@ -18,6 +18,7 @@
 #include "cli/interrupt.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_report.h"
+#include "engine/control_bytes.h"
 #include "engine/report_texts.h"
 #include "engine/root_page.h"
 #include "engine/site_check.h"
@@ -34,10 +35,6 @@ namespace vestrel::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-void Complain(std::FILE* err, const std::string& text) {
-  std::fprintf(err, "vestrel-check: %s\n", text.c_str());
-}
 
 /// `path` made absolute and normalised without touching the disk, so that
 /// every reported path is a full path. Empty when the working directory is gone.
@@ -191,6 +188,12 @@ std::string JoinNames(const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+void Complain(std::FILE* err, std::string_view text) {
+  std::string room;
+  const std::string_view shown = ShowControls(text, room);
+  std::fprintf(err, "vestrel-check: %.*s\n", static_cast<int>(shown.size()), shown.data());
+}
 
 std::optional<CliOptions> PrepareCheck(const std::vector<std::string>& args,
                                        const CliOptions& commandLine, std::FILE* err) {

@@ -6,11 +6,16 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/options.h"
 
 namespace vestrel::cli {
+
+/// Writes "vestrel-check: TEXT" as a line on `err`, the control bytes of
+/// TEXT (which may name the site's paths and values) shown as "\xHH".
+void Complain(std::FILE* err, std::string_view text);
 
 /// The options of the check that `args` ask for, `commandLine` being their
 /// parse over the defaults: the command line over the config file (--config

@@ -10,19 +10,18 @@
 #include <memory>
 #include <vector>
 
+#include "engine/control_bytes.h"
+
 namespace vestrel::cli {
 
 namespace {
 
 namespace fs = std::filesystem;
 
-/// `text` with its control characters shown as "?", fit for a message.
+/// `text` fit for a message: its control bytes shown as "\xHH".
 std::string Printable(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return shown;
+  std::string room;
+  return std::string(ShowControls(text, room));
 }
 
 /// The error of one key's value, or "". `dir` is the config file's directory.

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParseResult parsed = ParseOptions(args);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "vestrel-check: %s\nTry 'vestrel-check --help'.\n", parsed.error.c_str());
+    Complain(stderr, parsed.error);
+    std::fputs("Try 'vestrel-check --help'.\n", stderr);
     return kExitCannotRun;
   }
   // Neither reads a config file: they work whatever the site holds.

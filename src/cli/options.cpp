@@ -460,7 +460,10 @@ Options:
                      comments and script text hold no links, <base href>,
                      link/script/srcset/source/poster/object/... and CSS url()
                      and @import (style sheets a page links are read too);
-                     pages are .html .htm .shtml .xhtml in any letter case.
+                     link values as a browser takes them (tabs and line ends
+                     removed), external only when they begin with http:,
+                     https: or ftp:; pages are .html .htm .shtml .xhtml in
+                     any letter case.
                      classic reads hand-written pages as the desktop program
                      does by default: A, IMG and FRAME by their first
                      attribute, lower-case page extensions only, a link with a
@@ -573,7 +576,9 @@ cache, follow-outside, verify and user-agent in it stop vestrel-check with
 exit status 2; --config FILE trusts the file it names, as the command line.
 
 The report goes to stdout, one line per report line. Messages, the closing
-"終了しました" included, go to stderr as "caption: text". When stderr is a
+"終了しました" included, go to stderr as "caption: text". A control byte (C0
+but tab, and DEL) in the report, a message or the progress line is written
+\xHH, so that no page or file name can act on the terminal. When stderr is a
 terminal, a progress line is shown there during the check and the
 verification. Ctrl-C during the check, or during the verification after
 cancelling every request under way, stops vestrel-check with exit status 130;

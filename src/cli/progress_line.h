@@ -1,5 +1,6 @@
 // A one-line live display on a terminal: each redraw replaces the line, and
 // redraws come at most every 100 ms so that a fast check is not slowed by them.
+// The line shows its control bytes as "\xHH" and is cut to fit one line.
 #pragma once
 
 #include <chrono>
@@ -14,7 +15,8 @@ class ProgressLine {
   ProgressLine(std::FILE* terminal, bool enabled) : terminal_(terminal), enabled_(enabled) {}
 
   bool enabled() const { return enabled_; }
-  /// Shows `text` unless the line was drawn less than the interval ago.
+  /// Shows `text`, its control bytes shown and cut to 79 columns, unless the
+  /// line was drawn less than the interval ago.
   void Show(std::string_view text);
   /// Removes the line, if shown, so that other output starts on a clean line.
   void Erase();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/control_bytes.h"
+
 namespace vestrel::cli {
 
 namespace {
@@ -25,8 +27,11 @@ void StderrNotices::Show(std::string_view text, std::string_view caption) {
   progress_.Erase();
   std::string line;
   line.reserve(caption.size() + text.size() + 3);
-  line.append(caption).append(": ").append(text).push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), err_);
+  line.append(caption).append(": ").append(text);
+  std::string room;
+  const std::string_view shown = ShowControls(line, room);
+  std::fwrite(shown.data(), 1, shown.size(), err_);
+  std::fputc('\n', err_);
   std::fflush(err_);
 }
 

@@ -1,6 +1,7 @@
 // The report and the notices of the command line: every report line goes to
-// stdout as it is written, in ANSI red for red lines when colour is on; each
-// notice goes to stderr as "caption: text".
+// stdout as it is written (the text report has shown its control bytes as
+// "\xHH" already), in ANSI red for red lines when colour is on; each notice
+// goes to stderr as "caption: text", its control bytes shown the same way.
 #pragma once
 
 #include <cstdio>

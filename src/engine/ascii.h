@@ -15,6 +15,11 @@ constexpr char AsciiUpper(char c) {
 /// `text` with the ASCII letters a to z uppercased, byte by byte.
 std::string AsciiUpper(std::string_view text);
 
+/// Where the first byte below `bound` (0x80 at most) stands in `text`, or
+/// text.size(). Eight bytes at a time: link values and report lines are
+/// searched for the control bytes that hardly any of them holds.
+size_t FirstByteBelow(std::string_view text, unsigned char bound);
+
 /// True when `text` uppercased is `upper` (which is in upper case already).
 constexpr bool EqualsUpper(std::string_view text, std::string_view upper) {
   if (text.size() != upper.size()) return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/byte_set.h"
 
@@ -199,6 +200,7 @@ void ExtractCssLinks(std::string_view css, PageLinks& links) {
   links.StartPage(css.size());
   CssReferences references(css);
   CssReference reference;
+  std::string parsed;
   size_t counted = 0;
   int32_t line = 0;
   while (references.Next(reference)) {
@@ -209,7 +211,7 @@ void ExtractCssLinks(std::string_view css, PageLinks& links) {
         ++line;
       }
     }
-    links.AddUrl(reference.url, line);
+    links.AddUrl(UrlAsParsed(reference.url, parsed), line);
   }
 }
 

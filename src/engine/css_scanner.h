@@ -40,8 +40,9 @@ class CssReferences {
   size_t pos_ = 0;
 };
 
-/// Replaces `links` with the references of the style sheet `css`, each on
-/// its 0-based line of the sheet (lines end at LF, CR LF and a lone CR).
+/// Replaces `links` with the references of the style sheet `css`, each as a
+/// browser's URL parser takes it (UrlAsParsed) on its 0-based line of the
+/// sheet (lines end at LF, CR LF and a lone CR).
 void ExtractCssLinks(std::string_view css, PageLinks& links);
 
 }  // namespace vestrel

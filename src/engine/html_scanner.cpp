@@ -319,6 +319,7 @@ class HtmlLinkReader {
   std::string baseDocument_;
   std::string baseDirectory_;
   std::string joined_;
+  std::string parsed_;  ///< a value without the tabs and line ends it held inside
 };
 
 const HtmlAttribute* FirstNamed(std::span<const HtmlAttribute> attributes, Attr name) {
@@ -387,11 +388,12 @@ void HtmlLinkReader::ReadTag(const HtmlToken& tag) {
   }
 }
 
-// The first BASE with an href sets the base; its own href is given as written.
+// The first BASE with an href sets the base; its own href is given unjoined.
 void HtmlLinkReader::ReadBase(const HtmlAttribute& href) {
   if (hasBase_) return ReadUrl(href);
-  AddAsWritten(href.value, href.valueOffset);
-  SetBase(TrimSpace(href.value));
+  const std::string_view value = UrlAsParsed(href.value, parsed_);
+  links_.AddUrl(value, LineAt(href.valueOffset));
+  SetBase(value);
 }
 
 // A URL attribute; a javascript: URL is a script, whose window.open calls are
@@ -577,10 +579,11 @@ void HtmlLinkReader::SetBase(std::string_view href) {
   }
 }
 
-// Adds a link, joined with the base when there is one and the link is
-// relative; a fragment-only or empty link is the page itself and stays so.
+// Adds a link as a browser parses it, joined with the base when there is one
+// and the link is relative; a fragment-only or empty link is the page itself
+// and stays so.
 void HtmlLinkReader::AddLink(std::string_view value, uint32_t offset) {
-  value = TrimSpace(value);
+  value = UrlAsParsed(value, parsed_);
   if (!hasBase_ || value.empty() || value[0] == '#' || value.starts_with("//") ||
       SchemeLength(value) != 0) {
     return links_.AddUrl(value, LineAt(offset));

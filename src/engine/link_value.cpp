@@ -1,6 +1,8 @@
 #include "engine/link_value.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "engine/ascii.h"
 
@@ -59,8 +61,16 @@ std::string ShiftJisPathOf(std::string_view raw) {
 
 constexpr std::string_view kFileUrlMarker = "FILE:///";
 
-bool IsExternal(std::string_view upper) {
-  // Anywhere in the value, not only at its start.
+/// Where a value's external address may stand.
+enum class ExternalRule : uint8_t {
+  kAnywhere,  ///< the classic reading: "http://" and the like anywhere in it
+  kAtStart,   ///< the full reading, as a browser: only its scheme ("http:") at its start
+};
+
+bool IsExternal(std::string_view upper, ExternalRule rule) {
+  if (rule == ExternalRule::kAtStart) {
+    return upper.starts_with("HTTP:") || upper.starts_with("HTTPS:") || upper.starts_with("FTP:");
+  }
   return upper.find("HTTP://") != std::string_view::npos ||
          upper.find("HTTPS://") != std::string_view::npos ||
          upper.find("FTP://") != std::string_view::npos;
@@ -107,13 +117,36 @@ uint8_t ByteClassOf(char c) {
   return kByteClasses[static_cast<unsigned char>(c)];
 }
 
+LinkKind KindByRule(std::string_view path, ExternalRule rule) {
+  if (path.find('#') != std::string_view::npos) return LinkKind::kIgnored;
+  // A network-path reference ("//cdn.example.com/x.js") names another host.
+  if (path.starts_with("//")) return LinkKind::kExternal;
+  // Every scheme, external address and file URL has a ":"; plain paths skip that work.
+  if (path.find(':') == std::string_view::npos) return LinkKind::kLocal;
+  const std::string upper = AsciiUpper(path);
+  if (IsExternal(upper, rule)) return LinkKind::kExternal;
+  if (HasOtherScheme(upper)) return LinkKind::kIgnored;
+  return upper.find(kFileUrlMarker) == std::string::npos ? LinkKind::kLocal : LinkKind::kFileUrl;
+}
+
 /// KindOf for a value whose bytes have the classes `seen`: a plain path, the
 /// most common link, is told apart from the rest without a second pass.
-LinkKind KindOfScanned(std::string_view value, uint8_t seen) {
+LinkKind KindOfScanned(std::string_view value, uint8_t seen, ExternalRule rule) {
   if ((seen & (kHash | kColon | kBackslash)) == 0) {
     return value.starts_with("//") ? LinkKind::kExternal : LinkKind::kLocal;
   }
-  return (seen & kBackslash) != 0 ? KindOf(LinkPathOf(value)) : KindOf(value);
+  return (seen & kBackslash) != 0 ? KindByRule(LinkPathOf(value), rule) : KindByRule(value, rule);
+}
+
+// NUL aside: HTML and CSS read it as U+FFFD before any URL is parsed, so a
+// browser never strips it; here it stays a byte of the value.
+constexpr bool IsControlOrSpace(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte != 0 && byte <= 0x20;
+}
+
+constexpr bool IsTabOrLineEnd(char c) {
+  return c == '\t' || c == '\n' || c == '\r';
 }
 
 }  // namespace
@@ -124,7 +157,7 @@ void PageLinks::Add(std::string_view value, int32_t line) {
   uint8_t seen = 0;
   for (const char c : value) seen |= ByteClassOf(c);
   const auto size = static_cast<uint32_t>(value.size());
-  links_.push_back({at, size, size, line, KindOfScanned(value, seen)});
+  links_.push_back({at, size, size, line, KindOfScanned(value, seen, ExternalRule::kAnywhere)});
 }
 
 void PageLinks::AddUrl(std::string_view value, int32_t line) {
@@ -139,7 +172,8 @@ void PageLinks::AddUrl(std::string_view value, int32_t line) {
     seen |= byte;
   }
   const std::string_view path = value.substr(0, pathEnd);
-  const LinkKind kind = path.empty() ? LinkKind::kSamePage : KindOfScanned(path, seen);
+  const LinkKind kind =
+      path.empty() ? LinkKind::kSamePage : KindOfScanned(path, seen, ExternalRule::kAtStart);
   links_.push_back(
       {at, static_cast<uint32_t>(value.size()), static_cast<uint32_t>(path.size()), line, kind});
 }
@@ -155,6 +189,22 @@ std::string_view PageLinks::FragmentOf(const Link& link) const {
   return hash == std::string_view::npos ? std::string_view() : value.substr(hash + 1);
 }
 
+std::string_view UrlAsParsed(std::string_view value, std::string& room) {
+  size_t start = 0;
+  size_t end = value.size();
+  while (start < end && IsControlOrSpace(value[start])) ++start;
+  while (end > start && IsControlOrSpace(value[end - 1])) --end;
+  value = value.substr(start, end - start);
+  // Nearly every value has no tab or line end inside, and is given as it is.
+  const auto first =
+      std::find_if(value.begin() + FirstByteBelow(value, '\r' + 1), value.end(), IsTabOrLineEnd);
+  if (first == value.end()) return value;
+  room.assign(value.begin(), first);
+  std::copy_if(first, value.end(), std::back_inserter(room),
+               [](char c) { return !IsTabOrLineEnd(c); });
+  return room;
+}
+
 std::string LinkPathOf(std::string_view value) {
   if (value.find('\\') == std::string_view::npos) return std::string(value);
   if (!IsValidUtf8(value)) return ShiftJisPathOf(value);
@@ -166,15 +216,7 @@ std::string LinkPathOf(std::string_view value) {
 }
 
 LinkKind KindOf(std::string_view path) {
-  if (path.find('#') != std::string_view::npos) return LinkKind::kIgnored;
-  // A network-path reference ("//cdn.example.com/x.js") names another host.
-  if (path.starts_with("//")) return LinkKind::kExternal;
-  // Every scheme, external address and file URL has a ":"; plain paths skip that work.
-  if (path.find(':') == std::string_view::npos) return LinkKind::kLocal;
-  const std::string upper = AsciiUpper(path);
-  if (IsExternal(upper)) return LinkKind::kExternal;
-  if (HasOtherScheme(upper)) return LinkKind::kIgnored;
-  return upper.find(kFileUrlMarker) == std::string::npos ? LinkKind::kLocal : LinkKind::kFileUrl;
+  return KindByRule(path, ExternalRule::kAnywhere);
 }
 
 size_t FileUrlMarkerIn(std::string_view path) {

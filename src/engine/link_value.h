@@ -16,9 +16,12 @@ namespace vestrel {
 
 /// What a link value names, decided from the value alone.
 enum class LinkKind : uint8_t {
-  kLocal,     ///< a path on the site (relative, root-relative or "./")
-  kFileUrl,   ///< a local "file:///" URL: warned about in red, then checked as a path
-  kExternal,  ///< http, https, ftp or "//host/...": collected for verification
+  kLocal,    ///< a path on the site (relative, root-relative or "./")
+  kFileUrl,  ///< a local "file:///" URL: warned about in red, then checked as a path
+  /// http, https, ftp or "//host/...": collected for verification. The full
+  /// reading takes a value for one only when it begins with the scheme, as a
+  /// browser does; the classic reading wherever "http://" and the like stand.
+  kExternal,
   kIgnored,   ///< a fragment anywhere in it, or another scheme (mailto:, javascript:...)
   kSamePage,  ///< full reading: no file part ("", "#name", "?q"), the page itself
 };
@@ -108,12 +111,19 @@ class PageLinks {
   int32_t redirect_ = -1;  ///< the index of the immediate redirect, or -1
 };
 
+/// A link value of the full reading as a browser's URL parser takes it: the
+/// C0 controls (NUL aside) and spaces at its ends stripped, and every tab, LF and CR
+/// inside removed (character references are decoded before). The result is
+/// a part of `value`, or held in `room` when bytes inside had to go.
+std::string_view UrlAsParsed(std::string_view value, std::string& room);
+
 /// The path form of a value: every "\" becomes "/" when the value is valid
 /// UTF-8; otherwise every "\" that is not the second byte of a Shift-JIS
 /// double-byte character does.
 std::string LinkPathOf(std::string_view value);
 
-/// The kind of the link whose path form is `path`.
+/// The kind of the link whose path form is `path`, by the classic reading's
+/// rules.
 LinkKind KindOf(std::string_view path);
 
 /// Where the "file:///" marker (any letter case) starts in `path`, or npos.

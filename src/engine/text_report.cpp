@@ -1,15 +1,23 @@
 #include "engine/text_report.h"
 
+#include "engine/control_bytes.h"
 #include "engine/report_texts.h"
 
 namespace vestrel {
 namespace {
 
+/// Every line of the text report goes through here: names and link values
+/// are the site's bytes, and their control bytes are shown, not obeyed.
+void AddShownLine(ReportSink& sink, std::string_view line, LineColor color) {
+  std::string room;
+  sink.AddLine(ShowControls(line, room), color);
+}
+
 /// Adds `page` as a line of its own when it differs from `previousPage`, and
 /// remembers it as the previous page.
 void AddPageLineIfNew(ReportSink& sink, const std::string& page, std::string& previousPage) {
   if (page == previousPage) return;
-  sink.AddLine(page, LineColor::kBlack);
+  AddShownLine(sink, page, LineColor::kBlack);
   previousPage = page;
 }
 
@@ -24,18 +32,22 @@ int32_t WriteListing(const ExternalLinks& links, ReportSink& sink, bool unconfir
     if (unconfirmedOnly && link.confirmed) continue;
     ++listed;
     AddPageLineIfNew(sink, link.page, previousPage);
-    sink.AddLine(texts::ListingLine(link.line, link.url), LineColor::kBlack);
+    AddShownLine(sink, texts::ListingLine(link.line, link.url), LineColor::kBlack);
   }
   return listed;
 }
 
 void EndListing(ReportSink& sink, Notices& notices, const std::string& countLine) {
-  sink.AddLine("", LineColor::kBlack);
-  sink.AddLine(countLine, LineColor::kBlack);
+  AddShownLine(sink, "", LineColor::kBlack);
+  AddShownLine(sink, countLine, LineColor::kBlack);
   notices.Show(texts::kFinished, texts::kReportCaption);
 }
 
 }  // namespace
+
+void TextReport::Add(std::string_view line) {
+  AddShownLine(sink_, line, LineColor::kBlack);
+}
 
 void TextReport::CheckStarted() {
   Add(texts::kCheckHeading);
@@ -47,13 +59,14 @@ void TextReport::BrokenLink(std::string_view page, int32_t line, std::string_vie
 }
 
 void TextReport::FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) {
-  sink_.AddLine(texts::FileUrlWarningLine(page, line, asWritten), LineColor::kRed);
+  AddShownLine(sink_, texts::FileUrlWarningLine(page, line, asWritten), LineColor::kRed);
 }
 
 void TextReport::TableFull(FullTable table, int32_t limit) {
-  sink_.AddLine(table == FullTable::kPageQueue ? texts::PageQueueFull(limit)
-                                               : texts::ExternalTableFull(limit),
-                LineColor::kRed);
+  AddShownLine(sink_,
+               table == FullTable::kPageQueue ? texts::PageQueueFull(limit)
+                                              : texts::ExternalTableFull(limit),
+               LineColor::kRed);
 }
 
 void TextReport::ScanEnded(const CheckSummary& summary) {
@@ -124,7 +137,7 @@ void TextReport::LinkRequested(const ExternalLink& link) {
 void TextReport::LinkVerified(const ExternalLink& link) {
   std::string line = texts::VerdictLine(link.line, link.confirmed, link.url);
   if (withReasons_ && !link.confirmed) line.append("\t").append(link.reason);
-  sink_.AddLine(line, link.confirmed ? LineColor::kBlack : LineColor::kRed);
+  AddShownLine(sink_, line, link.confirmed ? LineColor::kBlack : LineColor::kRed);
 }
 
 void TextReport::VerificationEnded(bool stopped) {

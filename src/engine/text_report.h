@@ -1,5 +1,7 @@
 // The text report: today's report lines, byte for byte, from the findings of
-// a check and the verdicts of a verification, written to a ReportSink.
+// a check and the verdicts of a verification, written to a ReportSink. The
+// C0 controls (tab aside) and DEL of names and values are written as "\xHH"
+// (ShowControls), so that no line a site made can act on a terminal.
 #pragma once
 
 #include <string>
@@ -37,7 +39,7 @@ class TextReport : public Findings, public VerificationFindings {
   void VerificationEnded(bool stopped) override;
 
  private:
-  void Add(std::string_view line) { sink_.AddLine(line, LineColor::kBlack); }
+  void Add(std::string_view line);
   /// A section of link lines laid out as the unused sections are.
   void AddLinkSection(std::string_view heading, std::span<const LinkFinding> links,
                       const std::string& countLine);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/control_bytes.h"
+
 namespace vestrel::report {
 
 namespace {
@@ -46,13 +48,6 @@ size_t Utf8SequenceAt(std::string_view s, size_t at, char32_t& codePoint) {
 
 bool ForbiddenInXml(char32_t c) {
   return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
-}
-
-void AppendHexByte(std::string& out, uint8_t b) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += kHex[b >> 4];
-  out += kHex[b & 0x0F];
 }
 
 int HexValue(char c) {

@@ -125,7 +125,7 @@ TEST(ConfigFileTest, ErrorsNameTheFileTheLineAndTheKey) {
       {"version = true\n", "v.toml:1: version cannot be set in a config file"},
       {"orphans = true\n[check]\nscan = \"full\"\n", "v.toml:2: unknown key 'check'"},
       {"check.scan = \"full\"\n", "v.toml:1: unknown key 'check'"},
-      {"\"\\u0007bell\" = 1\n", "v.toml:1: unknown key '?bell'"},
+      {"\"\\u0007bell\" = 1\n", "v.toml:1: unknown key '\\x07bell'"},
       // The first error in the file's order, not in the keys' order.
       {"orphans = true\nzz = 1\naa = 1\n", "v.toml:2: unknown key 'zz'"},
   };

@@ -310,5 +310,21 @@ TEST_F(VerifyCommandTest, ProgressLineShowsTheLinkAndTheClientsLatestText) {
   EXPECT_THAT(r.out, Not(HasSubstr("verifying")));
 }
 
+// A link's control bytes are shown on the progress line too, which is still
+// cut to one line: a title sequence neither sets the title nor wraps the line.
+TEST_F(VerifyCommandTest, ProgressLineShowsControlBytes) {
+  const std::string path = "/t&#x1b;]0;T&#x07;" + std::string(60, 'x');
+  ProcessOptions terminal;
+  terminal.terminal = testing::Terminal::kStderr;
+  const ProcessResult r = Check({"--verify", Site({path})}, terminal);
+  EXPECT_THAT(r.err, HasSubstr("verifying:   " + server.Url("/t\\x1B]0;T\\x07x")));
+  EXPECT_THAT(r.err, Not(HasSubstr("\x1b]")));
+  EXPECT_THAT(r.err, Not(HasSubstr("\x07")));
+  for (size_t at = 0; (at = r.err.find("verifying:", at)) != std::string::npos; ++at) {
+    const size_t end = std::min(r.err.find_first_of("\r\n", at), r.err.size());
+    EXPECT_LE(end - at, 79u) << r.err.substr(at, end - at);
+  }
+}
+
 }  // namespace
 }  // namespace vestrel

@@ -276,6 +276,45 @@ TEST(VestrelCheckTest, ColourByDefaultOnATerminalUnlessNoColorIsSet) {
   EXPECT_EQ(Check({"--no-unused", index}, terminal).out.find("\x1b[31m"), std::string::npos);
 }
 
+// The site's bytes reach neither stream as controls a terminal would obey:
+// an ESC sequence that erases its line, a title sequence, a CR, a line end.
+TEST(VestrelCheckTest, ControlBytesOfTheSiteAreShownNotObeyed) {
+  TempDir site;
+  site.Write("a\nb.html", "");
+  const std::string index = site.Write("index.html",
+                                       "<a href=\"gone.html&#x1b;[2K&#x0d;\">x</a>\n"
+                                       "<a href=\"a&#10;b.html\">y</a>\n"
+                                       "<a href=\"t&#x1b;]0;T&#x07;.html\">z</a>\n");
+  const ProcessResult r = Check({"--color", "never", index});
+  EXPECT_EQ(r.exitCode, 1);
+  const Lines lines = SplitLines(r.out);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], kHeading);
+  EXPECT_EQ(lines[1], texts::BrokenLinkLine(index, 0, site.dir() + "gone.html\\x1B[2K"));
+  // "a&#10;b.html" is "ab.html", as to a browser, and not the file whose name
+  // holds the line end; that one is listed unused, on one line.
+  EXPECT_EQ(lines[2], texts::BrokenLinkLine(index, 1, site.dir() + "ab.html"));
+  EXPECT_EQ(lines[3], texts::BrokenLinkLine(index, 2, site.dir() + "t\\x1B]0;T\\x07.html"));
+  EXPECT_EQ(lines[4], std::string(kBrokenCount) + "3");
+  EXPECT_NE(r.out.find("\n" + site.dir() + "a\\x0Ab.html\n"), std::string::npos) << r.out;
+  for (const std::string* stream : {&r.out, &r.err}) {
+    EXPECT_EQ(stream->find_first_of("\x1b\r\x07"), std::string::npos) << *stream;
+  }
+}
+
+TEST(VestrelCheckTest, MessagesShowControlBytes) {
+  TempDir site;
+  const std::string missing = site.dir() + "no\x1b]0;T\x07\r.html";
+  const ProcessResult r = Check({missing});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "vestrel-check: " + site.dir() + "no\\x1B]0;T\\x07\\x0D.html: no such file\n");
+
+  const ProcessResult badOption = Check({"--scan", "\x1b[2J", site.dir()});
+  EXPECT_EQ(badOption.exitCode, 2);
+  EXPECT_NE(badOption.err.find("\\x1B[2J"), std::string::npos) << badOption.err;
+  EXPECT_EQ(badOption.err.find('\x1b'), std::string::npos) << badOption.err;
+}
+
 TEST(VestrelCheckTest, ProgressLineOnlyOnATerminalAndErasedAtTheEnd) {
   TempDir site;
   const std::string index = site.Write("index.html", "<a href=\"gone.html\">x</a>\n");

@@ -13,5 +13,25 @@ TEST(AsciiUpper, ChangesOnlyAsciiLetters) {
   EXPECT_EQ(AsciiUpper(""), "");
 }
 
+TEST(FirstByteBelow, FindsTheFirstAtAnyPlaceOfAWord) {
+  // High bytes (UTF-8, Shift-JIS) and the bound itself are not below it.
+  const std::string filler = "\xFF\x80 \x95\x5C\xE8\xA1\xA8!~\x7F\x20";
+  for (size_t length = 0; length <= 2 * filler.size(); ++length) {
+    std::string text;
+    while (text.size() < length) text += filler[text.size() % filler.size()];
+    EXPECT_EQ(FirstByteBelow(text, 0x20), length);
+    for (size_t at = 0; at < length; ++at) {
+      for (const char below : {'\0', '\x1F'}) {
+        std::string marked = text;
+        marked[at] = below;
+        if (at + 1 < length) marked[at + 1] = '\t';  // a later one changes nothing
+        EXPECT_EQ(FirstByteBelow(marked, 0x20), at) << length << " " << at;
+      }
+    }
+  }
+  EXPECT_EQ(FirstByteBelow("a\tb\rc", '\r' + 1), 1u);
+  EXPECT_EQ(FirstByteBelow("a\x0E\x1F\rc", '\r' + 1), 3u);
+}
+
 }  // namespace
 }  // namespace vestrel

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"CR LF lines", "\r\n\r\n<a href=a.html>", {"2:a.html"}},
         ScanCase{"an LF inside a value is not counted",
                  "<a href=\"x\ny.html\">\n<a href=b.html>",
-                 {"0:x\ny.html", "1:b.html"}},
+                 {"0:x\\x0Ay.html", "1:b.html"}},
         ScanCase{"AREA over two lines takes its line end",
                  "<area shape=rect\n href=a.html> \n<a href=b.html>",
                  {"0:a.html", "1:b.html"}},

@@ -71,6 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         CssCase{"a quote inside an unquoted URL spoils it",
                 "a{b:url(a\"b.png) c:url(c.png)}",
                 {"0:c.png"}},
+        // A URL's value as a browser's URL parser takes it.
+        CssCase{"a tab inside a string is removed, controls at its ends stripped",
+                "a{b:url(\"\x01z\tb.png\x1f\")} c{d:url('z\x1b[2K.png\x07')}",
+                {"0:zb.png", "0:z\x1b[2K.png"}},
         CssCase{"a line end inside a string spoils it",
                 "a{b:url(\"a\nb.png)}\nc{d:url(c.png)}",
                 {"2:c.png"}}),

@@ -384,9 +384,9 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"the line of the value, not of the tag",
                  "<a\n title=x\n href=\n\"a.html\">",
                  {"3:a.html"}},
-        PageCase{"a value over lines is on its first",
+        PageCase{"a value over lines is on its first, its line end dropped",
                  "<a href=\"a\nb.html\">\n<a href=c.html>",
-                 {"0:a\nb.html", "2:c.html"}},
+                 {"0:ab.html", "2:c.html"}},
         PageCase{"after a comment and raw text over lines",
                  "<!--\n\n--><script>\n</script>\r\n<a href=a.html>",
                  {"4:a.html"}}),
@@ -406,6 +406,73 @@ INSTANTIATE_TEST_SUITE_P(
                  "<img srcset=\"a.jpg (1x,\">",
                  {"0:a.jpg"}}),
     CaseName);
+
+// A value as a browser's URL parser takes it, after character references are
+// decoded: C0 controls and spaces stripped at its ends, tabs and line ends
+// removed inside; every other byte kept.
+INSTANTIATE_TEST_SUITE_P(
+    BrowserParsing, HtmlLinksTest,
+    ::testing::Values(
+        PageCase{"line ends from references removed",
+                 "<a href=\"x&#10;touch $HOME/OWNED&#10;#\">",
+                 {"0:xtouch $HOME/OWNED#"}},
+        PageCase{"tab, CR and LF inside removed, written or referenced",
+                 "<a href=\"a\tb\r\nc&#9;d&#13;e&#x0A;.html\">",
+                 {"0:abcde.html"}},
+        PageCase{"C0 controls and spaces at the ends stripped",
+                 "<a href=\"&#1;&#x1F; &#x0B;a.html&#x1b;&#x0c;&#7; \">",
+                 {"0:a.html"}},
+        PageCase{"the reproducer keeps its ESC, loses its CR",
+                 "<a href=\"gone.html&#x1b;[2K&#x0d;\">",
+                 {"0:gone.html\x1b[2K"}},
+        PageCase{"a title sequence keeps every byte but its end",
+                 "<a href=\"t&#x1b;]0;T&#x07;x\">",
+                 {"0:t\x1b]0;T\x07x"}},
+        PageCase{"DEL is no C0 control", "<a href=\"a.html&#x7f;\">", {"0:a.html\x7f"}},
+        PageCase{"a raw NUL is kept, as U+FFFD in a browser", "<a href=\"\0\">"s, {"0:\0"s}},
+        PageCase{"only controls: the page itself", "<a href=\"&#1;&#10;&#x1f;\">", {"0:"}},
+        PageCase{"Shift-JIS and UTF-8 bytes kept",
+                 "<a href=\"\x95\x5C\t\xE8\xA1\xA8.html\">",
+                 {"0:\x95\x5C\xE8\xA1\xA8.html"}},
+        PageCase{"a fragment after stripped controls is the page's",
+                 "<base href=\"d/\"><a href=\"&#1;#top\">",
+                 {"0:d/", "0:#top"}},
+        PageCase{"the base is parsed the same way, and so is the link joined with it",
+                 "<base href=\" d&#10;ir/&#9;\"><a href=\"&#2;x&#10;.html\">",
+                 {"0:dir/", "0:dir/x.html"}},
+        PageCase{"srcset, refresh, window.open and CSS likewise",
+                 "<img srcset=\"&#1;a.jpg&#2; 1x\">"
+                 "<meta http-equiv=refresh content=\"0; url=&#1;b&#10;.html\">"
+                 "<a onclick=\"window.open('&#2;c&#10;.html')\">"
+                 "<p style=\"background:url('d&#9;.gif&#3;')\">",
+                 {"0:a.jpg", "0:b.html", "0:c.html", "0:d.gif"}},
+        PageCase{"a server-side include is the server's: as written",
+                 "<!--#include virtual=\"a\tb.html\" -->",
+                 {"0:a\tb.html"}}),
+    CaseName);
+
+// In the full reading a value is an external link only when it begins with
+// its scheme, after the white space and controls a browser strips.
+TEST(ExtractHtmlLinks, ExternalOnlyWhenTheValueBeginsWithTheScheme) {
+  struct Case {
+    std::string value;
+    LinkKind kind;
+  };
+  const Case cases[] = {
+      {"docs/see-http://x.html", LinkKind::kLocal}, {"a\\http:\\\\x.html", LinkKind::kLocal},
+      {"go.cgi?to=http://x/", LinkKind::kLocal},    {"HTTP://x", LinkKind::kExternal},
+      {" https://x", LinkKind::kExternal},          {"&#10;&#1;hTtPs://x/", LinkKind::kExternal},
+      {"ftp://host/f", LinkKind::kExternal},        {"http:x.html", LinkKind::kExternal},
+      {"http:\\\\host\\a", LinkKind::kExternal},    {"//cdn.example.com/x.js", LinkKind::kExternal},
+      {"mailto:http://x", LinkKind::kIgnored},
+  };
+  for (const Case& c : cases) {
+    PageLinks links;
+    ExtractHtmlLinks("<a href=\"" + c.value + "\">", links);
+    ASSERT_EQ(links.size(), 1u) << c.value;
+    EXPECT_EQ(links[0].kind, c.kind) << c.value;
+  }
+}
 
 TEST(ExtractHtmlLinks, NulBytesEndNothing) {
   PageLinks links;

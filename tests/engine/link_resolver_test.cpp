@@ -40,15 +40,19 @@ class LinkResolverTest : public ::testing::Test {
   }
 
   /// Resolves `value` as written on line kLine of the page, of the kind
-  /// extraction gives it.
-  Outcome Resolve(std::string_view value) {
+  /// extraction gives it in the classic reading, or in the full one.
+  Outcome Resolve(std::string_view value, bool fullReading = false) {
     const CheckTables& tables = engine_.tables;
     const int32_t pagesBefore = tables.queue.count;
     const int32_t externalBefore = tables.external.count;
     const size_t linesBefore = engine_.report.lines().size();
     const int32_t brokenBefore = resolver_.brokenLinks();
     PageLinks links;
-    links.Add(value, kLine);
+    if (fullReading) {
+      links.AddUrl(value, kLine);
+    } else {
+      links.Add(value, kLine);
+    }
     resolver_.ResolveAll(links);
     Outcome out;
     for (int32_t i = pagesBefore; i < tables.queue.count; ++i)
@@ -155,6 +159,40 @@ TEST_F(LinkResolverTest, RecordsExternalLinksAsWritten) {
   EXPECT_EQ(first.line, kLine);
   EXPECT_FALSE(first.confirmed);
   EXPECT_EQ(engine_.tables.external.count, 8);
+}
+
+// The full reading takes a value for an external link as a browser does, only
+// when it begins with the scheme; the classic reading wherever "http://"
+// stands, its backslashes read as slashes.
+TEST_F(LinkResolverTest, EachReadingHasItsRuleForExternalLinks) {
+  struct Case {
+    const char* link;
+    Strings classic;  ///< "external" when recorded as one, else the broken targets
+    Strings full;
+  };
+  const Strings external{"external"};
+  const Case cases[] = {
+      {"docs/see-http://x.html", external, {"/site/sub/docs/see-http://x.html"}},
+      {"a\\http:\\\\x.html", external, {"/site/sub/a/http://x.html"}},
+      {"go.cgi?to=http://x/", external, {"/site/sub/go.cgi"}},
+      {"mailto:http://x", external, {}},
+      {"HTTP://x", external, external},
+      {"hTtPs://x/", external, external},
+      {"ftp://host/f", external, external},
+      {"http:\\\\host\\a", external, external},
+      {"http:x.gif", {"/site/sub/http:x.gif"}, external},
+  };
+  for (const Case& c : cases) {
+    for (const bool full : {false, true}) {
+      OnPage("/site/sub/");
+      const Outcome out = Resolve(c.link, full);
+      const Strings seen = out.external.empty() ? out.broken : external;
+      EXPECT_EQ(seen, full ? c.full : c.classic) << c.link << (full ? " (full)" : " (classic)");
+      if (!out.external.empty()) {
+        EXPECT_EQ(out.external, Strings{c.link});  // as written
+      }
+    }
+  }
 }
 
 TEST_F(LinkResolverTest, AFullExternalTableStoresNothingAndSaysSoOnce) {

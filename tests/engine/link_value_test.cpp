@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"unquoted, ended by >", "x.html>rest", {"0:x.html"}, 7},
         ReadCase{"unquoted, ended by a single space", "x.html alt", {"0:x.html"}, 7},
         ReadCase{"unquoted apostrophe is ordinary", "it's.html>", {"0:it's.html"}, 10},
-        ReadCase{"TAB and line end run on", "a\tb\r\nc\"", {"0:a\tb\r\nc"}, 7},
+        // The report shows the line end's bytes, not obeys them.
+        ReadCase{"TAB and line end run on", "a\tb\r\nc\"", {"0:a\tb\\x0D\\x0Ac"}, 7},
         ReadCase{"query is never read", "\"x.cgi?a=1\"", {"0:x.cgi"}, 7},
         ReadCase{"one space after the quote: empty", "\" x.html\"", {"0:"}, 2},
         ReadCase{"two spaces after the quote are dropped", "\"  x.html\"", {"0:x.html"}, 10},
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"a lone opening quote at the end", "\"", {"0:"}, 1},
         ReadCase{"empty value is resolved too", "\"\"", {"0:"}, 2},
         ReadCase{"nothing at all", "", {"0:"}, 0},
-        ReadCase{"NUL bytes are ordinary", std::string("a\0b>", 4), {std::string("0:a\0b", 5)}, 4},
+        ReadCase{"NUL bytes are ordinary", std::string("a\0b>", 4), {"0:a\\x00b"}, 4},
         ReadCase{"external link keeps its value as written",
                  "\"HTTP://Example.com/a\\b.html\"",
                  {"0:HTTP://Example.com/a\\b.html"},
