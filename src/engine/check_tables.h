@@ -44,6 +44,13 @@ void MakeRoomFor(Table& table, int32_t at) {
   if (table.size() < needed) table.resize(std::max(needed, 2 * table.size()));
 }
 
+/// A page or directory the check could not read, and why.
+struct UnreadableEntry {
+  std::string path;       ///< full path; a directory's ends with "/"
+  std::string reason;     ///< the system's reason, or the check's own
+  bool tooLarge = false;  ///< a page larger than the page size limit
+};
+
 /// Every file and directory under the root directory, in walk order, each with
 /// its usage mark. Directory entry 0 is the root directory. A directory that a
 /// symbolic link gives a second name is inventoried under every name, and so
@@ -66,6 +73,9 @@ struct Inventory {
   /// The directory links left out of the walk because they lead outside the
   /// site root, each ending with "/": a target under one is looked for on disk.
   std::vector<std::string> outsideDirs;
+  /// The directories the walk could not list, or whose path is too long for
+  /// the file system, in walk order.
+  std::vector<UnreadableEntry> unreadableDirs;
 };
 
 /// The pages of the current check run, in the order they are scanned; entry 0
