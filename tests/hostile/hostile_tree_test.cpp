@@ -58,6 +58,9 @@ TEST_F(HostileTree, UnreadableDirectoryIsSkippedAndUnreadablePageScannedAsEmpty)
                                    "未使用の可能性のあるデイレクトリ－のチェック", "",
                                    "　　未使用の可能性のあるはデイレクトリ－　：　0", "", kEnd}));
   EXPECT_EQ(check_.Messages(), Strings{kDone});
+  // Both are told, the directory of the walk first.
+  EXPECT_EQ(check_.findings.unreadable,
+            (Strings{root() + "a/: Permission denied", page + ": Permission denied"}));
 }
 
 TEST_F(HostileTree, SymbolicLinkCycleEndsTheWalkAndTheCheck) {
