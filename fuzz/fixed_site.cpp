@@ -60,6 +60,10 @@ void CountingFindings::FileUrlWarning(std::string_view page, int32_t line,
   next_.FileUrlWarning(page, line, asWritten);
 }
 
+void CountingFindings::Unreadable(const UnreadableEntry& entry) {
+  next_.Unreadable(entry);
+}
+
 void CountingFindings::TableFull(FullTable table, int32_t limit) {
   ++counts_.tablesFull;
   next_.TableFull(table, limit);

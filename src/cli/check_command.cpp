@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/config_file.h"
@@ -181,6 +182,24 @@ int32_t CoreCount() {
   return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+/// A sink of findings that also names on stderr, as it comes, each page or
+/// directory that could not be read.
+template <typename Sink>
+class NamingUnreadable : public Sink {
+ public:
+  template <typename... Args>
+  explicit NamingUnreadable(Notices& notices, Args&&... args)
+      : Sink(std::forward<Args>(args)...), notices_(notices) {}
+
+  void Unreadable(const UnreadableEntry& entry) override {
+    Sink::Unreadable(entry);
+    notices_.Show("could not read " + entry.path + ": " + entry.reason, texts::kWarningCaption);
+  }
+
+ private:
+  Notices& notices_;
+};
+
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
@@ -310,11 +329,17 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     return kExitCannotRun;
   }
   if (interrupts.Take()) return Stopped(terminal);
+  // A site whose root cannot be read would be checked as an empty one.
+  if (const std::optional<UnreadableEntry> root = RootUnreadable(tables, options.maxPageSize)) {
+    terminal.Finish();
+    Complain(err, "cannot read " + root->path + ": " + root->reason);
+    return kExitCannotRun;
+  }
   if (siteRoot) tables.siteRoot = *siteRoot;
   // The text report is written line by line as the findings come; a
   // machine format is written whole from the collected findings at the end.
   const bool text = options.format == report::ReportFormat::kText;
-  TextReport textReport(terminal.report(), options.reasons);
+  NamingUnreadable<TextReport> textReport(terminal.notices(), terminal.report(), options.reasons);
   report::RunSettings settings{.fragments = options.fragments,
                                .orphans = options.orphans,
                                .listUnused = options.listUnused,
@@ -322,7 +347,8 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
                                .verify = options.verify};
   std::string workDir = AbsoluteLexically(".");
   if (!workDir.empty() && workDir.back() != '/') workDir.push_back('/');
-  report::ReportCollector collector(*rootPage, settings, workDir);
+  NamingUnreadable<report::ReportCollector> collector(terminal.notices(), *rootPage, settings,
+                                                      workDir);
   Findings& findings = text ? static_cast<Findings&>(textReport) : collector;
   VerificationFindings& verdicts =
       text ? static_cast<VerificationFindings&>(textReport) : collector;
@@ -335,6 +361,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   checkOptions.listExternal = options.listExternal;
   checkOptions.indexFiles = options.indexFiles;
   checkOptions.threads = options.threads > 0 ? options.threads : CoreCount();
+  checkOptions.maxPageSize = options.maxPageSize;
   checkOptions.exclusions = std::move(excluded.exclusions);
   CheckSummary summary;
   try {

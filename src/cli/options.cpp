@@ -129,6 +129,28 @@ std::string SetAge(const std::string& value, int64_t& seconds) {
   return {};
 }
 
+/// Reads a size such as 256M, 1G, 512K or 4096 (bytes without a unit; K, M
+/// and G are binary, 1024, 1024² and 1024³), from 1 byte to 2G, into
+/// `bytes`; returns why it cannot, or "".
+std::string SetSize(const std::string& value, uint64_t& bytes) {
+  const char unit = value.empty() ? '\0' : value.back();
+  int shift = 0;
+  if (unit == 'K' || unit == 'k') shift = 10;
+  if (unit == 'M' || unit == 'm') shift = 20;
+  if (unit == 'G' || unit == 'g') shift = 30;
+  const std::string digits = shift > 0 ? value.substr(0, value.size() - 1) : value;
+  constexpr uint64_t kMaxBytes = uint64_t{2} << 30;
+  const auto max = static_cast<int32_t>(std::min<uint64_t>(kMaxBytes >> shift, kLimitMax));
+  int32_t number = 0;
+  if (!SetNumber(digits, 1, max, number).empty()) {
+    return "takes a size in bytes, or a whole number with K, M or G (KiB, MiB, GiB), "
+           "from 1 to 2G, not '" +
+           value + "'";
+  }
+  bytes = static_cast<uint64_t>(number) << shift;
+  return {};
+}
+
 // Requests under way at once, and to one host: each holds a connection.
 constexpr int32_t kJobsMax = 256;
 // The longest wait, a day: any longer is no time-out at all.
@@ -275,6 +297,12 @@ const std::array kOptions{
         .inConfigFile = true,
         .setValue = [](CliOptions& o,
                        const std::string& v) { return SetNumber(v, 1, kThreadsMax, o.threads); },
+        .isNumber = true},
+    OptionSpec{
+        .name = "max-page-size",
+        .kind = OptionKind::kValue,
+        .inConfigFile = true,
+        .setValue = [](CliOptions& o, const std::string& v) { return SetSize(v, o.maxPageSize); },
         .isNumber = true},
     OptionSpec{
         .name = "max-files",
@@ -528,6 +556,13 @@ Options:
   --threads N        read and extract pages on N threads ahead of the check of
                      their links (default: one per core); the report is the
                      same for every N
+  --max-page-size SIZE
+                     do not read a page larger than SIZE: bytes, or a number
+                     with K, M or G (KiB, MiB, GiB), at most 2G (default:
+                     256M); such a page is checked as empty, named on stderr
+                     and listed as unreadable by every machine format. The
+                     pages read ahead by --threads share one budget of 256 MiB
+                     besides the oldest, so memory does not grow with N
   --max-files N      refuse a site of N files or more, with exit status 2
                      (default: 0, no limit; the desktop program's is 10000)
   --max-dirs N       the same for directories (the desktop program's: 1000)
@@ -578,7 +613,11 @@ exit status 2; --config FILE trusts the file it names, as the command line.
 The report goes to stdout, one line per report line. Messages, the closing
 "終了しました" included, go to stderr as "caption: text". A control byte (C0
 but tab, and DEL) in the report, a message or the progress line is written
-\xHH, so that no page or file name can act on the terminal. When stderr is a
+\xHH, so that no page or file name can act on the terminal. A page or
+directory below the root that cannot be read (not permitted, not a regular
+file, a path too long, over --max-page-size, out of memory) is named there as
+"警告: could not read PATH: REASON"; it is checked as empty, the text report
+has no line for it, and every machine format lists it as unreadable. When stderr is a
 terminal, a progress line is shown there during the check and the
 verification. Ctrl-C during the check, or during the verification after
 cancelling every request under way, stops vestrel-check with exit status 130;
@@ -591,9 +630,10 @@ Exit status:
   1    at least one broken local link (with --orphans, in an orphan page too)
        or missing fragment (with --fragments), whatever the external links gave
   2    the check could not run as asked: usage error, bad config file, no such
-       file, a directory without an index page, not an HTML page, or the
-       limit of --max-files or --max-dirs reached; or --max-pages cut the
-       check short (after its report)
+       file, a directory without an index page, not an HTML page, a root page
+       or root directory that cannot be read (the message names it and says
+       why), or the limit of --max-files or --max-dirs reached; or
+       --max-pages cut the check short (after its report)
   3    no such failure, but --verify left at least one external link
        unconfirmed
   130  Ctrl-C stopped the check or the verification

@@ -3,6 +3,7 @@
 // command line and the config file alike.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -67,6 +68,8 @@ struct CliOptions {
   std::optional<std::string> output;
   /// Threads that read and extract pages; 0 for one per core.
   int32_t threads = 0;
+  /// A page larger than this many bytes is not read.
+  uint64_t maxPageSize = uint64_t{256} << 20;
   /// How far the tables may grow: no limit unless asked for.
   TableLimits limits = TableLimits::None();
   bool followOutside = false;  ///< walk directory links that lead outside the site

@@ -52,6 +52,13 @@ struct OwnFile {
   bool temporary = false;
 };
 
+/// A page or directory the check could not read, and why.
+struct UnreadableEntry {
+  std::string path;       ///< full path; a directory's ends with "/"
+  std::string reason;     ///< the system's reason, or the check's own
+  bool tooLarge = false;  ///< a page larger than the page size limit
+};
+
 /// Every file and directory under the root directory, in walk order, each with
 /// its usage mark. Directory entry 0 is the root directory. A real directory
 /// (device and inode) is inventoried once, with its files, under its own name:
@@ -82,6 +89,9 @@ struct Inventory {
   /// The directory links left out of the walk because they lead outside the
   /// site root, each ending with "/": a target under one is looked for on disk.
   std::vector<std::string> outsideDirs;
+  /// The directories the walk could not list, or whose path is too long for
+  /// the file system, in walk order.
+  std::vector<UnreadableEntry> unreadableDirs;
 };
 
 /// The pages of the current check run, in the order they are scanned; entry 0

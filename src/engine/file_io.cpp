@@ -10,13 +10,6 @@ namespace vestrel {
 
 namespace {
 
-/// Size in bytes of the regular file at `path`; 0 when no file is there.
-uint64_t FileSizeOf(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
-  return static_cast<uint64_t>(info.st_size);
-}
-
 /// Reads up to `size` bytes from `fd`, retrying short reads; stops at the end
 /// of the file or an error and returns the bytes read.
 int64_t ReadUpTo(int fd, char* data, uint64_t size) {
@@ -30,25 +23,77 @@ int64_t ReadUpTo(int fd, char* data, uint64_t size) {
   return static_cast<int64_t>(done);
 }
 
+/// Sets `file` from the status `info` of a file; false when it is not to be
+/// opened or read.
+bool TakeStatus(const struct stat& info, uint64_t limit, FileRead& file) {
+  if (!S_ISREG(info.st_mode)) {
+    file.status = FileRead::Status::kNotRegular;
+    file.size = 0;
+    return false;
+  }
+  file.size = static_cast<uint64_t>(info.st_size);
+  file.status = file.size > limit ? FileRead::Status::kTooLarge : FileRead::Status::kRead;
+  return file.status == FileRead::Status::kRead;
+}
+
+void TakeError(const std::string& path, FileRead& file) {
+  file.error = errno;
+  struct stat link {};
+  // A name that is there but leads nowhere (a dangling link) is no missing file.
+  const bool missing = file.error == ENOENT && lstat(path.c_str(), &link) != 0;
+  file.status = missing ? FileRead::Status::kMissing : FileRead::Status::kFailed;
+}
+
 }  // namespace
 
-FileRead ReadRegularFile(const std::string& path, uint64_t limit, ByteBuffer& buffer) {
-  // O_NONBLOCK: opening a FIFO must not wait for a writer.
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  // A file that cannot be opened still has a size to report.
-  if (fd < 0) return {FileSizeOf(path), -1};
-  FileRead result{0, -1};
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    result.size = static_cast<uint64_t>(info.st_size);
-    if (result.size > 0 && result.size <= limit) {
-      buffer.resize(result.size + 1);
-      result.read = ReadUpTo(fd, buffer.data(), result.size);
-      buffer[static_cast<size_t>(result.read)] = '\0';
-    }
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
   }
-  close(fd);
-  return result;
+  return *this;
+}
+
+void FileDescriptor::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+FileDescriptor OpenRegularFile(const std::string& path, uint64_t limit, FileRead& file) {
+  file = {};
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    TakeError(path, file);
+    return {};
+  }
+  if (!TakeStatus(info, limit, file)) return {};
+  // O_NONBLOCK: a FIFO put in the file's place since its status was taken
+  // must not wait for a writer; the status of what was opened decides.
+  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) {
+    TakeError(path, file);
+    return {};
+  }
+  if (fstat(fd.get(), &info) != 0) {
+    TakeError(path, file);
+    return {};
+  }
+  if (!TakeStatus(info, limit, file)) return {};
+  return fd;
+}
+
+void ReadOpenedFile(FileDescriptor fd, FileRead& file, ByteBuffer& buffer) {
+  if (file.size == 0) return;
+  buffer.resize(file.size + 1);
+  file.read = ReadUpTo(fd.get(), buffer.data(), file.size);
+  buffer[static_cast<size_t>(file.read)] = '\0';
+}
+
+FileRead ReadRegularFile(const std::string& path, uint64_t limit, ByteBuffer& buffer) {
+  FileRead file;
+  FileDescriptor fd = OpenRegularFile(path, limit, file);
+  if (fd.valid()) ReadOpenedFile(std::move(fd), file, buffer);
+  return file;
 }
 
 }  // namespace vestrel

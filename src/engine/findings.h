@@ -48,6 +48,10 @@ class Findings {
   /// A link written as a local file URL, shown as written (a leading "./"
   /// dropped); its target is checked as well.
   virtual void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) = 0;
+  /// A page or directory that could not be read: a directory of the walk
+  /// before the first page, then the pages in page order. The page is
+  /// scanned as empty.
+  virtual void Unreadable(const UnreadableEntry& entry) = 0;
   /// A table reached its limit of `limit` entries: what does not fit is not
   /// recorded. Said once per run.
   virtual void TableFull(FullTable table, int32_t limit) = 0;

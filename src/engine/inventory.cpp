@@ -1,7 +1,9 @@
 #include "engine/inventory.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -88,10 +90,11 @@ class InventoryWalk {
   }
 
   /// Lists one directory into the tables. A directory that cannot be listed
-  /// contributes nothing; the walk goes on with the next one. False at a
-  /// capacity.
+  /// contributes nothing but its record as unreadable; the walk goes on with
+  /// the next one. False at a capacity.
   bool AddListing(int32_t dir) {
-    ListDirectory(inventory_.dirs[dir], entries_);
+    if (!ListDirectory(inventory_.dirs[dir], entries_))
+      inventory_.unreadableDirs.push_back({inventory_.dirs[dir], std::strerror(errno)});
     for (DirectoryEntry& entry : entries_) {
       if (entry.isDirectory && entry.isLink && deferLinks_) {
         links_.emplace_back(std::move(entry), dir);
@@ -109,7 +112,10 @@ class InventoryWalk {
     if (entry.name == "." || entry.name == "..") return true;
     if (IsAncestor(entry.identity, dir)) return true;
     std::string path = inventory_.dirs[dir] + entry.name + "/";
-    if (path.size() > kDirPathMax) return true;
+    if (path.size() > kDirPathMax) {
+      inventory_.unreadableDirs.push_back({std::move(path), std::strerror(ENAMETOOLONG)});
+      return true;
+    }
     if (entry.isLink && !walkOutside_ && LeadsOutside(path)) {
       inventory_.outsideDirs.push_back(std::move(path));
       return true;
@@ -212,7 +218,11 @@ bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& 
   inventory.aliasIndex.Clear();
   inventory.ownEntries.clear();
   inventory.outsideDirs.clear();
-  if (root.size() > kDirPathMax) return true;
+  inventory.unreadableDirs.clear();
+  if (root.size() > kDirPathMax) {
+    inventory.unreadableDirs.push_back({root, std::strerror(ENAMETOOLONG)});
+    return true;
+  }
   return InventoryWalk(inventory, limits, walkOutside, ownFiles, notices).Run(root);
 }
 

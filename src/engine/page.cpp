@@ -1,26 +1,60 @@
 #include "engine/page.h"
 
-#include <limits>
-
-#include "engine/file_io.h"
-#include "engine/report_texts.h"
+#include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace vestrel {
 
-void LoadPage(const std::string& path, Page& page, Notices& notices) {
-  // The size is a signed 32-bit count: a page it cannot hold is refused.
-  constexpr uint64_t kLimit = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-  // Size 0 is an empty file, a missing one, or no regular file at all; none
-  // is read, and a FIFO is never waited on.
-  const FileRead file = ReadRegularFile(path, kLimit, page.bytes);
-  if (file.size > kLimit) {
-    notices.Show(texts::kPageTooLarge, texts::kWarningCaption);
-    page.size = 0;
-    return;
+std::optional<UnreadableEntry> NotReadBecause(const std::string& path, const PageFile& file) {
+  const FileRead& found = file.found;
+  const uint64_t limit = file.limit;
+  switch (found.status) {
+    case FileRead::Status::kRead:
+    case FileRead::Status::kMissing:
+      return std::nullopt;
+    case FileRead::Status::kNotRegular:
+      return UnreadableEntry{path, "not a regular file"};
+    case FileRead::Status::kTooLarge:
+      return UnreadableEntry{path,
+                             std::to_string(found.size) +
+                                 " bytes, more than the page size limit of " +
+                                 std::to_string(limit) + " bytes",
+                             true};
+    case FileRead::Status::kFailed:
+      return UnreadableEntry{path, std::strerror(found.error)};
+  }
+  return std::nullopt;
+}
+
+PageFile OpenPage(const std::string& path, uint64_t limit) {
+  PageFile file;
+  file.limit = std::min(limit, kPageSizeMax);
+  file.fd = OpenRegularFile(path, file.limit, file.found);
+  return file;
+}
+
+std::optional<UnreadableEntry> ReadPage(const std::string& path, PageFile file, Page& page) {
+  page.size = 0;
+  if (!file.fd.valid()) return NotReadBecause(path, file);
+  FileRead& found = file.found;
+  try {
+    ReadOpenedFile(std::move(file.fd), found, page.bytes);
+  } catch (const std::bad_alloc&) {
+    return UnreadableEntry{path, OutOfMemoryReason(found.size)};
   }
   // A file that shrank after its size was taken is held as far as it was read,
   // so no byte beyond what the file gave is ever taken for text.
-  page.size = file.read < 0 ? 0 : static_cast<int32_t>(file.read);
+  page.size = found.read < 0 ? 0 : static_cast<int32_t>(found.read);
+  return std::nullopt;
+}
+
+std::optional<UnreadableEntry> LoadPage(const std::string& path, uint64_t limit, Page& page) {
+  return ReadPage(path, OpenPage(path, limit), page);
+}
+
+std::string OutOfMemoryReason(uint64_t bytes) {
+  return "out of memory for a page of " + std::to_string(bytes) + " bytes";
 }
 
 }  // namespace vestrel

@@ -1,6 +1,7 @@
 #include "engine/page_pipeline.h"
 
 #include <algorithm>
+#include <new>
 
 namespace vestrel {
 namespace {
@@ -10,10 +11,21 @@ namespace {
 // of large pages does not sit in memory.
 constexpr int32_t kPagesPerReader = 4;
 
+// The bytes of pages that may be held at once, beyond the oldest one: ample
+// for any number of ordinary pages, and one page of the largest size that is
+// read by default.
+constexpr uint64_t kReadBudget = uint64_t{256} << 20;
+
+// A slot keeps the buffers of its last page for the next one, unless they are
+// this large: a large page's memory is given back with the page.
+constexpr size_t kKeptBufferBytes = size_t{1} << 20;
+
 }  // namespace
 
-PagePipeline::PagePipeline(ScanMode scan, int32_t threads)
-    : scan_(scan), slots_(static_cast<size_t>(std::max(1, threads * kPagesPerReader))) {
+PagePipeline::PagePipeline(ScanMode scan, int32_t threads, uint64_t maxPageSize)
+    : scan_(scan),
+      maxPageSize_(maxPageSize),
+      slots_(static_cast<size_t>(std::max(1, threads * kPagesPerReader))) {
   // The caller's thread is one of the readers.
   for (int32_t i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
@@ -24,6 +36,7 @@ PagePipeline::~PagePipeline() {
     stopping_ = true;
   }
   jobWaiting_.notify_all();
+  roomMade_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -48,8 +61,13 @@ ExtractedPage& PagePipeline::Take() {
   {
     std::unique_lock lock(mutex_);
     while (!slot.ready) {
-      if (started_ < submitted_) {
-        ReadNextJob(lock);
+      if (handedBack_ == taken_) {
+        // The page waited for room, and is now the oldest: it is read at once.
+        handedBack_ = kNoJob;
+        TakeRoom(taken_, lock, false);
+        ReadJob(taken_, lock);
+      } else if (handedBack_ == kNoJob && started_ < submitted_) {
+        StartNextJob(lock, false);
       } else {
         pageReady_.wait(lock);
       }
@@ -60,28 +78,82 @@ ExtractedPage& PagePipeline::Take() {
 }
 
 void PagePipeline::Release() {
-  const std::lock_guard lock(mutex_);
-  ++taken_;
+  Slot& slot = SlotOf(taken_);
+  // The slot is the caller's until taken_ moves on.
+  if (slot.page.page.bytes.capacity() > kKeptBufferBytes) {
+    slot.page.page = Page{};
+    slot.page.links = PageLinks{};
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    budgetUsed_ -= slot.budgeted;
+    slot.budgeted = 0;
+    ++taken_;
+  }
+  roomMade_.notify_all();
 }
 
 void PagePipeline::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    jobWaiting_.wait(lock, [this] { return stopping_ || started_ < submitted_; });
+    jobWaiting_.wait(
+        lock, [this] { return stopping_ || handedBack_ != kNoJob || started_ < submitted_; });
     if (stopping_) return;
-    ReadNextJob(lock);
+    if (handedBack_ != kNoJob) {
+      const size_t job = std::exchange(handedBack_, kNoJob);
+      if (!TakeRoom(job, lock, true)) return;
+      ReadJob(job, lock);
+    } else {
+      StartNextJob(lock, true);
+    }
     pageReady_.notify_one();
   }
 }
 
-void PagePipeline::ReadNextJob(std::unique_lock<std::mutex>& lock) {
-  Slot& slot = SlotOf(started_++);
+void PagePipeline::StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait) {
+  const size_t job = started_++;
+  Slot& slot = SlotOf(job);
   lock.unlock();
-  // The slot is this thread's alone until it is marked ready.
+  // The slot is this thread's alone until it is marked ready or handed back.
   try {
-    Read(slot);
+    slot.file = OpenPage(slot.page.path, maxPageSize_);
   } catch (...) {
     slot.failure = std::current_exception();
+  }
+  lock.lock();
+  if (TakeRoom(job, lock, mayWait)) {
+    ReadJob(job, lock);
+  } else if (!mayWait) {
+    handedBack_ = job;
+    jobWaiting_.notify_one();
+  }
+}
+
+bool PagePipeline::TakeRoom(size_t job, std::unique_lock<std::mutex>& lock, bool mayWait) {
+  Slot& slot = SlotOf(job);
+  const uint64_t bytes = slot.file.BytesToRead();
+  // Every page held is older than a page that waits or younger than one that
+  // was read, and the oldest always fits, so the pages given back make room.
+  const auto fits = [&] { return job == taken_ || budgetUsed_ + bytes <= kReadBudget; };
+  if (!fits()) {
+    if (!mayWait) return false;
+    roomMade_.wait(lock, [&] { return stopping_ || fits(); });
+    if (stopping_) return false;
+  }
+  budgetUsed_ += bytes;
+  slot.budgeted = bytes;
+  return true;
+}
+
+void PagePipeline::ReadJob(size_t job, std::unique_lock<std::mutex>& lock) {
+  Slot& slot = SlotOf(job);
+  lock.unlock();
+  if (!slot.failure) {
+    try {
+      Read(slot);
+    } catch (...) {
+      slot.failure = std::current_exception();
+    }
   }
   lock.lock();
   slot.ready = true;
@@ -89,9 +161,15 @@ void PagePipeline::ReadNextJob(std::unique_lock<std::mutex>& lock) {
 
 void PagePipeline::Read(Slot& slot) const {
   ExtractedPage& page = slot.page;
-  page.notices.clear();
-  LoadPage(page.path, page.page, page.notices);
-  ExtractLinksOf(page.path, page.page.text(), scan_, page.links);
+  page.unreadable = ReadPage(page.path, std::move(slot.file), page.page);
+  try {
+    ExtractLinksOf(page.path, page.page.text(), scan_, page.links);
+  } catch (const std::bad_alloc&) {
+    // The page is checked as empty, as one that could not be read.
+    page.links = PageLinks{};
+    page.page = Page{};
+    page.unreadable = UnreadableEntry{page.path, OutOfMemoryReason(slot.budgeted)};
+  }
 }
 
 }  // namespace vestrel

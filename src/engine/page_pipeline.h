@@ -7,37 +7,45 @@
 // page no one has started, so that N threads keep N cores busy, and a thread
 // seldom sleeps or wakes another. Without workers it reads each page when it
 // is taken.
+//
+// The bytes of the pages read and not yet given back share one budget, so
+// that memory does not grow with the number of threads: a page that does not
+// fit waits until pages are given back, but the oldest page, the one the
+// caller waits for, is always read. A page's size is taken when it is opened,
+// before its bytes are, and it is read as far as that size.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/check_tables.h"
 #include "engine/link_value.h"
-#include "engine/notices.h"
 #include "engine/page.h"
 #include "engine/reading.h"
 
 namespace vestrel {
 
-/// A page read and extracted: its path, its links, and the notices its
-/// loading gave, to be shown when the page's turn comes.
+/// A page read and extracted: its path, its links, and why it could not be
+/// read, to be told when the page's turn comes.
 struct ExtractedPage {
   std::string path;
   Page page;
   PageLinks links;
-  RecordingNotices notices;
+  std::optional<UnreadableEntry> unreadable;
 };
 
 class PagePipeline {
  public:
   /// `threads` readers, the caller's thread among them, and room for a few
-  /// pages per reader between hand-in and take-back.
-  PagePipeline(ScanMode scan, int32_t threads);
+  /// pages per reader between hand-in and take-back. No page of more than
+  /// `maxPageSize` bytes is read.
+  PagePipeline(ScanMode scan, int32_t threads, uint64_t maxPageSize);
   /// Stops the workers; a page a worker is reading is finished first.
   ~PagePipeline();
   PagePipeline(const PagePipeline&) = delete;
@@ -57,20 +65,33 @@ class PagePipeline {
   void Release();
 
  private:
+  static constexpr size_t kNoJob = static_cast<size_t>(-1);
+
   struct Slot {
     ExtractedPage page;
+    PageFile file;          ///< opened, until it is read
+    uint64_t budgeted = 0;  ///< the bytes it holds of the budget
     bool ready = false;
     std::exception_ptr failure;
   };
 
   void Work();
-  /// Reads the oldest page handed in that no one has started; the lock is
-  /// held on entry and on return, and released while the page is read.
-  void ReadNextJob(std::unique_lock<std::mutex>& lock);
+  /// Opens the oldest page handed in that no one has started, then reads it
+  /// as soon as it fits the budget. A worker waits for room; the caller's
+  /// thread, which gives pages back, hands the page to the workers instead.
+  /// The lock is held on entry and on return, and released while the page is
+  /// opened and read.
+  void StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait);
+  /// Takes room in the budget for job `job`, waiting for it when `mayWait`.
+  /// False when it did not fit and may not wait, or when the pipeline stops.
+  bool TakeRoom(size_t job, std::unique_lock<std::mutex>& lock, bool mayWait);
+  /// Reads and extracts job `job`, which has its room; then marks it ready.
+  void ReadJob(size_t job, std::unique_lock<std::mutex>& lock);
   void Read(Slot& slot) const;
   Slot& SlotOf(size_t job) { return slots_[job % slots_.size()]; }
 
   const ScanMode scan_;
+  const uint64_t maxPageSize_;
   std::vector<Slot> slots_;
   // Jobs are numbered in the order handed in: those before taken_ are done
   // with, those before started_ have gone to a worker, those before
@@ -78,9 +99,14 @@ class PagePipeline {
   size_t taken_ = 0;
   size_t started_ = 0;
   size_t submitted_ = 0;
+  /// A job opened by the caller's thread that did not fit the budget, for a
+  /// worker to read when it does; kNoJob when there is none.
+  size_t handedBack_ = kNoJob;
+  uint64_t budgetUsed_ = 0;  ///< bytes of the pages read or being read, not given back
   std::mutex mutex_;
   std::condition_variable jobWaiting_;
   std::condition_variable pageReady_;
+  std::condition_variable roomMade_;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

@@ -1,7 +1,11 @@
 #include "engine/root_page.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/ascii.h"
 #include "engine/inventory.h"
+#include "engine/page.h"
 #include "engine/paths.h"
 #include "engine/report_texts.h"
 
@@ -32,6 +36,17 @@ RootPage SelectRootPage(CheckTables& tables, std::string_view path, Notices& not
                           tables.walkOutside, tables.ownFiles))
     return RootPage::kInventoryLimit;
   return RootPage::kReady;
+}
+
+std::optional<UnreadableEntry> RootUnreadable(const CheckTables& tables, uint64_t maxPageSize) {
+  const std::vector<UnreadableEntry>& dirs = tables.inventory.unreadableDirs;
+  // The root directory is the walk's first: when it is unreadable, it is the
+  // first entry recorded.
+  if (!dirs.empty() && dirs.front().path == tables.siteRoot) return dirs.front();
+  const PageFile root = OpenPage(tables.rootPage, maxPageSize);
+  if (root.found.status == FileRead::Status::kMissing)
+    return UnreadableEntry{tables.rootPage, std::strerror(ENOENT)};
+  return NotReadBecause(tables.rootPage, root);
 }
 
 }  // namespace vestrel

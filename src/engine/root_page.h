@@ -2,7 +2,9 @@
 // page's directory.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "engine/check_tables.h"
@@ -25,5 +27,11 @@ enum class RootPage {
 /// page is recorded whatever the result, as the user chose it.
 RootPage SelectRootPage(CheckTables& tables, std::string_view path, Notices& notices,
                         const std::function<void()>& beforeWalk = {});
+
+/// Why the site SelectRootPage chose cannot be checked: its root directory
+/// could not be listed (or its path is too long), or its root page cannot be
+/// opened, is no regular file or is larger than `maxPageSize`. nullopt when
+/// both can be read.
+std::optional<UnreadableEntry> RootUnreadable(const CheckTables& tables, uint64_t maxPageSize);
 
 }  // namespace vestrel

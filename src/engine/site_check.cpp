@@ -12,26 +12,25 @@
 namespace vestrel {
 namespace {
 
-/// The page the pipeline gives next, its loading's notices shown now, in the
-/// order a single thread would show them.
-ExtractedPage& TakePage(PagePipeline& pipeline, Notices& notices) {
+/// The page the pipeline gives next; when it could not be read, that is told
+/// now, in the order a single thread would tell it.
+ExtractedPage& TakePage(PagePipeline& pipeline, Findings& findings) {
   ExtractedPage& page = pipeline.Take();
-  for (const RecordingNotices::Notice& notice : page.notices.notices())
-    notices.Show(notice.text, notice.caption);
+  if (page.unreadable) findings.Unreadable(*page.unreadable);
   return page;
 }
 
 /// Scans every queued page, those queued during the loop included, in order.
 /// Pages already queued are read ahead while earlier ones are resolved.
 int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkResolver& resolver,
-                        FragmentCheck* fragments, Notices& notices, CheckProgress& progress) {
+                        FragmentCheck* fragments, Findings& findings, CheckProgress& progress) {
   const PageQueue& queue = tables.queue;
-  PagePipeline pipeline(options.scan, options.threads);
+  PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
   int32_t submitted = 0;
   int32_t scanned = 0;
   while (scanned < queue.count) {
     while (submitted < queue.count && pipeline.HasRoom()) pipeline.Submit(queue.pages[submitted++]);
-    const ExtractedPage& page = TakePage(pipeline, notices);
+    const ExtractedPage& page = TakePage(pipeline, findings);
     ++scanned;
     resolver.StartPage(page.path);
     if (fragments != nullptr) fragments->PageScanned(page.path, page.links);
@@ -55,9 +54,9 @@ bool IsUnusedFile(const CheckTables& tables, int32_t i) {
 /// mark nothing.
 std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
                                                     const CheckOptions& options,
-                                                    LinkResolver& resolver, Notices& notices) {
+                                                    LinkResolver& resolver, Findings& findings) {
   std::vector<LinkFinding> broken;
-  PagePipeline pipeline(options.scan, options.threads);
+  PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
   const int32_t files = tables.inventory.fileCount;
   int32_t next = 0;
   for (;;) {
@@ -68,7 +67,7 @@ std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
         pipeline.Submit(path);
     }
     if (!pipeline.HasPending()) return broken;
-    const ExtractedPage& page = TakePage(pipeline, notices);
+    const ExtractedPage& page = TakePage(pipeline, findings);
     resolver.StartPage(page.path);
     resolver.FindBrokenOfUnreachedPage(page.links, broken);
     pipeline.Release();
@@ -103,6 +102,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   findings.CheckStarted();
   RestartPageQueue(tables.queue, tables.rootPage);
   MarkRootPageUsed(tables.inventory, tables.rootPage);
+  for (const UnreadableEntry& dir : tables.inventory.unreadableDirs) findings.Unreadable(dir);
 
   // Fragments are checked in the full reading only: the classic one ignores
   // every link that has one.
@@ -113,7 +113,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
                         {options.scan, options.indexFiles, fragments, options.exclusions});
   CheckSummary summary;
   summary.ran = true;
-  summary.pagesScanned = ScanQueuedPages(tables, options, resolver, fragments, notices, progress);
+  summary.pagesScanned = ScanQueuedPages(tables, options, resolver, fragments, findings, progress);
   summary.brokenLinks = resolver.brokenLinks();
   summary.externalLinks = tables.external.count;
   findings.ScanEnded(summary);
@@ -126,7 +126,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   }
   if (options.orphans) {
     const std::vector<LinkFinding> broken =
-        FindBrokenOfUnreachedPages(tables, options, resolver, notices);
+        FindBrokenOfUnreachedPages(tables, options, resolver, findings);
     summary.orphanBrokenLinks = static_cast<int32_t>(broken.size());
     findings.OrphanPageBrokenLinks(broken);
   }

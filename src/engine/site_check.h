@@ -12,6 +12,7 @@
 #include "engine/findings.h"
 #include "engine/link_resolver.h"
 #include "engine/notices.h"
+#include "engine/page.h"
 #include "engine/reading.h"
 
 namespace vestrel {
@@ -27,6 +28,9 @@ struct CheckOptions {
   /// Threads that read and extract pages ahead of resolution; 1 reads each
   /// page on the checking thread. The report is the same either way.
   int32_t threads = 1;
+  /// A page larger than this is not read: it is checked as empty and told as
+  /// unreadable. The window's limit is the largest page it can hold.
+  uint64_t maxPageSize = kPageSizeMax;
   /// The links skipped, and the files and directories neither listed as
   /// unused nor scanned.
   Exclusions exclusions = {};
@@ -43,7 +47,9 @@ class CheckProgress {
 /// Without a root page it only gives the notice "フアイルを選択して下さい　！"
 /// and returns a summary that did not run. Ends with the notice "終了しました".
 /// The external links and the queue are those of this run; the usage marks add
-/// to those of earlier runs until the next root selection.
+/// to those of earlier runs until the next root selection. The directories the
+/// inventory could not list, and each page that could not be read, are handed
+/// to Findings::Unreadable.
 CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Findings& findings,
                        Notices& notices, CheckProgress& progress);
 

@@ -62,6 +62,10 @@ void TextReport::FileUrlWarning(std::string_view page, int32_t line, std::string
   AddShownLine(sink_, texts::FileUrlWarningLine(page, line, asWritten), LineColor::kRed);
 }
 
+// The text report has no line for a page or directory that could not be read:
+// such a page reads as empty, as it always has.
+void TextReport::Unreadable(const UnreadableEntry& /*entry*/) {}
+
 void TextReport::TableFull(FullTable table, int32_t limit) {
   AddShownLine(sink_,
                table == FullTable::kPageQueue ? texts::PageQueueFull(limit)

@@ -23,6 +23,7 @@ class TextReport : public Findings, public VerificationFindings {
   void BrokenLink(std::string_view page, int32_t line, std::string_view target,
                   std::string_view asWritten) override;
   void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) override;
+  void Unreadable(const UnreadableEntry& entry) override;
   void TableFull(FullTable table, int32_t limit) override;
   void ScanEnded(const CheckSummary& summary) override;
   void UnusedEntries(std::span<const std::string_view> files,

@@ -99,6 +99,10 @@ std::string WriteGithub(const ReportModel& model) {
     c.Add("warning", link.page, link.line, "File URL",
           "Link written as a local file URL: '" + EscapeBytes(link.asWritten) + "'");
   }
+  for (const UnreadableEntry& entry : model.unreadable) {
+    c.Add("warning", entry.path, std::nullopt, "Unreadable",
+          "Could not read " + c.Rel(entry.path) + ": " + EscapeBytes(entry.reason));
+  }
   for (const ExternalItem& link : model.verdicts) {
     if (!link.confirmed) {
       c.Add("warning", link.page, link.line, "Unconfirmed external link",
@@ -132,6 +136,8 @@ std::string WriteGithub(const ReportModel& model) {
   }
   if (model.verificationRan)
     summary += ", " + std::to_string(model.UnconfirmedCount()) + " unconfirmed external links";
+  if (!model.unreadable.empty())
+    summary += ", " + std::to_string(model.unreadable.size()) + " unreadable";
   c.AddLine(summary);
   return c.text();
 }

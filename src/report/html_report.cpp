@@ -94,6 +94,16 @@ class Page {
     html_ += "</table></div>\n";
   }
 
+  void UnreadableSection(const std::vector<UnreadableEntry>& entries) {
+    Heading("unreadable", "Could not be read", entries.size());
+    html_ += "<div class=\"group\"><table><tr><th>Path</th><th>Reason</th></tr>\n";
+    for (const UnreadableEntry& entry : entries) {
+      html_ += "<tr class=\"finding\"><td><code>" + Rel(entry.path) +
+               "</code></td><td class=\"error\">" + H(entry.reason) + "</td></tr>\n";
+    }
+    html_ += "</table></div>\n";
+  }
+
   void ExternalSection(std::string_view id, std::string_view heading,
                        const std::vector<ExternalItem>& links, bool withVerdict) {
     Heading(id, heading, links.size());
@@ -151,6 +161,7 @@ std::string WriteHtml(const ReportModel& model) {
   row("Pages scanned", static_cast<size_t>(model.summary.pagesScanned), false);
   row("Broken links", model.brokenLinks.size(), true);
   row("File URL warnings", model.fileUrlWarnings.size(), true);
+  if (!model.unreadable.empty()) row("Could not be read", model.unreadable.size(), true);
   if (s.fragments) row("Missing fragments", model.missingFragments.size(), true);
   if (s.orphans) row("Broken links in orphan pages", model.orphanBrokenLinks.size(), true);
   if (s.listUnused) {
@@ -174,6 +185,7 @@ std::string WriteHtml(const ReportModel& model) {
 
   page.LinkSection("broken-links", "Broken links", model.brokenLinks, true);
   page.LinkSection("file-urls", "Links written as local file URLs", model.fileUrlWarnings, false);
+  if (!model.unreadable.empty()) page.UnreadableSection(model.unreadable);
   if (s.fragments)
     page.LinkSection("missing-fragments", "Missing fragments", model.missingFragments, false);
   if (s.orphans) {

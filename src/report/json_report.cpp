@@ -286,6 +286,7 @@ void Write(const ReportModel& model, JsonWriter& json) {
   r.Count("brokenLinks", SizeOf(model.brokenLinks));
   r.Count("fileUrlWarnings", SizeOf(model.fileUrlWarnings));
   r.Count("externalLinks", model.summary.externalLinks);
+  r.Count("unreadable", SizeOf(model.unreadable));
   if (s.fragments) r.Count("missingFragments", SizeOf(model.missingFragments));
   if (s.orphans) r.Count("orphanBrokenLinks", SizeOf(model.orphanBrokenLinks));
   if (s.listUnused) {
@@ -308,6 +309,17 @@ void Write(const ReportModel& model, JsonWriter& json) {
     json.Key("table");
     json.String(note.table == FullTable::kPageQueue ? "pageQueue" : "externalLinks");
     r.Count("limit", note.limit);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("unreadable");
+  json.BeginArray();
+  for (const UnreadableEntry& entry : model.unreadable) {
+    json.BeginObject();
+    json.Key("path");
+    r.Path(entry.path);
+    json.Key("reason");
+    json.Bytes(entry.reason);
     json.EndObject();
   }
   json.EndArray();

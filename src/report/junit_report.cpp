@@ -103,6 +103,8 @@ std::string WriteJunit(const ReportModel& model) {
   }
 
   std::string out;
+  for (const UnreadableEntry& entry : model.unreadable)
+    out += "unreadable: " + rel(entry.path) + ": " + entry.reason + "\n";
   for (const std::string& file : model.unusedFiles) out += "unused file: " + rel(file) + "\n";
   for (const std::string& dir : model.unusedDirs) out += "unused directory: " + rel(dir) + "\n";
   for (const ExternalItem& link : model.externalLinks) {
@@ -131,6 +133,7 @@ std::string WriteJunit(const ReportModel& model) {
   xml += property("vestrel.orphanBrokenLinks", std::to_string(model.orphanBrokenLinks.size()));
   xml += property("vestrel.fileUrlWarnings", std::to_string(model.fileUrlWarnings.size()));
   xml += property("vestrel.externalLinks", std::to_string(model.summary.externalLinks));
+  xml += property("vestrel.unreadable", std::to_string(model.unreadable.size()));
   xml += property("vestrel.unusedFiles", std::to_string(model.unusedFiles.size()));
   xml += property("vestrel.unusedDirectories", std::to_string(model.unusedDirs.size()));
   if (model.verificationRan)

@@ -78,6 +78,13 @@ void ExternalTable(std::string& md, std::string_view heading, const ReportModel&
   }
 }
 
+void UnreadableTable(std::string& md, const ReportModel& model) {
+  md += "\n### Could not be read (" + std::to_string(model.unreadable.size()) + ")\n\n";
+  md += "| Path | Reason |\n|---|---|\n";
+  for (const UnreadableEntry& entry : model.unreadable)
+    md += "| " + Md(RelativeTo(entry.path, model.siteRoot)) + " | " + Md(entry.reason) + " |\n";
+}
+
 }  // namespace
 
 std::string WriteMarkdown(const ReportModel& model) {
@@ -93,6 +100,7 @@ std::string WriteMarkdown(const ReportModel& model) {
   row("Pages scanned", static_cast<size_t>(model.summary.pagesScanned));
   row("Broken links", model.brokenLinks.size());
   row("File URL warnings", model.fileUrlWarnings.size());
+  if (!model.unreadable.empty()) row("Could not be read", model.unreadable.size());
   if (s.fragments) row("Missing fragments", model.missingFragments.size());
   if (s.orphans) row("Broken links in orphan pages", model.orphanBrokenLinks.size());
   if (s.listUnused) {
@@ -113,6 +121,7 @@ std::string WriteMarkdown(const ReportModel& model) {
   LinkTable(md, "Broken links", model, model.brokenLinks, true);
   if (!model.fileUrlWarnings.empty())
     LinkTable(md, "Links written as local file URLs", model, model.fileUrlWarnings, false);
+  if (!model.unreadable.empty()) UnreadableTable(md, model);
   if (s.fragments) LinkTable(md, "Missing fragments", model, model.missingFragments, false);
   if (s.orphans)
     LinkTable(md, "Broken links in orphan pages", model, model.orphanBrokenLinks, true);

@@ -142,6 +142,10 @@ void ReportCollector::FileUrlWarning(std::string_view page, int32_t line,
   DecodeItem(item, TargetIs::kNotWritten);
 }
 
+void ReportCollector::Unreadable(const UnreadableEntry& entry) {
+  model_.unreadable.push_back(entry);
+}
+
 void ReportCollector::TableFull(FullTable table, int32_t limit) {
   model_.tableFull.push_back({table, limit});
 }

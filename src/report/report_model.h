@@ -65,6 +65,8 @@ struct ReportModel {
   std::vector<LinkItem> brokenLinks{};
   std::vector<LinkItem> fileUrlWarnings{};  ///< target left empty
   std::vector<TableFullNote> tableFull{};
+  /// The directories the walk could not list, then the pages not read.
+  std::vector<UnreadableEntry> unreadable{};
   std::vector<std::string> unusedFiles{};
   std::vector<std::string> unusedDirs{};  ///< each ends with "/"
   std::vector<LinkItem> missingFragments{};
@@ -111,6 +113,7 @@ class ReportCollector : public Findings, public VerificationFindings {
   void BrokenLink(std::string_view page, int32_t line, std::string_view target,
                   std::string_view asWritten) override;
   void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) override;
+  void Unreadable(const UnreadableEntry& entry) override;
   void TableFull(FullTable table, int32_t limit) override;
   void ScanEnded(const CheckSummary& summary) override;
   void UnusedEntries(std::span<const std::string_view> files,

@@ -63,6 +63,8 @@ constexpr Rule kRules[] = {
     {"unused-directory", "UnusedDirectory", "A directory of the site that no link uses.", "note"},
     {"unconfirmed-external-link", "UnconfirmedExternalLink",
      "An external link that no request confirmed.", "warning"},
+    {"unreadable", "Unreadable",
+     "A page or directory that could not be read: its links were not checked.", "warning"},
 };
 
 /// A result; `encoding` names the encoding its link values were decoded
@@ -124,6 +126,12 @@ std::string WriteSarif(const ReportModel& model) {
     results.push_back(Result(kRules[5], "No link uses the directory " + Relative(model, dir) + ".",
                              LocationOf(model, dir, std::nullopt)));
   }
+  for (const UnreadableEntry& entry : model.unreadable) {
+    results.push_back(Result(
+        kRules[7],
+        "Could not read " + Relative(model, entry.path) + ": " + EscapeBytes(entry.reason) + ".",
+        LocationOf(model, entry.path, std::nullopt)));
+  }
   for (const ExternalItem& link : model.verdicts) {
     if (link.confirmed) continue;
     results.push_back(Result(
@@ -164,6 +172,7 @@ std::string WriteSarif(const ReportModel& model) {
                        {"orphanBrokenLinks", model.orphanBrokenLinks.size()},
                        {"fileUrlWarnings", model.fileUrlWarnings.size()},
                        {"externalLinks", model.summary.externalLinks},
+                       {"unreadable", model.unreadable.size()},
                        {"unusedFiles", model.unusedFiles.size()},
                        {"unusedDirectories", model.unusedDirs.size()}};
   if (model.verificationRan) {

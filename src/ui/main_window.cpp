@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "engine/report_texts.h"
 #include "engine/root_page.h"
 #include "engine/text_report.h"
 #include "ui/dialogs.h"
@@ -102,6 +103,11 @@ class MainWindow::CheckReport : public TextReport {
   void CheckEnded() override {
     TextReport::CheckEnded();
     window_.ShowButtons(AfterCheckReport(window_.buttons_));
+  }
+  /// The window says only that a page is too large, as it always has; other
+  /// pages that cannot be read are scanned as empty without a word.
+  void Unreadable(const UnreadableEntry& entry) override {
+    if (entry.tooLarge) window_.notices_->Show(texts::kPageTooLarge, texts::kWarningCaption);
   }
 
  private:

@@ -651,6 +651,7 @@ class RecordedFindings : public Findings {
   void FileUrlWarning(std::string_view page, int32_t, std::string_view asWritten) override {
     fileUrlWarnings.emplace_back(page, asWritten);
   }
+  void Unreadable(const UnreadableEntry& entry) override { unreadable.push_back(entry.path); }
   void TableFull(FullTable, int32_t) override { ++tablesFull; }
   void ScanEnded(const CheckSummary&) override {}
   void UnusedEntries(std::span<const std::string_view> files,
@@ -670,7 +671,7 @@ class RecordedFindings : public Findings {
   void CheckEnded() override {}
 
   Pairs broken, fileUrlWarnings, missingFragments, orphanBroken, externals;
-  std::vector<std::string> unusedFiles, unusedDirs;
+  std::vector<std::string> unusedFiles, unusedDirs, unreadable;
   int tablesFull = 0;
 };
 
@@ -733,6 +734,7 @@ TEST(SiteGenerator, AFullCheckOfAModernSiteFindsWhatTheManifestSays) {
     EXPECT_TRUE(findings.fileUrlWarnings.empty());
     EXPECT_TRUE(findings.missingFragments.empty()) << findings.missingFragments[0].second;
     EXPECT_EQ(findings.tablesFull, 0);
+    EXPECT_TRUE(findings.unreadable.empty());
     ASSERT_EQ(notices.notices().size(), 1u);
     EXPECT_EQ(notices.notices()[0].text, "終了しました");
   }

@@ -3,6 +3,8 @@
 // directory as the root page, colour, the progress line and Ctrl-C.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -114,6 +117,84 @@ TEST(VestrelCheckTest, RootPageThatCannotBeCheckedExitsWithTwo) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// A root page or root directory that cannot be read stops the run, naming it
+// and the reason: checked, it would be an empty site with every file unused.
+TEST(VestrelCheckTest, RootThatCannotBeReadExitsWithTwoNamingIt) {
+  TempDir site;
+  const std::string page = site.Write("index.html", "<a href=\"a.html\">a</a>\n");
+  site.Write("a.html", "");
+  // Over the size limit: refused as root too.
+  ProcessResult r = Check({"--max-page-size", "10", page});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "vestrel-check: cannot read " + page +
+                       ": 23 bytes, more than the page size limit of 10 bytes\n");
+
+  if (geteuid() == 0) GTEST_SKIP() << "root reads a page of mode 000 and lists a directory of 0300";
+  ASSERT_EQ(chmod(page.c_str(), 0), 0);
+  r = Check({page});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "vestrel-check: cannot read " + page + ": Permission denied\n");
+  ASSERT_EQ(chmod(page.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(site.dir().c_str(), 0300),
+            0);  // the page can be opened, the directory not listed
+  r = Check({page});
+  ASSERT_EQ(chmod(site.dir().c_str(), 0700), 0);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "vestrel-check: cannot read " + site.dir() + ": Permission denied\n");
+}
+
+// Below the root, each page that cannot be read is named on stderr in page
+// order and listed by the machine formats; the text report stays as it was,
+// and a linked FIFO or device node is never opened.
+TEST(VestrelCheckTest, PagesThatCannotBeReadAreNamedAndListed) {
+  TempDir site;
+  const std::string index = site.Write(
+      "index.html",
+      "<a href=\"big.html\">b</a> <a href=\"fifo.html\">f</a> <a href=\"dangling.html\">d</a>\n"
+      "<a href=\"zero.html\">z</a> <a href=\"dir.html\">x</a>\n");
+  site.Write("big.html", std::string(2000, ' '));
+  site.Write("dir.html/index.html", "");
+  ASSERT_EQ(mkfifo((site.dir() + "fifo.html").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("gone.html", (site.dir() + "dangling.html").c_str()), 0);
+  // A copy of /dev/zero's node; where none can be made, a second FIFO.
+  const std::string zero = site.dir() + "zero.html";
+  if (mknod(zero.c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0) {
+    ASSERT_EQ(mkfifo(zero.c_str(), 0600), 0);
+  }
+  const std::string tooLarge = "2000 bytes, more than the page size limit of 1024 bytes";
+
+  const ProcessResult text =
+      Check({"--no-unused", "--threads", "3", "--max-page-size", "1K", index});
+  EXPECT_EQ(text.exitCode, 0);
+  EXPECT_EQ(SplitLines(text.out), (Lines{kHeading, std::string(kBrokenCount) + "0", kEnd}));
+  EXPECT_EQ(text.err, "警告: could not read " + site.dir() + "big.html: " + tooLarge + "\n" +
+                          "警告: could not read " + site.dir() + "fifo.html: not a regular file\n" +
+                          "警告: could not read " + site.dir() +
+                          "dangling.html: No such file or directory\n" + "警告: could not read " +
+                          zero + ": not a regular file\n" + kDone);
+
+  const ProcessResult json =
+      Check({"--format", "json", "--threads", "3", "--max-page-size", "1K", index});
+  EXPECT_EQ(json.exitCode, 0);
+  const nlohmann::json report = nlohmann::json::parse(json.out);
+  EXPECT_EQ(report["summary"]["unreadable"], 4);
+  const nlohmann::json& unreadable = report["unreadable"];
+  ASSERT_EQ(unreadable.size(), 4u);
+  EXPECT_EQ(unreadable[0]["path"]["relative"], "big.html");
+  EXPECT_EQ(unreadable[0]["reason"], tooLarge);
+  EXPECT_EQ(unreadable[3]["path"]["path"], zero);
+  EXPECT_EQ(unreadable[3]["reason"], "not a regular file");
+  for (const char* format : {"sarif", "junit", "github", "markdown", "html"}) {
+    const ProcessResult r = Check({"--format", format, "--max-page-size", "1K", index});
+    EXPECT_EQ(r.exitCode, 0) << format;
+    // Markdown escapes the punctuation.
+    EXPECT_NE(r.out.find("dangling"), std::string::npos) << format;
+    EXPECT_NE(r.out.find("more than the page size limit"), std::string::npos) << format;
   }
 }
 

@@ -31,6 +31,7 @@ class SiteFindings : public Findings {
     brokenAsWritten.emplace_back(asWritten);
   }
   void FileUrlWarning(std::string_view, int32_t, std::string_view) override {}
+  void Unreadable(const UnreadableEntry&) override {}
   void TableFull(FullTable, int32_t) override {}
   void ScanEnded(const CheckSummary&) override {}
   void UnusedEntries(std::span<const std::string_view> files,

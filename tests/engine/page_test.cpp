@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #include "engine/classic_scanner.h"
@@ -19,6 +23,8 @@ namespace {
 using namespace std::string_literals;
 using testing::TempDir;
 
+constexpr uint64_t kNoLimit = kPageSizeMax;
+
 TEST(LoadPage, HoldsTheBytesExactlyAsStored) {
   const std::string pages[] = {
       "",
@@ -30,37 +36,57 @@ TEST(LoadPage, HoldsTheBytesExactlyAsStored) {
   TempDir tmp;
   for (const std::string& text : pages) {
     Page page;
-    RecordingNotices notices;
-    LoadPage(tmp.Write("page.html", text), page, notices);
+    EXPECT_EQ(LoadPage(tmp.Write("page.html", text), kNoLimit, page), std::nullopt);
     EXPECT_EQ(page.size, static_cast<int32_t>(text.size()));
     EXPECT_EQ(page.text(), text);
     if (!text.empty()) {
       EXPECT_GE(page.bytes.size(), text.size() + 1);  // a spare byte after the text
     }
-    EXPECT_TRUE(notices.notices().empty());
   }
 }
 
-TEST(LoadPage, PageThatCannotBeReadIsEmptyWithoutANotice) {
+/// The reason LoadPage gives for `path`, after a page that could be read, and
+/// checks that the page is then empty; "read" when it gives none.
+std::string ReasonFor(const std::string& path, uint64_t limit = kNoLimit) {
   TempDir tmp;
   Page page;
-  RecordingNotices notices;
-  const std::string readable = tmp.Write("page.html", "<a href=x.html>");
-  for (const std::string& path : {tmp.dir() + "missing.html", tmp.MakeDir("dir.html")}) {
-    LoadPage(readable, page, notices);
-    ASSERT_EQ(page.size, 15);
-    LoadPage(path, page, notices);
-    EXPECT_EQ(page.size, 0) << path;
-  }
-  EXPECT_TRUE(notices.notices().empty());
+  EXPECT_EQ(LoadPage(tmp.Write("page.html", "<a href=x.html>"), kNoLimit, page), std::nullopt);
+  const std::optional<UnreadableEntry> got = LoadPage(path, limit, page);
+  EXPECT_EQ(page.size, 0) << path;  // a missing page too
+  if (!got) return "read";
+  EXPECT_EQ(got->path, path);
+  return got->reason;
 }
 
-TEST(LoadPage, NeverOpensAFifo) {
+TEST(LoadPage, APageThatCannotBeReadIsEmptyAndSaysWhy) {
   TempDir tmp;
-  const std::string path = tmp.dir() + "pipe.html";
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  // Stands in as a writer if the load opens the pipe, so a fault shows as a
-  // failure instead of a test that waits for ever.
+  const std::string dangling = tmp.dir() + "dangling.html";
+  ASSERT_EQ(symlink("gone.html", dangling.c_str()), 0);
+  // One name too long for the file system, one path beyond its limit.
+  const std::string longName = tmp.dir() + std::string(300, 'n') + ".html";
+  std::string longPath = tmp.dir();
+  while (longPath.size() < 5000) longPath += std::string(200, 'd') + "/";
+  EXPECT_EQ(ReasonFor(tmp.dir() + "missing.html"), "read");  // a broken link already
+  EXPECT_EQ(ReasonFor(tmp.MakeDir("dir.html")), "not a regular file");
+  EXPECT_EQ(ReasonFor(dangling), "No such file or directory");
+  EXPECT_EQ(ReasonFor(longName), "File name too long");
+  EXPECT_EQ(ReasonFor(longPath + "page.html"), "File name too long");
+  EXPECT_EQ(ReasonFor(tmp.Write("big.html", "12345678901"), 10),
+            "11 bytes, more than the page size limit of 10 bytes");
+}
+
+TEST(LoadPage, APageTheUserMayNotReadSaysSo) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
+  TempDir tmp;
+  const std::string path = tmp.Write("secret.html", "<a href=x.html>");
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  EXPECT_EQ(ReasonFor(path), "Permission denied");
+}
+
+/// Calls `load` while a thread stands in as the writer of the FIFO at `path`;
+/// returns how often that writer could open it, which only a reader that
+/// opened the FIFO makes possible.
+int WriterOpensDuring(const std::string& path, const std::function<void()>& load) {
   std::atomic<bool> loaded = false;
   std::atomic<int> writerOpens = 0;
   std::thread writer([&] {
@@ -73,14 +99,25 @@ TEST(LoadPage, NeverOpensAFifo) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
-  Page page;
-  RecordingNotices notices;
-  LoadPage(tmp.Write("page.html", "<a href=x.html>"), page, notices);
-  LoadPage(path, page, notices);
+  load();
   loaded = true;
   writer.join();
-  EXPECT_EQ(writerOpens, 0);
-  EXPECT_EQ(page.size, 0);
+  return writerOpens;
+}
+
+TEST(LoadPage, NeverOpensAFifoOrADevice) {
+  TempDir tmp;
+  const std::string fifo = tmp.dir() + "pipe.html";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string reason;
+  EXPECT_EQ(WriterOpensDuring(fifo, [&] { reason = ReasonFor(fifo); }), 0);
+  EXPECT_EQ(reason, "not a regular file");
+
+  // A copy of /dev/zero's node: read, it would never end.
+  const std::string device = tmp.dir() + "zero.html";
+  if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+    GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+  EXPECT_EQ(ReasonFor(device), "not a regular file");
 }
 
 TEST(LoadPage, RefusesAPageOf2GiBOrMore) {
@@ -94,13 +131,14 @@ TEST(LoadPage, RefusesAPageOf2GiBOrMore) {
     if (!sparse) GTEST_SKIP() << "the file system holds no sparse file of this size";
 
     Page page;
-    RecordingNotices notices;
-    LoadPage(tmp.Write("page.html", "<a href=x.html>"), page, notices);
-    LoadPage(path, page, notices);
+    ASSERT_EQ(LoadPage(tmp.Write("page.html", "<a href=x.html>"), kNoLimit, page), std::nullopt);
+    // A larger limit is the largest page a Page can hold.
+    const std::optional<UnreadableEntry> got = LoadPage(path, uint64_t{8} << 30, page);
     EXPECT_EQ(page.size, 0) << size;
-    ASSERT_EQ(notices.notices().size(), 1u) << size;
-    EXPECT_EQ(notices.notices()[0].text, "フアイルが大き過ぎます");
-    EXPECT_EQ(notices.notices()[0].caption, "警告");
+    ASSERT_TRUE(got.has_value()) << size;
+    EXPECT_TRUE(got->tooLarge);
+    EXPECT_EQ(got->reason, std::to_string(size) + " bytes, more than the page size limit of " +
+                               std::to_string(kPageSizeMax) + " bytes");
   }
 }
 
@@ -112,13 +150,12 @@ TEST(LoadPage, APageLoadedAfterAnotherIsScannedAfresh) {
   TempDir tmp;
   Page page;
   PageLinks links;
-  RecordingNotices notices;
   std::vector<std::string> found;
   // The call stands at offset 10 in the first page and at 0 in the second.
-  LoadPage(tmp.Write("a.html", "xxxxxxxxxxwindow.open('a.html')"), page, notices);
+  LoadPage(tmp.Write("a.html", "xxxxxxxxxxwindow.open('a.html')"), kNoLimit, page);
   ExtractLinks(page.text(), links);
   for (const Link& link : links) found.push_back(LineAndValue(links, link));
-  LoadPage(tmp.Write("b.html", "window.open('b.html')xxxxxxxxxx"), page, notices);
+  LoadPage(tmp.Write("b.html", "window.open('b.html')xxxxxxxxxx"), kNoLimit, page);
   ExtractLinks(page.text(), links);
   for (const Link& link : links) found.push_back(LineAndValue(links, link));
   EXPECT_EQ(found, (std::vector<std::string>{"0:a.html", "0:b.html"}));

@@ -15,6 +15,7 @@
 #include "engine/root_page.h"
 #include "engine/text_report.h"
 #include "support/temp_dir.h"
+#include "support/unreadable_recorder.h"
 
 namespace vestrel {
 namespace {
@@ -89,7 +90,7 @@ class SiteCheckTest : public ::testing::Test {
   CheckTables tables;
   CheckOptions options;  // the window's defaults: unused entries listed, external links not
   MemoryReport report;
-  TextReport findings{report};
+  testing::UnreadableRecorder findings{report};
   RecordingNotices notices;
   RecordedProgress progress;
   CheckSummary summary;
@@ -231,8 +232,9 @@ TEST_F(SiteCheckTest, ExternalLinksAreThoseOfTheRunAlone) {
 }
 
 // Pages read ahead on worker threads give the lines, progress and notices of
-// one thread, also for pages that cannot be read: too large, a FIFO, a link to
-// nothing, a page removed after the walk.
+// one thread, and tell the pages that cannot be read in the same order: too
+// large, a FIFO, a link to nothing; a page removed after the walk is a broken
+// link's target, not told again.
 TEST_F(SiteCheckTest, ThreadsGiveTheRunOfOneThreadWithUnreadablePages) {
   site.Write("index.html",
              "<a href=\"a.html\">a</a> <a href=\"big.html\">b</a> <a href=\"fifo.html\">f</a>\n"
@@ -252,15 +254,21 @@ TEST_F(SiteCheckTest, ThreadsGiveTheRunOfOneThreadWithUnreadablePages) {
   const Lines one = Run();
   const std::vector<RecordingNotices::Notice> oneNotices = notices.notices();
   const auto oneProgress = progress.reports;
-  ASSERT_GE(oneNotices.size(), 2u);
-  EXPECT_EQ(oneNotices[0].text, "フアイルが大き過ぎます");
+  EXPECT_EQ(findings.unreadable,
+            (Lines{Path("big.html") + ": 2147483648 bytes, more than the page size limit of "
+                                      "2147483647 bytes",
+                   Path("fifo.html") + ": not a regular file",
+                   Path("dangling.html") + ": No such file or directory"}));
+  const Lines oneUnreadable = findings.unreadable;
   EXPECT_EQ(summary.brokenLinks, 2);  // the images of a.html and z.html: the others read empty
   for (const int32_t threads : {2, 4}) {
     options.threads = threads;
     notices.clear();
     progress.reports.clear();
+    findings.unreadable.clear();
     EXPECT_EQ(Run(), one) << threads;
     EXPECT_EQ(progress.reports, oneProgress) << threads;
+    EXPECT_EQ(findings.unreadable, oneUnreadable) << threads;
     ASSERT_EQ(notices.notices().size(), oneNotices.size()) << threads;
     for (size_t i = 0; i < oneNotices.size(); ++i)
       EXPECT_EQ(notices.notices()[i].text, oneNotices[i].text) << threads;

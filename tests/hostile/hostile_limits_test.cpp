@@ -130,6 +130,12 @@ TEST_F(HostilePathLimit, DirectoryPathsAtAndOverTheLimit) {
   EXPECT_NE(std::find(dirs.begin(), dirs.end(), fits), dirs.end());
   EXPECT_EQ(std::find(dirs.begin(), dirs.end(), over), dirs.end());
   EXPECT_NE(std::find(dirs.begin(), dirs.end(), root() + "z/"), dirs.end());
+  // Each chain's first directory over the limit is told, and nothing below it.
+  ASSERT_EQ(inventory.unreadableDirs.size(), 2u);
+  EXPECT_EQ(inventory.unreadableDirs[0].path, over);
+  EXPECT_EQ(inventory.unreadableDirs[0].reason, "File name too long");
+  EXPECT_TRUE(farOver.starts_with(inventory.unreadableDirs[1].path));
+  EXPECT_GT(inventory.unreadableDirs[1].path.size(), kDirPathMax);
 
   // The file in the stored directory is found; the one in the directory that
   // could not be stored is reported, with its whole path.

@@ -59,6 +59,9 @@ TEST_F(HostileTree, UnreadableDirectoryIsSkippedAndUnreadablePageScannedAsEmpty)
                                    "未使用の可能性のあるデイレクトリ－のチェック", "",
                                    "　　未使用の可能性のあるはデイレクトリ－　：　0", "", kEnd}));
   EXPECT_EQ(check_.Messages(), Strings{kDone});
+  // Both are told, the directory of the walk first.
+  EXPECT_EQ(check_.findings.unreadable,
+            (Strings{root() + "a/: Permission denied", page + ": Permission denied"}));
 }
 
 TEST_F(HostileTree, SymbolicLinkCycleEndsTheWalkAndTheCheck) {
@@ -172,8 +175,8 @@ TEST_F(HostileTree, PageThatChangesBetweenInventoryAndCheckIsScannedAsEmpty) {
   }
 }
 
-// A page too large for the page buffer is refused with a message; the run
-// goes on with the next page.
+// A page too large for the page buffer is refused and told, naming it; the
+// run goes on with the next page.
 TEST_F(HostileTree, PageTooLargeToHoldIsRefusedAndTheRunGoesOn) {
   for (const off_t size : {off_t{1} << 31, off_t{1} << 32}) {
     SCOPED_TRACE(size);
@@ -187,7 +190,10 @@ TEST_F(HostileTree, PageTooLargeToHoldIsRefusedAndTheRunGoesOn) {
     ASSERT_EQ(check.Select(index), RootPage::kReady);
     EXPECT_EQ(check.Run(), (Strings{kStart, BrokenLine(after, 1, tmp.dir() + "missing.gif"),
                                     BrokenCountLine(1), kEnd}));
-    EXPECT_EQ(check.Messages(), (Strings{"警告: フアイルが大き過ぎます", kDone}));
+    EXPECT_EQ(check.findings.unreadable,
+              Strings{big + ": " + std::to_string(size) +
+                      " bytes, more than the page size limit of 2147483647 bytes"});
+    EXPECT_EQ(check.Messages(), Strings{kDone});
   }
 }
 

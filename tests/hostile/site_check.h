@@ -15,6 +15,7 @@
 #include "engine/root_page.h"
 #include "engine/site_check.h"
 #include "engine/text_report.h"
+#include "support/unreadable_recorder.h"
 
 namespace vestrel::testing {
 
@@ -47,7 +48,7 @@ class SiteCheck {
   /// Unused entries are not listed unless a test asks for them.
   CheckOptions options{.listUnused = false, .listExternal = false};
   MemoryReport report;
-  TextReport findings{report};
+  UnreadableRecorder findings{report};
   RecordingNotices notices;
   RecordedProgress progress;
   CheckSummary summary;  ///< of the last run

@@ -184,7 +184,7 @@ TEST(DecodedFindingsTest, EveryKindOfLinkFindingNamesTheEncoding) {
   model.scannedPages = {kIndex, kRoot + kDaySjis + "/p.html"};
 
   const json report = json::parse(WriteJson(model));
-  EXPECT_EQ(report["schemaVersion"], "1.2");
+  EXPECT_EQ(report["schemaVersion"], "1.3");
   const auto expectDecoded = [](const json& finding, const std::string& key,
                                 const std::string& text) {
     EXPECT_EQ(finding[key], text) << finding;
