@@ -261,8 +261,8 @@ TEST(ConfigFileTest, ReadsTheFileAtItsPath) {
             subdir + ": not a regular file");
   // A vestrel.toml that is there but cannot serve is an error all the same.
   EXPECT_EQ(ApplyConfigFile(subdir, kSite, untouched), subdir + ": not a regular file");
-  EXPECT_EQ(ApplyConfigFile("/dev/zero", ConfigOrigin::kNamed, untouched),
-            "/dev/zero: not a regular file");
+  const std::string fifo = dir.MakeFifo("fifo.toml");  // never opened, so never waited on
+  EXPECT_EQ(ApplyConfigFile(fifo, ConfigOrigin::kNamed, untouched), fifo + ": not a regular file");
 
   const std::string bad = dir.Write("bad.toml", "\norphans = \"yes\"\n");
   EXPECT_EQ(ApplyConfigFile(bad, kSite, untouched), bad + ":2: orphans must be true or false");

@@ -172,9 +172,8 @@ TEST(ReportOutputTest, WritesThroughALinkAndIntoADeviceWithoutReplacingThem) {
   EXPECT_TRUE(json::accept(ReadFile(work.dir() + "reports/links.json")));
   EXPECT_EQ(DirectoryNames(work.dir() + "reports"), std::vector<std::string>{"links.json"});
 
-  const std::string null = work.dir() + "null";  // a copy of /dev/null, never the machine's
-  if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-    GTEST_SKIP() << "mknod is not permitted here: " << std::strerror(errno);
+  const std::string null = work.MakeDevice("null", 1, 3);
+  if (null.empty()) GTEST_SKIP() << "mknod is not permitted here: " << std::strerror(errno);
   const ProcessResult toNull = Check({"--output", null, "--format", "json", kSampleArgs.back()});
   EXPECT_EQ(toNull.exitCode, 1);
   EXPECT_EQ(toNull.out, "");

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace vestrel::testing {
 
@@ -43,6 +44,9 @@ std::string ReadUntilClosed(int fd) {
                             int outFd, int errFd) {
   dup2(outFd, STDOUT_FILENO);
   dup2(errFd, STDERR_FILENO);
+  if (options.unprivileged && geteuid() == 0 &&
+      (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 || setuid(kUnprivilegedId) != 0))
+    _exit(127);
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
   unsetenv("NO_COLOR");  // the caller's colour preference must not leak into a test
   // A signal the test runner ignores (nohup) would stay ignored in the child.

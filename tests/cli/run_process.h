@@ -25,6 +25,10 @@ struct ProcessOptions {
   /// ProcessResult::out stays empty. Not with Terminal::kBoth.
   std::string stdoutPath;
   std::function<void(int pid)> onStarted;  ///< called with the child's id once it runs
+  /// Run as root, the child works as the unprivileged user (see
+  /// support/unprivileged.h), so that file permissions bind it as they bind
+  /// a user; the files it must reach are given to that user first.
+  bool unprivileged = false;
 };
 
 /// Runs `args[0]` with `args` and waits for it.

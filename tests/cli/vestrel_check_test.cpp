@@ -21,10 +21,12 @@
 #include "engine/report_texts.h"
 #include "run_process.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace vestrel {
 namespace {
 
+using testing::GiveToUnprivileged;
 using testing::ProcessOptions;
 using testing::ProcessResult;
 using testing::RunProcess;
@@ -99,13 +101,14 @@ TEST(VestrelCheckTest, RootPageThatCannotBeCheckedExitsWithTwo) {
   TempDir site;
   site.Write("notes.txt", "");
   site.MakeDir("pages.html");
+  const std::string fifo = site.MakeFifo("pipe.html");
   struct Case {
     std::string given;
     std::string err;
   };
   const Case cases[] = {
       {site.dir() + "none.html", "vestrel-check: " + site.dir() + "none.html: no such file\n"},
-      {"/dev/null", "vestrel-check: /dev/null: not a regular file\n"},
+      {fifo, "vestrel-check: " + fifo + ": not a regular file\n"},
       {site.dir() + "pages.html",  // a directory, and it holds no index page
        "vestrel-check: " + site.dir() +
            "pages.html/: no index page; tried index.html, index.htm, index.shtml\n"},
@@ -133,16 +136,20 @@ TEST(VestrelCheckTest, RootThatCannotBeReadExitsWithTwoNamingIt) {
   EXPECT_EQ(r.err, "vestrel-check: cannot read " + page +
                        ": 23 bytes, more than the page size limit of 10 bytes\n");
 
-  if (geteuid() == 0) GTEST_SKIP() << "root reads a page of mode 000 and lists a directory of 0300";
+  // Run as a user whom the permissions bind, root's tests included.
+  ProcessOptions asUser;
+  asUser.unprivileged = true;
+  for (const std::string& path : {site.dir(), page, site.dir() + "a.html"})
+    GiveToUnprivileged(path);
   ASSERT_EQ(chmod(page.c_str(), 0), 0);
-  r = Check({page});
+  r = Check({page}, asUser);
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "vestrel-check: cannot read " + page + ": Permission denied\n");
   ASSERT_EQ(chmod(page.c_str(), 0644), 0);
   ASSERT_EQ(chmod(site.dir().c_str(), 0300),
             0);  // the page can be opened, the directory not listed
-  r = Check({page});
+  r = Check({page}, asUser);
   ASSERT_EQ(chmod(site.dir().c_str(), 0700), 0);
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.err, "vestrel-check: cannot read " + site.dir() + ": Permission denied\n");
@@ -162,10 +169,9 @@ TEST(VestrelCheckTest, PagesThatCannotBeReadAreNamedAndListed) {
   ASSERT_EQ(mkfifo((site.dir() + "fifo.html").c_str(), 0600), 0);
   ASSERT_EQ(symlink("gone.html", (site.dir() + "dangling.html").c_str()), 0);
   // A copy of /dev/zero's node; where none can be made, a second FIFO.
-  const std::string zero = site.dir() + "zero.html";
-  if (mknod(zero.c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0) {
-    ASSERT_EQ(mkfifo(zero.c_str(), 0600), 0);
-  }
+  std::string zero = site.MakeDevice("zero.html", 1, 5);
+  if (zero.empty()) zero = site.MakeFifo("zero.html");
+  ASSERT_NE(zero, "");
   const std::string tooLarge = "2000 bytes, more than the page size limit of 1024 bytes";
 
   const ProcessResult text =
@@ -236,7 +242,9 @@ TEST(VestrelCheckTest, ReportThatCannotBeWrittenExitsWithTwo) {
   const std::string clean = site.Write("index.html", "<a href=\"index.html\">x</a>\n");
   const std::string broken = site.Write("broken.html", "<a href=\"gone.html\">x</a>\n");
   ProcessOptions fullDisk;
-  fullDisk.stdoutPath = "/dev/full";  // every write fails with ENOSPC
+  fullDisk.stdoutPath = site.MakeDevice("full", 1, 7);  // every write fails with ENOSPC
+  if (fullDisk.stdoutPath.empty())
+    GTEST_SKIP() << "no copy of /dev/full can be made here: " << std::strerror(errno);
   for (const std::string& page : {clean, broken}) {
     SCOPED_TRACE(page);
     const ProcessResult r = Check({"--no-unused", page}, fullDisk);

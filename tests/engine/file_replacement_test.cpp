@@ -136,11 +136,9 @@ TEST(FileReplacementTest, ALinkIsFollowedToTheFileItNamesAndStaysALink) {
 
 TEST(FileReplacementTest, ADeviceIsWrittenAsItIsAndStaysADevice) {
   TempDir tmp;
-  // Copies of /dev/null and /dev/full, never the machine's own.
-  const std::string null = tmp.dir() + "null";
-  const std::string full = tmp.dir() + "full";
-  if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
-      mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+  const std::string null = tmp.MakeDevice("null", 1, 3);
+  const std::string full = tmp.MakeDevice("full", 1, 7);
+  if (null.empty() || full.empty())
     GTEST_SKIP() << "mknod is not permitted here: " << std::strerror(errno);
   ASSERT_EQ(symlink("null", (tmp.dir() + "to-null").c_str()), 0);
   for (const std::string& path : {null, tmp.dir() + "to-null"}) {

@@ -114,9 +114,8 @@ TEST(LoadPage, NeverOpensAFifoOrADevice) {
   EXPECT_EQ(reason, "not a regular file");
 
   // A copy of /dev/zero's node: read, it would never end.
-  const std::string device = tmp.dir() + "zero.html";
-  if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0)
-    GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+  const std::string device = tmp.MakeDevice("zero.html", 1, 5);
+  if (device.empty()) GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
   EXPECT_EQ(ReasonFor(device), "not a regular file");
 }
 

@@ -2,12 +2,14 @@
 // the test ends.
 #pragma once
 
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-
-#include <stdlib.h>
 
 namespace vestrel::testing {
 
@@ -49,6 +51,22 @@ class TempDir {
     std::filesystem::path p = path_ / std::filesystem::path(std::string(relative));
     std::filesystem::create_directories(p);
     return p.string() + "/";
+  }
+
+  /// Makes a FIFO at `relative`; returns its full path, or "" when it cannot.
+  std::string MakeFifo(std::string_view relative) const {
+    const std::string p = (path_ / std::filesystem::path(std::string(relative))).string();
+    return mkfifo(p.c_str(), 0600) == 0 ? p : std::string();
+  }
+
+  /// Makes a character device node at `relative` with the numbers of one of
+  /// the machine's (1, 3 is /dev/null; 1, 5 /dev/zero; 1, 7 /dev/full), so
+  /// that a test never touches the machine's own. Returns its full path, or
+  /// "" where this process may not make device nodes (not root, or a
+  /// container that forbids it).
+  std::string MakeDevice(std::string_view relative, unsigned major, unsigned minor) const {
+    const std::string p = (path_ / std::filesystem::path(std::string(relative))).string();
+    return mknod(p.c_str(), S_IFCHR | 0666, makedev(major, minor)) == 0 ? p : std::string();
   }
 
  private:

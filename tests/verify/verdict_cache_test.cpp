@@ -178,9 +178,8 @@ TEST_F(VerdictCacheTest, ALinkIsFollowedAndAFifoOrDeviceWrittenAsItIs) {
   reader.join();
   EXPECT_EQ(nlohmann::json::parse(received)["confirmed"].size(), 5000u);
 
-  const std::string null = dir.dir() + "null";  // a copy of /dev/null
-  if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-    GTEST_SKIP() << "mknod is not permitted here: " << std::strerror(errno);
+  const std::string null = dir.MakeDevice("null", 1, 3);
+  if (null.empty()) GTEST_SKIP() << "mknod is not permitted here: " << std::strerror(errno);
   VerdictCache toNull(null, hours(24));
   std::string warning;
   EXPECT_EQ(toNull.Load(warning), VerdictCache::Opened::kReady) << warning;
