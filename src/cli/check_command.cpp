@@ -126,13 +126,24 @@ VerifySummary Verify(const CliOptions& options, VerdictCache* cache, CheckTables
   http.accepted = options.accept;
   http.idleTimeout = std::chrono::seconds(options.timeoutSeconds);
   http.attemptTimeout = 3 * http.idleTimeout;
+  http.lowSpeedTime = std::chrono::seconds(options.timeoutSeconds);
   VerifyOptions verify;
   verify.jobs = options.jobs;
   verify.perHost = options.perHost;
+  verify.retries = options.retries;
+  verify.timeLimit = std::chrono::seconds(options.verifyTimeoutSeconds);
+  const std::string timeLimit = "--verify-timeout " + DurationText(options.verifyTimeoutSeconds);
+  verify.timeLimitReason = "not finished within " + timeLimit;
   verify.cache = cache;
   VerifyProgressLine progress(terminal.progress());
   const VerifySummary summary =
       VerifyExternalLinks(tables.external, http, report, terminal.notices(), progress, verify);
+  if (summary.unfinished > 0) {
+    const bool one = summary.unfinished == 1;
+    Complain(err, timeLimit + " passed; " + std::to_string(summary.unfinished) +
+                      (one ? " link" : " links") + " not finished by then " + (one ? "is" : "are") +
+                      " unconfirmed");
+  }
   if (std::string why; cache && !cache->Save(std::chrono::system_clock::now(), why))
     Complain(err, "--cache: " + why);
   return summary;

@@ -107,24 +107,29 @@ std::string SetCache(CliOptions& options, const std::string& value) {
   return {};
 }
 
-/// Reads an age such as 90, 90s, 30m, 12h or 7d into `seconds`; returns why
-/// it cannot, or "".
-std::string SetAge(const std::string& value, int64_t& seconds) {
+constexpr int64_t kMinute = 60;
+constexpr int64_t kHour = 60 * kMinute;
+constexpr int64_t kDay = 24 * kHour;
+
+/// Reads a duration such as 90, 90s, 30m, 12h or 7d, of at least `minSeconds`,
+/// into `seconds`; returns why it cannot, or "".
+std::string SetDuration(const std::string& value, int64_t minSeconds, int64_t& seconds) {
   constexpr int64_t kMaxDays = 3650;
   const std::string why =
       "takes a whole number with s, m, h or d (seconds, minutes, hours, "
-      "days; seconds without one), at most " +
+      "days; seconds without one), " +
+      (minSeconds > 0 ? "from " + DurationText(minSeconds) + " to " : std::string("at most ")) +
       std::to_string(kMaxDays) + "d, not '" + value + "'";
   const char unit = value.empty() ? '\0' : value.back();
   int64_t scale = 1;
-  if (unit == 'm') scale = 60;
-  if (unit == 'h') scale = 60 * 60;
-  if (unit == 'd') scale = 24 * 60 * 60;
+  if (unit == 'm') scale = kMinute;
+  if (unit == 'h') scale = kHour;
+  if (unit == 'd') scale = kDay;
   const bool suffixed = unit == 's' || scale > 1;
   const std::string digits = suffixed ? value.substr(0, value.size() - 1) : value;
   int32_t number = 0;
-  const int32_t max = static_cast<int32_t>(kMaxDays * 24 * 60 * 60 / scale);
-  if (!SetNumber(digits, 0, max, number).empty()) return why;
+  const int32_t max = static_cast<int32_t>(kMaxDays * kDay / scale);
+  if (!SetNumber(digits, 0, max, number).empty() || number * scale < minSeconds) return why;
   seconds = number * scale;
   return {};
 }
@@ -155,6 +160,8 @@ std::string SetSize(const std::string& value, uint64_t& bytes) {
 constexpr int32_t kJobsMax = 256;
 // The longest wait, a day: any longer is no time-out at all.
 constexpr int32_t kTimeoutMax = 24 * 60 * 60;
+// The pauses between attempts double: more would hold a dead link for hours.
+constexpr int32_t kRetriesMax = 10;
 
 /// A name of a file in the directory itself: not empty, "." or "..", no "/".
 bool IsPlainFileName(std::string_view name) {
@@ -235,6 +242,25 @@ const std::array kOptions{
                      return SetNumber(v, 1, kTimeoutMax, o.timeoutSeconds);
                    },
                .isNumber = true},
+    OptionSpec{
+        .name = "retries",
+        .kind = OptionKind::kValue,
+        .inConfigFile = true,
+        .setValue = [](CliOptions& o,
+                       const std::string& v) { return SetNumber(v, 0, kRetriesMax, o.retries); },
+        .isNumber = true},
+    // A site's own file may not lift the bound that keeps its links from
+    // holding a pipeline for hours.
+    OptionSpec{.name = "verify-timeout",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue =
+                   [](CliOptions& o, const std::string& v) {
+                     // Always some bound: a verification without one may last for hours.
+                     return SetDuration(v, 1, o.verifyTimeoutSeconds);
+                   },
+               .isNumber = true,
+               .trustedOnly = true},
     OptionSpec{.name = "jobs",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
@@ -254,12 +280,13 @@ const std::array kOptions{
                .setValue = SetCache,
                .isPath = true,
                .trustedOnly = true},
-    OptionSpec{.name = "cache-age",
-               .kind = OptionKind::kValue,
-               .inConfigFile = true,
-               .setValue = [](CliOptions& o,
-                              const std::string& v) { return SetAge(v, o.cacheAgeSeconds); },
-               .isNumber = true},
+    OptionSpec{
+        .name = "cache-age",
+        .kind = OptionKind::kValue,
+        .inConfigFile = true,
+        .setValue = [](CliOptions& o,
+                       const std::string& v) { return SetDuration(v, 0, o.cacheAgeSeconds); },
+        .isNumber = true},
     OptionSpec{.name = "reasons",
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
@@ -467,6 +494,13 @@ std::vector<std::string> SplitNames(std::string_view value) {
   }
 }
 
+std::string DurationText(int64_t seconds) {
+  for (const auto& [unit, scale] : {std::pair{'d', kDay}, {'h', kHour}, {'m', kMinute}}) {
+    if (seconds != 0 && seconds % scale == 0) return std::to_string(seconds / scale) + unit;
+  }
+  return std::to_string(seconds) + "s";
+}
+
 ParseResult ParseOptions(const std::vector<std::string>& args, const CliOptions& base) {
   return Parser(args, base).Run();
 }
@@ -503,10 +537,11 @@ Options:
   --no-unused        do not list unused files and directories
   --external         list the external (http, https, ftp) links found
   --verify           after the check, request each distinct external link once
-                     (again, up to five attempts with growing pauses, only
-                     after no answer, a time-out, a reset, 5xx, 408 or 429)
-                     and report every link as 確認 (confirmed) or, in red,
-                     不明 (unconfirmed)
+                     (again, up to --retries times with growing pauses, only
+                     after no answer, a time-out, a trickle, a reset, 5xx,
+                     408 or 429; within --verify-timeout in all) and report
+                     every link as 確認 (confirmed) or, in red, 不明
+                     (unconfirmed)
   --list-external    after the check (and --verify), list every external link
   --list-unconfirmed after the check (and --verify), list the external links
                      that no verification confirmed
@@ -517,7 +552,16 @@ Options:
                      200-299); statuses from 100 to 599
   --timeout SECONDS  the longest any one wait of a request may last (default:
                      10); a whole attempt, redirects included, at most three
-                     times as long
+                     times as long; an answer that trickles below 100 bytes/s
+                     for that long is cut
+  --retries N        attempts after the first for a failure that may pass
+                     (default: 4, so up to five attempts; 0: one attempt);
+                     at most 10
+  --verify-timeout DURATION
+                     how long the whole verification may last: a number with
+                     s, m, h or d (default: 10m); then every request under way
+                     is cancelled and each link not finished is unconfirmed,
+                     "not finished within --verify-timeout 10m"
   --jobs N           requests under way at once (default: 16)
   --per-host N       of those, to any one host (default: 2)
   --cache FILE       keep the confirmed URLs with their time in FILE (JSON,
@@ -606,9 +650,10 @@ that is not valid TOML stops vestrel-check with exit status 2, naming the
 file and the line. --help and --version read no config file.
 
 The site's own vestrel.toml is not trusted: it may set how the site is read
-and reported, never what is written, fetched or walked outside it. output,
-cache, follow-outside, verify and user-agent in it stop vestrel-check with
-exit status 2; --config FILE trusts the file it names, as the command line.
+and reported, never what is written, fetched or walked outside it, nor how
+long a verification may last. output, cache, follow-outside, verify,
+user-agent and verify-timeout in it stop vestrel-check with exit status 2;
+--config FILE trusts the file it names, as the command line.
 
 The report goes to stdout, one line per report line. Messages, the closing
 "終了しました" included, go to stderr as "caption: text". A control byte (C0

@@ -15,6 +15,7 @@
 #include "report/report_format.h"
 #include "verify/accepted_statuses.h"
 #include "verify/curl_transfer.h"
+#include "verify/link_verification.h"
 
 namespace vestrel::cli {
 
@@ -54,6 +55,8 @@ struct CliOptions {
   std::string userAgent = DefaultUserAgent();  ///< of --verify's requests; empty sends none
   AcceptedStatuses accept;                     ///< the statuses that confirm a link
   int32_t timeoutSeconds = 10;                 ///< longest any one wait of a request may last
+  int32_t retries = kDefaultRetries;           ///< attempts after the first, at most
+  int64_t verifyTimeoutSeconds = 10 * 60;      ///< how long the whole verification may last
   int32_t jobs = 16;                           ///< requests under way at once
   int32_t perHost = 2;                         ///< of those, to any one host
   std::optional<std::string> cacheFile;        ///< --cache, as given
@@ -120,6 +123,9 @@ std::span<const OptionSpec> OptionTable();
 const OptionSpec* FindOption(std::string_view name);
 /// Splits a comma-separated list as --index-files takes it.
 std::vector<std::string> SplitNames(std::string_view value);
+/// `seconds` as a duration option takes it, in its largest whole unit: 90s,
+/// 10m, 12h, 7d.
+std::string DurationText(int64_t seconds);
 
 struct ParseResult {
   CliOptions options;

@@ -70,6 +70,8 @@ AttemptAssessment AssessAttempt(const HttpResult& result, std::chrono::seconds r
       return Unconfirmed("certificate or TLS failure: " + result.error);
     case TransferEnd::LinkRejected:
       return Unconfirmed(result.error);
+    case TransferEnd::TooSlow:  // says how slow
+      return TryAgain(result.error);
     default:  // refused, timed out, reset before any answer
       return TryAgain("no answer");
   }

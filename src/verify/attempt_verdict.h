@@ -1,6 +1,7 @@
 // What one attempt to confirm a link came to: confirmed, worth another try
-// (no answer, a time-out, a reset, 5xx, 408, 429), or a definitive failure,
-// with the reason that the machine formats give for an unconfirmed link.
+// (no answer, a time-out, a trickle, a reset, 5xx, 408, 429), or a
+// definitive failure, with the reason that the machine formats give for an
+// unconfirmed link.
 #pragma once
 
 #include <chrono>

@@ -143,6 +143,14 @@ void CurlTransfer::Configure(const TransferRequest& request) {
   curl.easy_setopt(easy, CURLOPT_DEBUGDATA, this);
 
   curl.easy_setopt(easy, CURLOPT_PORT, request.port);
+  // A trickle (a header line every few seconds, say) keeps every wait short
+  // and would hold the attempt to its end: libcurl measures its speed.
+  lowSpeedLimit_ = request.lowSpeedLimit;
+  lowSpeedTime_ = request.lowSpeedTime;
+  if (lowSpeedLimit_ > 0) {
+    curl.easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, lowSpeedLimit_);
+    curl.easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, lowSpeedTime_);
+  }
   // Without a proxy of its own the request follows http_proxy, https_proxy
   // and no_proxy, as libcurl reads them.
   if (!request.proxy.empty()) {
@@ -245,6 +253,9 @@ TransferOutcome CurlTransfer::Outcome(TransferEnd end) {
     outcome.error = "the request was cancelled";
   else if (end == TransferEnd::TimedOut)
     outcome.error = "the server did not answer in time";
+  else if (end == TransferEnd::TooSlow)
+    outcome.error = "the answer trickled below " + std::to_string(lowSpeedLimit_) +
+                    " bytes/s for " + std::to_string(lowSpeedTime_) + " s";
   else if (end == TransferEnd::Malformed && headerTooLarge_)
     outcome.error = "the answer's header is too large";
   else
@@ -263,6 +274,10 @@ TransferOutcome CurlTransfer::Rejected() {
 TransferEnd CurlTransfer::Classify(CURLcode code) const {
   if (code == CURLE_OK) return TransferEnd::Completed;
   if (code == CURLE_WRITE_ERROR && bodyCut_) return TransferEnd::BodyCut;
+  // Of libcurl's own time-outs only two apply: its default one for the
+  // connection, before there is one, and the low-speed limit, after.
+  if (code == CURLE_OPERATION_TIMEDOUT && connected_ && lowSpeedLimit_ > 0)
+    return TransferEnd::TooSlow;
   if (connected_) {
     const bool malformed = headerTooLarge_ || code == CURLE_WEIRD_SERVER_REPLY ||
                            code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_HTTP2 ||

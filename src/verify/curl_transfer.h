@@ -42,6 +42,10 @@ struct TransferRequest {
   /// Keep the answer's body and header lines; without it only their sizes
   /// and the Retry-After header are kept.
   bool keepAnswer = false;
+  /// A transfer that brings fewer than lowSpeedLimit bytes a second for
+  /// lowSpeedTime seconds on end is cut; a limit of 0 cuts none.
+  long lowSpeedLimit = 0;
+  long lowSpeedTime = 0;
 };
 
 struct TransferLimits {
@@ -76,6 +80,7 @@ enum class TransferEnd {
   TlsFailed,     ///< the TLS handshake failed, the server's certificate included
   LinkRejected,  ///< the link is empty, malformed or of an unsupported kind
   TimedOut,      ///< a wait or the whole attempt took too long
+  TooSlow,       ///< connected, but the answer came below the low-speed limit for too long
   Cancelled,     ///< the owner asked to stop
 };
 
@@ -156,6 +161,8 @@ class CurlTransfer {
   std::string retryAfter_;
   std::chrono::steady_clock::time_point lastActivity_;
   bool keepAnswer_ = false;
+  long lowSpeedLimit_ = 0;
+  long lowSpeedTime_ = 0;
   bool hostIsName_ = false;
   bool resolved_ = false;
   bool connected_ = false;

@@ -104,6 +104,8 @@ class HttpClient::Request {
     request.proxyPort = client_.proxyPort;
     request.headers = client_.headers;
     request.keepAnswer = keepAnswer_;
+    request.lowSpeedLimit = client_.lowSpeedLimit;
+    request.lowSpeedTime = static_cast<long>(client_.lowSpeedTime.count());
     // The cookie and the credentials belong to the link's own host, and a
     // redirect may lead anywhere.
     if (redirects_ > 0) {

@@ -100,6 +100,10 @@ class HttpClient {
   std::chrono::milliseconds idleTimeout{10000};  ///< longest any one wait may last
   std::chrono::milliseconds attemptTimeout{
       30000};  ///< longest one request may last, redirects included
+  /// A hop whose answer brings fewer than lowSpeedLimit bytes a second for
+  /// lowSpeedTime on end is cut (libcurl measures it); 0 cuts none.
+  long lowSpeedLimit = 100;
+  std::chrono::seconds lowSpeedTime{10};
   /// The statuses of a final answer that count as success.
   AcceptedStatuses accepted;
   /// Highest level of the client's own status texts that become kStatus events.

@@ -70,18 +70,26 @@ class Verification {
         random_(std::random_device{}()) {}
 
   VerifySummary Run() {
+    const auto deadline = options_.timeLimit > std::chrono::milliseconds::zero()
+                              ? Clock::now() + options_.timeLimit
+                              : Clock::time_point::max();
     findings_.VerificationStarted();
     Plan();
     for (;;) {
       progress_.ServeEvents();
       if (progress_.StopRequested()) {
-        stopping_ = true;
-        http_.CancelAll();
+        CancelRequests();
         summary_.stopped = true;
         break;
       }
-      WakeDueJobs();
-      StartReadyJobs();
+      // A stop gives no verdicts; the time limit gives one to every link.
+      if (Clock::now() >= deadline) {
+        CancelRequests();
+        EndUnfinishedJobs();
+      } else {
+        WakeDueJobs();
+        StartReadyJobs();
+      }
       HandOver();
       if (handedOver_ == links_.count) break;
       http_.Pump(NextWait());
@@ -156,11 +164,11 @@ class Verification {
     --hosts_[job.host].running;
     Refresh(job.host);
     if (!result.answered) progress_.Progress(kNoAnswerText);
-    if (stopping_) return;  // cancelled: the job has no verdict
+    if (cancelling_) return;  // the job has no verdict of its own
     AttemptAssessment assessment =
         AssessAttempt(result, options_.retryAfterLimit, std::time(nullptr));
     job.reason = std::move(assessment.reason);
-    if (assessment.verdict == AttemptVerdict::kTryAgain && job.attempts < kAttemptsPerLink) {
+    if (assessment.verdict == AttemptVerdict::kTryAgain && job.attempts <= options_.retries) {
       const auto pause = std::max<Clock::duration>(
           Backoff(job.attempts), assessment.retryAfter.value_or(std::chrono::seconds{0}));
       waiting_.emplace(Clock::now() + pause, index);
@@ -170,6 +178,23 @@ class Verification {
     job.confirmed = assessment.verdict == AttemptVerdict::kConfirmed;
     if (options_.cache)
       options_.cache->Record(job.url, job.confirmed, std::chrono::system_clock::now());
+  }
+
+  /// Ends every request under way at once; their results are no verdicts.
+  void CancelRequests() {
+    cancelling_ = true;
+    http_.CancelAll();
+  }
+
+  /// The jobs not over, under way, paused or not yet started, are over
+  /// unconfirmed for want of time. Not recorded in the cache: no answer said so.
+  void EndUnfinishedJobs() {
+    for (Job& job : jobs_) {
+      if (job.over) continue;
+      job.over = true;
+      job.reason = options_.timeLimitReason;
+      ++summary_.unfinished;
+    }
   }
 
   /// The pause after failed attempt `attempt`: the base doubled for each
@@ -233,7 +258,7 @@ class Verification {
   std::multimap<Clock::time_point, int32_t> waiting_;  ///< paused jobs, by when they are due
   int32_t running_ = 0;
   int32_t handedOver_ = 0;
-  bool stopping_ = false;
+  bool cancelling_ = false;
   VerifySummary summary_;
 };
 

@@ -1,9 +1,10 @@
 // The verification of the external links: each distinct URL that the last
 // check recorded is requested once, many at once but few to any one host,
-// and tried again (up to five attempts, with growing pauses) only when a
-// failure may pass; its verdict, confirmed or not with the reason, goes to
-// every record of it, handed over in table order. The front end shows the
-// progress and says when to stop.
+// and tried again (by default up to five attempts, with growing pauses) only
+// when a failure may pass; its verdict, confirmed or not with the reason, goes
+// to every record of it, handed over in table order. The front end shows the
+// progress and says when to stop; a time limit, when set, ends the
+// verification with the links not finished by then unconfirmed.
 #pragma once
 
 #include <chrono>
@@ -19,8 +20,8 @@
 
 namespace vestrel {
 
-/// Attempts per distinct URL at most.
-inline constexpr int kAttemptsPerLink = 5;
+/// Attempts per distinct URL after the first, at most, unless told otherwise.
+inline constexpr int32_t kDefaultRetries = 4;
 
 class VerifyProgress {
  public:
@@ -45,6 +46,13 @@ struct VerifyOptions {
   std::chrono::milliseconds backoff{1000};
   /// The longest Retry-After waited for; a longer one leaves the link unconfirmed.
   std::chrono::seconds retryAfterLimit{60};
+  /// Attempts after the first that a failure that may pass gets, at most.
+  int32_t retries = kDefaultRetries;
+  /// How long the whole verification may last; 0 for no limit. When it has
+  /// passed, every request under way is cancelled and each link not finished
+  /// is unconfirmed with `timeLimitReason`.
+  std::chrono::milliseconds timeLimit{0};
+  std::string timeLimitReason = "not finished within the time limit";
   /// Confirmations of earlier runs, consulted before and fed after each
   /// request; none when null.
   VerdictCache* cache = nullptr;
@@ -54,6 +62,7 @@ struct VerifySummary {
   int32_t confirmed = 0;    ///< links confirmed, by this run or an earlier one
   int32_t unconfirmed = 0;  ///< links verified and not confirmed
   int32_t requests = 0;     ///< attempts started, each a request and its redirects
+  int32_t unfinished = 0;   ///< distinct URLs that the time limit left unconfirmed
   bool stopped = false;     ///< the user stopped the run before its end
 };
 

@@ -81,11 +81,13 @@ TEST(OptionsTest, TheVerificationsSettings) {
   EXPECT_FALSE(defaults.options.cacheFile.has_value());
   EXPECT_EQ(defaults.options.cacheAgeSeconds, 86400);
   EXPECT_FALSE(defaults.options.reasons);
+  EXPECT_EQ(defaults.options.retries, 4);  // five attempts in all
+  EXPECT_EQ(defaults.options.verifyTimeoutSeconds, 600);
 
-  const ParseResult r =
-      ParseOptions({"--user-agent", "Bot/2 (+https://example.com)", "--accept=200-299,403",
-                    "--timeout", "30", "--jobs=64", "--per-host", "4", "--cache=c.json",
-                    "--cache-age", "12h", "--reasons", "a.html"});
+  const ParseResult r = ParseOptions(
+      {"--user-agent", "Bot/2 (+https://example.com)", "--accept=200-299,403", "--timeout", "30",
+       "--jobs=64", "--per-host", "4", "--cache=c.json", "--cache-age", "12h", "--reasons",
+       "--retries=0", "--verify-timeout", "90s", "a.html"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.userAgent, "Bot/2 (+https://example.com)");
   EXPECT_TRUE(r.options.accept.Contains(403));
@@ -95,10 +97,14 @@ TEST(OptionsTest, TheVerificationsSettings) {
   EXPECT_EQ(r.options.cacheFile, "c.json");
   EXPECT_EQ(r.options.cacheAgeSeconds, 12 * 3600);
   EXPECT_TRUE(r.options.reasons);
+  EXPECT_EQ(r.options.retries, 0);
+  EXPECT_EQ(r.options.verifyTimeoutSeconds, 90);
   EXPECT_EQ(ParseOptions({"--user-agent=", "a.html"}).options.userAgent, "");  // sends none
 }
 
-TEST(OptionsTest, CacheAgesTakeAUnit) {
+// --cache-age and --verify-timeout share the syntax; the verification is
+// always bounded.
+TEST(OptionsTest, DurationsTakeAUnit) {
   const struct {
     const char* age;
     int64_t seconds;
@@ -117,6 +123,25 @@ TEST(OptionsTest, CacheAgesTakeAUnit) {
                           "hours, days; seconds without one), at most 3650d, not '") +
                   age + "'");
   }
+  EXPECT_EQ(ParseOptions({"--verify-timeout", "2s", "a.html"}).options.verifyTimeoutSeconds, 2);
+  EXPECT_EQ(ParseOptions({"--verify-timeout=3650d", "a.html"}).options.verifyTimeoutSeconds,
+            3650 * 86400);
+  for (const char* timeout : {"0", "0m", "", "3651d", "10 m"}) {
+    SCOPED_TRACE(timeout);
+    EXPECT_EQ(ParseOptions({"--verify-timeout", timeout, "a.html"}).error,
+              std::string("--verify-timeout takes a whole number with s, m, h or d (seconds, "
+                          "minutes, hours, days; seconds without one), from 1s to 3650d, not '") +
+                  timeout + "'");
+  }
+}
+
+TEST(OptionsTest, DurationTextUsesTheLargestWholeUnit) {
+  const struct {
+    int64_t seconds;
+    const char* text;
+  } cases[] = {{0, "0s"},     {2, "2s"},     {90, "90s"},    {600, "10m"},     {3600, "1h"},
+               {5400, "90m"}, {86400, "1d"}, {90000, "25h"}, {86401, "86401s"}};
+  for (const auto& c : cases) EXPECT_EQ(DurationText(c.seconds), c.text) << c.seconds;
 }
 
 TEST(OptionsTest, ChoosesTheReadingAndItsChecks) {
@@ -205,6 +230,8 @@ TEST(OptionsTest, ReportsUsageErrors) {
       {{"a.html", "--per-host=257"}, "--per-host takes a whole number from 1 to 256, not '257'"},
       {{"a.html", "--timeout=0"}, "--timeout takes a whole number from 1 to 86400, not '0'"},
       {{"a.html", "--timeout=1.5"}, "--timeout takes a whole number from 1 to 86400, not '1.5'"},
+      {{"a.html", "--retries=11"}, "--retries takes a whole number from 0 to 10, not '11'"},
+      {{"a.html", "--retries=-1"}, "--retries takes a whole number from 0 to 10, not '-1'"},
       {{"a.html", "--cache="}, "--cache needs a file"},
       {{"a.html", "--user-agent=a\r\nX-Evil: 1"}, "--user-agent must be one line"},
   };

@@ -211,6 +211,57 @@ TEST_F(VerifyCommandTest, StopSignalsEndTheVerificationOnce) {
   }
 }
 
+TEST_F(VerifyCommandTest, RetriesSetTheAttemptsOfAFailureThatMayPass) {
+  server.Handle("/broken", Answer(Response(500, "")));
+  const std::string index = Site({"/broken"});
+  int before = 0;
+  for (const int retries : {0, 1}) {
+    SCOPED_TRACE(retries);
+    const ProcessResult r = Check({"--verify", "--retries", std::to_string(retries), index});
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(server.Requests("/broken") - before, retries + 1);
+    before = server.Requests("/broken");
+  }
+}
+
+// Links that would hang for minutes each end with the time limit: unconfirmed
+// with its reason in every format, exit status 3 rather than a stop's 130.
+TEST_F(VerifyCommandTest, TheTimeLimitEndsTheVerificationWithAVerdictForEveryLink) {
+  server.Handle("/ok", Answer(Response(200, "")));
+  for (const char* path : {"/silent1", "/silent2"})
+    server.Handle(path, [](const ReceivedRequest&, Reply& reply) { reply.WaitForClientClose(); });
+  const std::string index = Site({"/ok", "/silent1", "/silent2"});
+  const std::string reason = "not finished within --verify-timeout 1s";
+  for (const char* format : {"text", "json", "sarif", "junit", "github", "markdown", "html"}) {
+    SCOPED_TRACE(format);
+    const ProcessResult r = Check({"--verify", "--reasons", "--timeout=60", "--verify-timeout=1s",
+                                   "--format", format, index});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_THAT(r.err, HasSubstr("--verify-timeout 1s passed; 2 links not finished by then are "
+                                 "unconfirmed"));
+    EXPECT_THAT(r.err, Not(HasSubstr(kStopMessage)));
+    std::string out = r.out;
+    if (std::string(format) == "markdown") std::erase(out, '\\');  // its escapes of punctuation
+    for (const char* path : {"/silent1", "/silent2"}) {
+      const size_t at = out.find(server.Url(path));
+      ASSERT_NE(at, std::string::npos) << r.out;
+      EXPECT_NE(out.find(reason, at), std::string::npos) << r.out;
+    }
+    if (std::string(format) == "text") {
+      EXPECT_EQ(From(r.out, index + "\n"), index + "\n0\t確認\t\t" + server.Url("/ok") +
+                                               "\n1\t不明\t\t" + server.Url("/silent1") + "\t" +
+                                               reason + "\n2\t不明\t\t" + server.Url("/silent2") +
+                                               "\t" + reason + "\n終了しました\n");
+    }
+    if (std::string(format) == "json") {
+      const nlohmann::json report = nlohmann::json::parse(r.out);
+      EXPECT_EQ(report["verification"]["stopped"], false);
+      EXPECT_EQ(report["verification"]["links"][0]["confirmed"], true);
+      EXPECT_EQ(report["verification"]["links"][2]["reason"], reason);
+    }
+  }
+}
+
 TEST_F(VerifyCommandTest, ReasonsFollowTheUnconfirmedLinksWhenAskedFor) {
   server.Handle("/ok", Answer(Response(200, "")));
   const std::string index = Site({"/ok", "/gone"});

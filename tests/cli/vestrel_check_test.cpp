@@ -716,6 +716,7 @@ TEST(VestrelCheckTest, SiteConfigCannotReachOutsideTheSite) {
       "follow-outside = false",
       "verify = true",
       "user-agent = \"x\"",
+      "verify-timeout = \"3650d\"",
   };
   for (const std::string& key : keys) {
     SCOPED_TRACE(key);

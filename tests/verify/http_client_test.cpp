@@ -368,16 +368,50 @@ TEST_F(HttpClientTest, ASilentServerTimesOutAfterTheIdleTimeout) {
   EXPECT_THAT(events(), ElementsAre("Connect", "PacketSent", "Disconnect"));
 }
 
+// A body byte at a time, or a header line at a time (slowloris): each piece
+// comes well within the idle time-out.
+const struct Trickle {
+  const char* path;
+  testing::Script script;
+} kTrickles[] = {
+    {"/body",
+     [](const ReceivedRequest&, Reply& reply) {
+       reply.Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+       while (reply.Send("x")) reply.Pause(milliseconds(50));
+     }},
+    {"/header",
+     [](const ReceivedRequest&, Reply& reply) {
+       reply.Send("HTTP/1.1 200 OK\r\n");
+       while (reply.Send("X-Wait: 1\r\n")) reply.Pause(milliseconds(50));
+     }},
+};
+
 TEST_F(HttpClientTest, ATricklingServerIsBoundedByTheAttemptTime) {
-  server.Handle("/trickle", [](const ReceivedRequest&, Reply& reply) {
-    reply.Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
-    for (int i = 0; i < 100 && reply.Send("x"); ++i) reply.Pause(milliseconds(50));
-  });
-  client.idleTimeout = milliseconds(1000);  // each piece comes well within it
+  client.idleTimeout = milliseconds(1000);
   client.attemptTimeout = milliseconds(300);
-  const auto start = Clock::now();
-  EXPECT_EQ(Unanswered(server.Url("/trickle")).end, TransferEnd::TimedOut);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  client.lowSpeedLimit = 0;  // the attempt's bound alone
+  for (const Trickle& trickle : kTrickles) {
+    SCOPED_TRACE(trickle.path);
+    server.Handle(trickle.path, trickle.script);
+    const auto start = Clock::now();
+    EXPECT_EQ(Unanswered(server.Url(trickle.path)).end, TransferEnd::TimedOut);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  }
+}
+
+TEST_F(HttpClientTest, ATricklingServerIsCutByTheLowSpeedLimit) {
+  client.idleTimeout = milliseconds(1000);
+  client.attemptTimeout = milliseconds(60000);
+  client.lowSpeedLimit = 1000;
+  client.lowSpeedTime = std::chrono::seconds(1);
+  for (const Trickle& trickle : kTrickles) {
+    SCOPED_TRACE(trickle.path);
+    server.Handle(trickle.path, trickle.script);
+    const HttpResult result = Unanswered(server.Url(trickle.path));
+    EXPECT_EQ(result.end, TransferEnd::TooSlow);
+    EXPECT_EQ(result.error, "the answer trickled below 1000 bytes/s for 1 s");
+    EXPECT_EQ(events().back(), "Disconnect");
+  }
 }
 
 TEST_F(HttpClientTest, AnObserverThatStopsEndsTheWaitingGet) {

@@ -33,6 +33,7 @@ using testing::Response;
 using testing::ScriptedServer;
 using vestrel::testing::TempDir;
 
+constexpr int kDefaultAttempts = kDefaultRetries + 1;
 constexpr char kStopMessage[] = "閉じるボッタんが押されたので、プログラムを終了します";
 
 void Silent(const ReceivedRequest&, Reply& reply) {
@@ -150,7 +151,7 @@ TEST_F(LinkVerificationTest, ALinkThatNeverAnswersGetsFiveRequestsAndARedLine) {
   const std::string url = AddLink("/site/index.html", "/silent", 4);
   server.Handle("/silent", Silent);
   const VerifySummary summary = Verify();
-  EXPECT_EQ(server.Requests("/silent"), kAttemptsPerLink);
+  EXPECT_EQ(server.Requests("/silent"), kDefaultAttempts);
   EXPECT_THAT(Lines(),
               ElementsAre("/site/index.html", "4\t不明\t\t" + url + "\tno answer", "終了しました"));
   EXPECT_THAT(Colours(), ElementsAre(LineColor::kBlack, LineColor::kRed, LineColor::kBlack));
@@ -158,7 +159,7 @@ TEST_F(LinkVerificationTest, ALinkThatNeverAnswersGetsFiveRequestsAndARedLine) {
   EXPECT_EQ(progress.panel1, "例外が発生しました．");
   EXPECT_EQ(summary.confirmed, 0);
   EXPECT_EQ(summary.unconfirmed, 1);
-  EXPECT_EQ(summary.requests, kAttemptsPerLink);
+  EXPECT_EQ(summary.requests, kDefaultAttempts);
   ExpectNormalEnd(summary);
 }
 
@@ -183,10 +184,10 @@ TEST_F(LinkVerificationTest, OnlyFailuresThatMayPassAreTriedAgain) {
       {"/flaky", failingTimes(2, Response(503, "busy")), 3, true, ""},
       {"/slow-to-answer", failingTimes(1, Response(408, "")), 2, true, ""},
       {"/rate-limited", failingTimes(1, Response(429, "")), 2, true, ""},
-      {"/broken", Answer(Response(500, "")), kAttemptsPerLink, false, "status 500"},
-      {"/cut", Answer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort"), kAttemptsPerLink,
+      {"/broken", Answer(Response(500, "")), kDefaultAttempts, false, "status 500"},
+      {"/cut", Answer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort"), kDefaultAttempts,
        false, "answer cut off"},
-      {"/nothing", Answer(""), kAttemptsPerLink, false, "no answer"},
+      {"/nothing", Answer(""), kDefaultAttempts, false, "no answer"},
       {"/not-http", Answer("HTTP/1.1 abc\r\n\r\n"), 1, false, "invalid answer"},
       {"/loop", Answer(Response(302, "", "Location: /loop\r\n")), HttpClient::kMaxRedirects + 1,
        false, "too many redirects"},
@@ -207,6 +208,85 @@ TEST_F(LinkVerificationTest, OnlyFailuresThatMayPassAreTriedAgain) {
     EXPECT_EQ(links().links[i].confirmed, cases[i].confirmed);
     EXPECT_EQ(links().links[i].reason, cases[i].reason);
   }
+}
+
+TEST_F(LinkVerificationTest, TheRetriesBoundTheAttempts) {
+  server.Handle("/broken", Answer(Response(500, "")));
+  AddLink("/site/index.html", "/broken", 0);
+  int before = 0;
+  for (const int32_t retries : {0, 1, 3}) {
+    SCOPED_TRACE(retries);
+    options.retries = retries;
+    const VerifySummary summary = Verify();
+    EXPECT_EQ(server.Requests("/broken") - before, retries + 1);
+    EXPECT_EQ(summary.requests, retries + 1);
+    EXPECT_EQ(links().links[0].reason, "status 500");
+    before = server.Requests("/broken");
+  }
+}
+
+// Bytes that come too slowly for the low-speed limit but each well within the
+// idle time-out: a header line at a time (slowloris), or the body.
+TEST_F(LinkVerificationTest, ATricklingAnswerIsCutByTheLowSpeedLimit) {
+  server.Handle("/header", [](const ReceivedRequest&, Reply& reply) {
+    reply.Send("HTTP/1.1 200 OK\r\n");
+    while (reply.Send("X-Wait: 1\r\n")) reply.Pause(milliseconds(100));
+  });
+  server.Handle("/body", [](const ReceivedRequest&, Reply& reply) {
+    reply.Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+    while (reply.Send("x")) reply.Pause(milliseconds(100));
+  });
+  AddLink("/site/index.html", "/header", 0);
+  AddLink("/site/index.html", "/body", 1);
+  client.idleTimeout = milliseconds(2000);
+  client.lowSpeedLimit = 1000;
+  client.lowSpeedTime = std::chrono::seconds(1);
+  options.retries = 0;
+  const VerifySummary summary = Verify();
+  EXPECT_EQ(summary.unconfirmed, 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(links().links[i].url);
+    EXPECT_FALSE(links().links[i].confirmed);
+    EXPECT_EQ(links().links[i].reason, "the answer trickled below 1000 bytes/s for 1 s");
+  }
+}
+
+// When the time limit passes, the links under way, paused before another
+// attempt and never started all get its reason; a finished one keeps its
+// verdict, and the run ends as a finished one, not a stopped one.
+TEST_F(LinkVerificationTest, TheTimeLimitLeavesEveryUnfinishedLinkUnconfirmed) {
+  server.Handle("/ok", Answer(Response(200, "")));
+  server.Handle("/silent1", Silent);
+  server.Handle("/silent2", Silent);
+  server.Handle("/busy", Answer(Response(503, "", "Retry-After: 30\r\n")));
+  const std::string ok = AddLink("/site/index.html", "/ok", 0);
+  const std::string silent1 = AddLink("/site/index.html", "/silent1", 1);
+  const std::string busy = AddLink("/site/index.html", "/busy", 2);
+  const std::string silent2 = AddLink("/site/index.html", "/silent2", 3);
+  const std::string never = AddLink("/site/index.html", "/never", 4);
+  // Two at once: /ok and /silent1, then /busy, paused, then /silent2; /never waits.
+  options.jobs = 2;
+  options.perHost = 2;
+  client.idleTimeout = milliseconds(60000);
+  options.timeLimit = milliseconds(1000);
+  options.timeLimitReason = "out of time";
+  TempDir dir;
+  VerdictCache cache(dir.dir() + "verdicts.json", std::chrono::hours(1));
+  options.cache = &cache;
+  const VerifySummary summary = Verify();
+  EXPECT_THAT(
+      Lines(),
+      ElementsAre("/site/index.html", "0\t確認\t\t" + ok, "1\t不明\t\t" + silent1 + "\tout of time",
+                  "2\t不明\t\t" + busy + "\tout of time", "3\t不明\t\t" + silent2 + "\tout of time",
+                  "4\t不明\t\t" + never + "\tout of time", "終了しました"));
+  EXPECT_EQ(summary.confirmed, 1);
+  EXPECT_EQ(summary.unconfirmed, 4);
+  EXPECT_EQ(summary.unfinished, 4);
+  EXPECT_EQ(server.Requests("/busy"), 1);
+  EXPECT_EQ(server.Requests("/never"), 0);
+  EXPECT_EQ(client.running(), 0u);
+  EXPECT_TRUE(cache.Holds(ok, std::chrono::system_clock::now()));
+  ExpectNormalEnd(summary);
 }
 
 TEST_F(LinkVerificationTest, ALinkRejectedOutrightIsUnconfirmedWithoutARequest) {
