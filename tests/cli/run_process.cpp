@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -47,6 +48,10 @@ std::string ReadUntilClosed(int fd) {
   if (options.unprivileged && geteuid() == 0 &&
       (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 || setuid(kUnprivilegedId) != 0))
     _exit(127);
+  if (options.addressSpaceLimit != 0) {
+    const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+  }
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
   unsetenv("NO_COLOR");  // the caller's colour preference must not leak into a test
   // A signal the test runner ignores (nohup) would stay ignored in the child.

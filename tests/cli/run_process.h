@@ -29,6 +29,10 @@ struct ProcessOptions {
   /// support/unprivileged.h), so that file permissions bind it as they bind
   /// a user; the files it must reach are given to that user first.
   bool unprivileged = false;
+  /// When not 0, the child's address space is limited to this many bytes
+  /// (RLIMIT_AS), so that a large allocation fails in it as it would on a
+  /// machine short of memory.
+  uint64_t addressSpaceLimit = 0;
 };
 
 /// Runs `args[0]` with `args` and waits for it.

@@ -1,8 +1,12 @@
 // The table limits and the path limit, each at and one past its boundary: the
 // file and directory limits through vestrel-check (exit status, report and
-// message), the directory path limit through a whole check.
+// message), the directory path limit through a whole check; and a page whose
+// memory cannot be had.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -98,6 +102,33 @@ TEST(HostileLimits, EveryFileUpToTheLimitIsListed) {
   EXPECT_NE(result.out.find("\n" + tmp.dir() + "f00000.gif\n"), std::string::npos);
   EXPECT_NE(result.out.find("\n" + tmp.dir() + "f09998.gif\n"), std::string::npos);
   EXPECT_NE(result.out.find("\n　　未使用の可能性のあるフアイルは　：　9999\n"), std::string::npos);
+}
+
+// A page whose bytes cannot be allocated is that page's notice and its entry
+// among the unreadable ones; the run goes on to its report (before, it ended
+// with std::bad_alloc, exit status 134 and no report).
+TEST(HostileLimits, APageWhoseMemoryCannotBeHadIsThatPagesNotice) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  TempDir tmp;
+  const std::string index =
+      tmp.Write("index.html", "<a href=\"big.html\">b</a> <a href=\"gone.html\">g</a>\n");
+  const std::string big = tmp.Write("big.html", "");
+  ASSERT_EQ(truncate(big.c_str(), 600 << 20), 0);  // sparse: no disk is used
+  ProcessOptions options;
+  options.addressSpaceLimit = uint64_t{400} << 20;
+  const ProcessResult result = RunProcess({VESTREL_CHECK_PATH, "--no-unused", "--threads", "1",
+                                           "--max-page-size", "1G", "--format", "json", index},
+                                          options);
+  const std::string reason = "out of memory for a page of 629145600 bytes";
+  EXPECT_EQ(result.exitCode, 1) << result.err;  // gone.html
+  EXPECT_EQ(result.err, "警告: could not read " + big + ": " + reason + "\n報告: 終了しました\n");
+  const nlohmann::json report = nlohmann::json::parse(result.out);
+  ASSERT_EQ(report["unreadable"].size(), 1u) << result.out;
+  EXPECT_EQ(report["unreadable"][0]["path"]["path"], big);
+  EXPECT_EQ(report["unreadable"][0]["reason"], reason);
+  EXPECT_EQ(report["summary"]["brokenLinks"], 1);
 }
 
 class HostilePathLimit : public HostileSite {
