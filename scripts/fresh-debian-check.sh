@@ -57,7 +57,6 @@ for artefact in "$@"; do
   mkdir -p "$root$repo/examples"
   cp -a examples/site "$root$repo/examples/"
   before=$(chroot "$root" dpkg-query -W -f='${Package}\n' | sort)
-  used_before=$(du -sk --exclude=proc "$root" | cut -f1)
   case "$name" in
     *.deb)
       cp "$artefact" "$root/tmp/"
@@ -68,18 +67,18 @@ for artefact in "$@"; do
         fail "apt-get install ./$name fails in a fresh root: $log"
       download="$(sed -n 's/^Need to get \([^ ]* [kMG]*B\).*/\1/p' <<<"$log" | head -n 1) to download"
       download+=" ($lean packages without its Recommends)"
+      disk=$(sed -n 's/^After this operation, \([^ ]* [kMG]*B\) of additional disk space.*/\1/p' <<<"$log")
       program=/usr/bin/vestrel-check
       ;;
     *.tar.gz)
       tar -xzf "$artefact" -C "$root/opt"
       program=/opt/${name%.tar.gz}/vestrel-check
       download="$(du -k "$artefact" | cut -f1) kB to download"
+      disk="$(du -sk "$root/opt" | cut -f1) kB"
       ;;
     *) fail "neither a package nor a tarball: $artefact" ;;
   esac
-  chroot "$root" apt-get clean
   added=$(comm -13 <(echo "$before") <(chroot "$root" dpkg-query -W -f='${Package}\n' | sort) | wc -l)
-  used=$(($(du -sk --exclude=proc "$root" | cut -f1) - used_before))
   if [ -x "$root$program" ]; then
     status=0
     env -i "$(command -v chroot)" "$root" "$program" --color=never "$repo/examples/site/" >"$root/tmp/report" 2>/dev/null ||
@@ -90,6 +89,6 @@ for artefact in "$@"; do
   if [[ "$name" == vestrel_* ]]; then
     chroot "$root" sh -c 'ldd /usr/bin/vestrel' | grep 'not found' >&2 && fail "$name: vestrel lacks a library"
   fi
-  echo "fresh-debian-check.sh: $name: $added packages added, $download, $((used / 1024)) MB on disk" >&2
+  echo "fresh-debian-check.sh: $name: $added packages added, $download, $disk on disk" >&2
 done
 rm -f "$expected"
