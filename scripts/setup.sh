@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and running Vestrel
-# needs. Idempotent; run as root on Debian 12 (uses sudo when not root).
+# Installs the Debian packages that building, testing and running Vestrel
+# need. Idempotent; run as root on Debian 12 (uses sudo when not root).
+#   bash scripts/setup.sh         everything: both programs, every test,
+#                                 the benchmarks, the sanitizer and fuzz builds
+#   bash scripts/setup.sh --cli   what building and testing the command line
+#                                 needs (cmake -DVESTREL_GUI=OFF -DVESTREL_BENCH=OFF)
 set -euo pipefail
+
+profile=all
+case "${1:-}" in
+  "") ;;
+  --cli) profile=cli ;;
+  *)
+    echo "usage: setup.sh [--cli]" >&2
+    exit 2
+    ;;
+esac
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  clang libclang-rt-14-dev            # fuzzing and sanitizer builds
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev
   libgumbo-dev                         # HTML oracle of the differential test
   libcurl4-openssl-dev ca-certificates
   libtomlplusplus-dev                  # vestrel-check's config file
@@ -14,11 +27,17 @@ packages=(
   nlohmann-json3-dev                   # machine-readable reports (JSON, SARIF)
   libxml2-dev                          # the XML report tests parse it back
   python3 python3-jsonschema           # the report schema test
-  dpkg-dev file                        # the Debian package (dpkg-shlibdeps)
-  qt6-base-dev qt6-translations-l10n   # desktop program, Japanese Qt dialogs
-  fonts-ipafont-gothic fonts-ipafont-mincho
-  xvfb xauth                           # window screenshots
+  dpkg-dev file lintian                # the Debian packages (dpkg-shlibdeps, their checks)
 )
+if [ "$profile" = all ]; then
+  packages+=(
+    clang libclang-rt-14-dev            # fuzzing and sanitizer builds
+    libbenchmark-dev
+    qt6-base-dev qt6-translations-l10n  # desktop program, Japanese Qt dialogs
+    fonts-ipafont-gothic fonts-ipafont-mincho
+    xvfb xauth                          # window screenshots
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,9 +9,11 @@ bash scripts/setup.sh
 bash scripts/build.sh -DVESTREL_TESTS=ON -DVESTREL_GUI=ON -DVESTREL_BENCH=ON -DVESTREL_WERROR=ON \
   -DVESTREL_SANITIZE=OFF -DVESTREL_FUZZ=OFF
 ctest --test-dir "${VESTREL_BUILD_DIR:-build}" --output-on-failure --no-tests=error -j "$(nproc)"
-# The Debian package, from the build just tested, installed into a fresh root
+# The Debian packages, from the build just tested, installed into a fresh root
 # and run there.
 bash scripts/package.sh >/dev/null
+# The portable command line, run in a root of the C library alone.
+bash scripts/release.sh >/dev/null
 # The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer
 # and LeakSanitizer.
 bash scripts/test-sanitize.sh

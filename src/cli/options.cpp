@@ -593,7 +593,7 @@ Options:
                      stdout is a terminal and NO_COLOR is not set), always, never
   --format FORMAT    the report's format: text (the default: the report
                      below), json, sarif, junit, github (workflow commands),
-                     markdown or html; see docs/report-formats.md
+                     markdown or html; see /usr/share/doc/vestrel-check
   --output FILE      write the report to FILE instead of stdout; FILE appears
                      only once the report is complete (a link is followed, a
                      device or FIFO written as it is)
