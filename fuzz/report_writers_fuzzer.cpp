@@ -9,9 +9,9 @@
 // negative); a text is a length byte and that many bytes (or the rest). In a
 // path, the length byte's top bit puts the site root in front of it.
 //   header: settings byte (bits 0-4: fragments, orphans, unused, external,
-//           verify; 5: the check ended; 6: a verification ran; 7: it was
-//           stopped), root page text, working directory text, pages-scanned
-//           number, external-links number
+//           the classic reading, which checks no fragment; 5: the check ended; 6: a verification
+//           ran; 7: it was stopped), root page text, working directory text, pages-scanned number,
+//           external-links number
 //   record: kind byte (modulo 10), then
 //     0 broken link         page path, line, target path, link text
 //     1 file URL warning    page path, line, link text
@@ -58,7 +58,6 @@ using vestrel::report::LinkItem;
 using vestrel::report::RelativeTo;
 using vestrel::report::ReportCollector;
 using vestrel::report::ReportModel;
-using vestrel::report::RunSettings;
 using vestrel::report::UnescapeBytes;
 
 // ---------------------------------------------------------------------------
@@ -104,11 +103,13 @@ class Input {
 
 ReportModel Decode(Input& in) {
   const uint8_t flags = in.Byte();
-  const RunSettings settings{.fragments = (flags & 0x01) != 0,
-                             .orphans = (flags & 0x02) != 0,
-                             .listUnused = (flags & 0x04) != 0,
-                             .listExternal = (flags & 0x08) != 0,
-                             .verify = (flags & 0x10) != 0};
+  // The check's options; fragments are checked in the full reading only.
+  vestrel::CheckOptions check;
+  check.scan = (flags & 0x10) != 0 ? vestrel::ScanMode::kClassic : vestrel::ScanMode::kFull;
+  check.fragments = (flags & 0x01) != 0;
+  check.orphans = (flags & 0x02) != 0;
+  check.listUnused = (flags & 0x04) != 0;
+  check.listExternal = (flags & 0x08) != 0;
   const std::string rootPage = in.Text();
   // As the command line gives it: empty, or a directory ending with "/".
   std::string workDir = in.Text();
@@ -120,7 +121,7 @@ ReportModel Decode(Input& in) {
     if (page.size() % 2 == 0) return std::nullopt;
     return "<meta charset=\"Shift_JIS\">";
   };
-  ReportCollector collector(rootPage, settings, workDir, readHead);
+  ReportCollector collector(rootPage, check, workDir, readHead);
   const std::string root = collector.model().siteRoot;
   collector.CheckStarted();
 
@@ -133,7 +134,6 @@ ReportModel Decode(Input& in) {
   std::vector<LinkFinding> orphans;
   std::vector<ExternalLink> externals;
   std::vector<ExternalLink> verdicts;
-  std::vector<std::string> scanned;
   while (!in.empty()) {
     switch (const uint8_t kind = in.Byte() % 10; kind) {
       case 0: {
@@ -185,7 +185,7 @@ ReportModel Decode(Input& in) {
         break;
       }
       default:
-        scanned.push_back(in.Path(root));
+        collector.PageRead(in.Path(root));
         break;
     }
   }
@@ -202,9 +202,7 @@ ReportModel Decode(Input& in) {
     for (const ExternalLink& link : verdicts) collector.LinkVerified(link);
     collector.VerificationEnded((flags & 0x80) != 0);
   }
-  ReportModel model = collector.model();
-  model.scannedPages = std::move(scanned);
-  return model;
+  return collector.model();
 }
 
 // ---------------------------------------------------------------------------
@@ -236,7 +234,7 @@ struct Row {
 };
 
 std::vector<Row> RowsOf(const ReportModel& m) {
-  const RunSettings& s = m.settings;
+  const vestrel::CheckOptions& s = m.check;
   std::vector<Row> rows;
   const auto links = [&](const std::vector<LinkItem>& items, bool withTarget) {
     for (const LinkItem& item : items) {
@@ -260,7 +258,7 @@ std::vector<Row> RowsOf(const ReportModel& m) {
   };
   links(m.brokenLinks, true);
   links(m.fileUrlWarnings, false);
-  if (s.fragments) links(m.missingFragments, false);
+  if (m.ChecksFragments()) links(m.missingFragments, false);
   if (s.orphans) links(m.orphanBrokenLinks, true);
   if (s.listUnused) {
     paths(m.unusedFiles);
@@ -432,7 +430,7 @@ void CheckPaths(const ReportModel& m, const json& list, const std::vector<std::s
 }
 
 void CheckJson(const ReportModel& m) {
-  const RunSettings& s = m.settings;
+  const vestrel::CheckOptions& s = m.check;
   const std::string text = vestrel::report::WriteJson(m);
   const json report = json::parse(text, nullptr, false);
   FUZZ_CHECK(!report.is_discarded());
@@ -458,8 +456,8 @@ void CheckJson(const ReportModel& m) {
     CheckPaths(m, report["unusedFiles"], m.unusedFiles);
     CheckPaths(m, report["unusedDirectories"], m.unusedDirs);
   }
-  FUZZ_CHECK(report.contains("missingFragments") == s.fragments);
-  if (s.fragments) CheckLinks(m, report["missingFragments"], m.missingFragments, false);
+  FUZZ_CHECK(report.contains("missingFragments") == m.ChecksFragments());
+  if (m.ChecksFragments()) CheckLinks(m, report["missingFragments"], m.missingFragments, false);
   FUZZ_CHECK(report.contains("orphanBrokenLinks") == s.orphans);
   if (s.orphans) CheckLinks(m, report["orphanBrokenLinks"], m.orphanBrokenLinks, true);
   FUZZ_CHECK(report.contains("externalLinks") == s.listExternal);

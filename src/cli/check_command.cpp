@@ -1,6 +1,5 @@
 #include "cli/check_command.h"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,8 +14,8 @@
 #include <vector>
 
 #include "cli/config_file.h"
-#include "cli/exclusion_patterns.h"
 #include "cli/interrupt.h"
+#include "cli/run_configuration.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_report.h"
 #include "engine/control_bytes.h"
@@ -63,19 +62,6 @@ std::optional<std::string> ResolveRootPage(const std::string& given, std::FILE* 
   return page;
 }
 
-/// The site root as a directory path ending with "/", or nullopt (after
-/// saying why) when it is not a directory.
-std::optional<std::string> ResolveSiteRoot(const std::string& given, std::FILE* err) {
-  std::string dir = AbsoluteLexically(given);
-  std::error_code ec;
-  if (dir.empty() || !fs::is_directory(dir, ec)) {
-    Complain(err, given + ": no such directory");
-    return std::nullopt;
-  }
-  if (dir.back() != '/') dir.push_back('/');
-  return dir;
-}
-
 bool UseColor(ColorWhen when, std::FILE* out) {
   if (when != ColorWhen::kAuto) return when == ColorWhen::kAlways;
   const char* noColor = std::getenv("NO_COLOR");
@@ -119,28 +105,18 @@ enum class ExternalResult {
 
 /// Verifies the external links as the options ask; the verdict cache, when
 /// there is one, is written after, a failure being a warning.
-VerifySummary Verify(const CliOptions& options, VerdictCache* cache, CheckTables& tables,
+VerifySummary Verify(const RunConfiguration& run, VerdictCache* cache, CheckTables& tables,
                      VerificationFindings& report, Terminal& terminal, std::FILE* err) {
   HttpClient http;
-  http.headers.userAgent = options.userAgent;
-  http.accepted = options.accept;
-  http.idleTimeout = std::chrono::seconds(options.timeoutSeconds);
-  http.attemptTimeout = 3 * http.idleTimeout;
-  http.lowSpeedTime = std::chrono::seconds(options.timeoutSeconds);
-  VerifyOptions verify;
-  verify.jobs = options.jobs;
-  verify.perHost = options.perHost;
-  verify.retries = options.retries;
-  verify.timeLimit = std::chrono::seconds(options.verifyTimeoutSeconds);
-  const std::string timeLimit = "--verify-timeout " + DurationText(options.verifyTimeoutSeconds);
-  verify.timeLimitReason = "not finished within " + timeLimit;
+  run.ApplyTo(http);
+  VerifyOptions verify = run.verify;
   verify.cache = cache;
   VerifyProgressLine progress(terminal.progress());
   const VerifySummary summary =
       VerifyExternalLinks(tables.external, http, report, terminal.notices(), progress, verify);
   if (summary.unfinished > 0) {
     const bool one = summary.unfinished == 1;
-    Complain(err, timeLimit + " passed; " + std::to_string(summary.unfinished) +
+    Complain(err, run.verifyTimeLimit + " passed; " + std::to_string(summary.unfinished) +
                       (one ? " link" : " links") + " not finished by then " + (one ? "is" : "are") +
                       " unconfirmed");
   }
@@ -152,11 +128,12 @@ VerifySummary Verify(const CliOptions& options, VerdictCache* cache, CheckTables
 /// The external-link steps after the check: the verification, then the
 /// listings (in the text report only: a machine format carries the verdicts
 /// itself). After an interrupted verification no listing follows.
-ExternalResult RunExternalSteps(const CliOptions& options, VerdictCache* cache, CheckTables& tables,
+ExternalResult RunExternalSteps(const CliOptions& options, const RunConfiguration& run,
+                                VerdictCache* cache, CheckTables& tables,
                                 VerificationFindings& report, Terminal& terminal, std::FILE* err) {
   ExternalResult result = ExternalResult::kDone;
   if (options.verify) {
-    const VerifySummary summary = Verify(options, cache, tables, report, terminal, err);
+    const VerifySummary summary = Verify(run, cache, tables, report, terminal, err);
     if (summary.stopped) return ExternalResult::kInterrupted;
     if (summary.unconfirmed > 0) result = ExternalResult::kUnconfirmed;
   }
@@ -183,14 +160,6 @@ std::optional<std::string> FindIndexPage(const fs::path& dir,
     if (fs::is_regular_file(dir / name, ec)) return (dir / name).string();
   }
   return std::nullopt;
-}
-
-/// The cores this process may run on (its affinity, which containers and
-/// taskset narrow); the machine's when that cannot be read.
-int32_t CoreCount() {
-  cpu_set_t cores;
-  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
-  return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 /// A sink of findings that also names on stderr, as it comes, each page or
@@ -281,15 +250,11 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     Complain(err, "--verify: " + why);
     return kExitCannotRun;
   }
-  CompiledExclusions excluded = CompileExclusions(options.excludeLinks, options.excludePaths);
-  if (!excluded.error.empty()) {
-    Complain(err, excluded.error);
+  std::string error;
+  const std::optional<RunConfiguration> run = ConfigureRun(options, error);
+  if (!run) {
+    Complain(err, error);
     return kExitCannotRun;
-  }
-  std::optional<std::string> siteRoot;
-  if (options.rootDir) {
-    siteRoot = ResolveSiteRoot(*options.rootDir, err);
-    if (!siteRoot) return kExitCannotRun;
   }
   // From here on a stop signal ends the run with its own exit status, and
   // the report file is removed as the run unwinds; the verification catches
@@ -323,8 +288,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   Terminal terminal(options, out, err);
   CheckTables tables;
   InitCheckTables(tables);
-  tables.limits = options.limits;
-  tables.walkOutside = options.followOutside;
+  run->ApplyTo(tables);
   // The run's own files are not the site's, even when they lie in it.
   if (options.configRead) tables.ownFiles.push_back({*options.configRead});
   if (outputFile) {
@@ -346,44 +310,28 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     Complain(err, "cannot read " + root->path + ": " + root->reason);
     return kExitCannotRun;
   }
-  if (siteRoot) tables.siteRoot = *siteRoot;
   // The text report is written line by line as the findings come; a
   // machine format is written whole from the collected findings at the end.
   const bool text = options.format == report::ReportFormat::kText;
   NamingUnreadable<TextReport> textReport(terminal.notices(), terminal.report(), options.reasons);
-  report::RunSettings settings{.fragments = options.fragments,
-                               .orphans = options.orphans,
-                               .listUnused = options.listUnused,
-                               .listExternal = options.listExternal,
-                               .verify = options.verify};
   std::string workDir = AbsoluteLexically(".");
   if (!workDir.empty() && workDir.back() != '/') workDir.push_back('/');
-  NamingUnreadable<report::ReportCollector> collector(terminal.notices(), *rootPage, settings,
+  NamingUnreadable<report::ReportCollector> collector(terminal.notices(), *rootPage, run->check,
                                                       workDir);
   Findings& findings = text ? static_cast<Findings&>(textReport) : collector;
   VerificationFindings& verdicts =
       text ? static_cast<VerificationFindings&>(textReport) : collector;
   CheckProgressLine progress(terminal.progress(), interrupts);
-  CheckOptions checkOptions;
-  checkOptions.scan = options.scan;
-  checkOptions.fragments = options.fragments;
-  checkOptions.orphans = options.orphans;
-  checkOptions.listUnused = options.listUnused;
-  checkOptions.listExternal = options.listExternal;
-  checkOptions.indexFiles = options.indexFiles;
-  checkOptions.threads = options.threads > 0 ? options.threads : CoreCount();
-  checkOptions.maxPageSize = options.maxPageSize;
-  checkOptions.exclusions = std::move(excluded.exclusions);
   CheckSummary summary;
   try {
-    summary = CheckSite(tables, checkOptions, findings, terminal.notices(), progress);
+    summary = CheckSite(tables, run->check, findings, terminal.notices(), progress);
   } catch (const CheckStopped&) {
     return Stopped(terminal);
   }
   // The last pages' Ctrl-C, or one during the sections after the scan.
   if (interrupts.Take()) return Stopped(terminal);
   const ExternalResult external =
-      RunExternalSteps(options, cache ? &*cache : nullptr, tables, verdicts, terminal, err);
+      RunExternalSteps(options, *run, cache ? &*cache : nullptr, tables, verdicts, terminal, err);
   // The verification has said that it stopped. A machine format is valid
   // only whole: a stopped verification writes none, and no report file.
   if (external == ExternalResult::kInterrupted) {
@@ -392,14 +340,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
   if (interrupts.Take()) return Stopped(terminal);
 
-  if (!text) {
-    report::ReportModel& model = collector.model();
-    model.scannedPages.assign(
-        tables.queue.pages.begin(),
-        tables.queue.pages.begin() +
-            std::min<size_t>(tables.queue.pages.size(), static_cast<size_t>(tables.queue.count)));
-    report::WriteReport(options.format, model, out);
-  }
+  if (!text) report::WriteReport(options.format, collector.model(), out);
   if (!terminal.Finish()) {
     Complain(err, "could not write the report");
     return kExitCannotRun;

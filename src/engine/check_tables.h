@@ -130,9 +130,12 @@ struct CheckTables {
   std::vector<OwnFile> ownFiles;
   /// The page the user chose; empty while none is chosen.
   std::string rootPage;
-  /// Base of root-relative links ("/img/a.gif"), ending with "/": the root
-  /// page's directory unless the user named another.
+  /// The site root: the root page's directory, ending with "/", which the
+  /// inventory walks.
   std::string siteRoot;
+  /// Base of root-relative links ("/img/a.gif"), ending with "/", when the
+  /// user named one; empty for the site root.
+  std::string rootRelativeBase;
 };
 
 /// Creates the tables with room for their capacities (they grow past them

@@ -27,8 +27,8 @@ enum class FullTable { kPageQueue, kExternalLinks };
 
 /// The figures of a check run.
 struct CheckSummary {
-  bool ran = false;  ///< false when no root page was chosen
-  int32_t pagesScanned = 0;
+  bool ran = false;          ///< false when no root page was chosen
+  int32_t pagesScanned = 0;  ///< pages read: a queued page that does not exist is none
   int32_t brokenLinks = 0;
   int32_t externalLinks = 0;      ///< external links recorded
   int32_t missingFragments = 0;   ///< when fragments are checked
@@ -48,6 +48,9 @@ class Findings {
   /// A link written as a local file URL, shown as written (a leading "./"
   /// dropped); its target is checked as well.
   virtual void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) = 0;
+  /// A queued page was read and its links checked, in page order. A page
+  /// that does not exist, or could not be read, is none.
+  virtual void PageRead(std::string_view /*page*/) {}
   /// A page or directory that could not be read: a directory of the walk
   /// before the first page, then the pages in page order. The page is
   /// scanned as empty.

@@ -23,9 +23,11 @@ std::string FileUrlPath(std::string_view path, size_t marker, std::string_view p
   return rest;
 }
 
-/// Directory that root-relative links start from: the site root the user
-/// named, else the inventory's root directory, else the page's directory.
-const std::string& SiteRootOf(const CheckTables& tables, const std::string& pageDir) {
+/// Directory that root-relative links start from: the base the user named,
+/// else the site root, else the inventory's root directory, else the page's
+/// directory.
+const std::string& RootRelativeBaseOf(const CheckTables& tables, const std::string& pageDir) {
+  if (!tables.rootRelativeBase.empty()) return tables.rootRelativeBase;
   if (!tables.siteRoot.empty()) return tables.siteRoot;
   if (tables.inventory.dirCount > 0) return tables.inventory.dirs[0];
   return pageDir;
@@ -221,7 +223,7 @@ const std::string& LinkResolver::LocateLocal(std::string_view value) {
 const std::string& LinkResolver::Locate(std::string_view path) {
   std::string& base = target_;
   if (path.starts_with('/')) {
-    base.assign(DirectoryOf(SiteRootOf(tables_, pageDir_)));
+    base.assign(DirectoryOf(RootRelativeBaseOf(tables_, pageDir_)));
     path.remove_prefix(1);
   } else {
     base.assign(DirectoryOf(pageDir_));

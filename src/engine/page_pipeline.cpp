@@ -161,7 +161,9 @@ void PagePipeline::ReadJob(size_t job, std::unique_lock<std::mutex>& lock) {
 
 void PagePipeline::Read(Slot& slot) const {
   ExtractedPage& page = slot.page;
+  const bool opened = slot.file.fd.valid();
   page.unreadable = ReadPage(page.path, std::move(slot.file), page.page);
+  page.read = opened && !page.unreadable;
   try {
     ExtractLinksOf(page.path, page.page.text(), scan_, page.links);
   } catch (const std::bad_alloc&) {
@@ -169,6 +171,7 @@ void PagePipeline::Read(Slot& slot) const {
     page.links = PageLinks{};
     page.page = Page{};
     page.unreadable = UnreadableEntry{page.path, OutOfMemoryReason(slot.budgeted)};
+    page.read = false;
   }
 }
 

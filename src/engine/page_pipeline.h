@@ -38,6 +38,9 @@ struct ExtractedPage {
   Page page;
   PageLinks links;
   std::optional<UnreadableEntry> unreadable;
+  /// The page's bytes were read: false for a queued page that does not
+  /// exist, and for one that could not be read.
+  bool read = false;
 };
 
 class PagePipeline {

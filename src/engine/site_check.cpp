@@ -20,25 +20,32 @@ ExtractedPage& TakePage(PagePipeline& pipeline, Findings& findings) {
   return page;
 }
 
-/// Scans every queued page, those queued during the loop included, in order.
-/// Pages already queued are read ahead while earlier ones are resolved.
+/// Scans every queued page, those queued during the loop included, in order,
+/// and returns how many were read. Pages already queued are read ahead while
+/// earlier ones are resolved.
 int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkResolver& resolver,
                         FragmentCheck* fragments, Findings& findings, CheckProgress& progress) {
   const PageQueue& queue = tables.queue;
   PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
   int32_t submitted = 0;
-  int32_t scanned = 0;
-  while (scanned < queue.count) {
+  int32_t taken = 0;
+  int32_t read = 0;
+  while (taken < queue.count) {
     while (submitted < queue.count && pipeline.HasRoom()) pipeline.Submit(queue.pages[submitted++]);
     const ExtractedPage& page = TakePage(pipeline, findings);
-    ++scanned;
+    ++taken;
+    if (page.read) {
+      ++read;
+      findings.PageRead(page.path);
+    }
     resolver.StartPage(page.path);
     if (fragments != nullptr) fragments->PageScanned(page.path, page.links);
     resolver.ResolveAll(page.links);
     pipeline.Release();
-    progress.PageScanned(scanned, queue.count, resolver.brokenLinks());
+    // The pages still queued may yet be read; those that were not never count.
+    progress.PageScanned(read, read + (queue.count - taken), resolver.brokenLinks());
   }
-  return scanned;
+  return read;
 }
 
 /// True when inventory file `i` is listed as unused: no link used it under
@@ -91,6 +98,11 @@ void ListUnused(const CheckTables& tables, const Exclusions& exclusions, Finding
 
 }  // namespace
 
+bool ChecksFragments(const CheckOptions& options) {
+  // The classic reading ignores every link that has a fragment.
+  return options.fragments && options.scan == ScanMode::kFull;
+}
+
 CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Findings& findings,
                        Notices& notices, CheckProgress& progress) {
   if (tables.rootPage.empty()) {
@@ -104,11 +116,8 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   MarkRootPageUsed(tables.inventory, tables.rootPage);
   for (const UnreadableEntry& dir : tables.inventory.unreadableDirs) findings.Unreadable(dir);
 
-  // Fragments are checked in the full reading only: the classic one ignores
-  // every link that has one.
   FragmentCheck fragmentCheck;
-  FragmentCheck* fragments =
-      options.fragments && options.scan == ScanMode::kFull ? &fragmentCheck : nullptr;
+  FragmentCheck* fragments = ChecksFragments(options) ? &fragmentCheck : nullptr;
   LinkResolver resolver(tables, findings,
                         {options.scan, options.indexFiles, fragments, options.exclusions});
   CheckSummary summary;

@@ -36,10 +36,16 @@ struct CheckOptions {
   Exclusions exclusions = {};
 };
 
-/// Told after each page; the front end may show it.
+/// Whether a run with `options` checks fragments: asked for, and in the full
+/// reading.
+bool ChecksFragments(const CheckOptions& options);
+
+/// Told after each queued page; the front end may show it.
 class CheckProgress {
  public:
   virtual ~CheckProgress() = default;
+  /// `scanned` pages read so far, of `queued`: those and the pages still
+  /// queued (a queued page that turns out not to exist drops out).
   virtual void PageScanned(int32_t /*scanned*/, int32_t /*queued*/, int32_t /*broken*/) {}
 };
 

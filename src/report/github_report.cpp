@@ -1,6 +1,7 @@
 // GitHub Actions workflow commands: an annotation per finding, on the page
 // and line, named relative to the working directory (the repository's
 // checkout in a workflow) when it lies under it, else by its full path.
+#include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
 
@@ -38,20 +39,33 @@ std::string EscapeProperty(std::string_view text) {
   return out;
 }
 
+/// The workflow command of an annotation at `level`.
+std::string_view CommandOf(std::string_view level) {
+  return level == "note" ? "notice" : level;
+}
+
+std::string_view AnnotationOf(const FindingKindText& text) {
+  return text.annotation.empty() ? text.message : text.annotation;
+}
+
 class Commands {
  public:
   explicit Commands(const ReportModel& model) : model_(model) {}
 
-  void Add(std::string_view command, std::string_view path, std::optional<int32_t> line,
-           std::string_view title, std::string_view message) {
+  /// An annotation of a finding of `kind`, at its level.
+  void Add(FindingKind kind, std::string_view path, std::optional<int32_t> line,
+           const FindingValues& values) {
+    const FindingKindText& text = TextOf(kind);
     // Outside the working directory a relative name would climb out of the
     // checkout: the full path is clearer.
     const std::string file = !model_.workDir.empty() && path.starts_with(model_.workDir)
                                  ? std::string(path.substr(model_.workDir.size()))
                                  : std::string(path);
-    text_ += "::" + std::string(command) + " file=" + EscapeProperty(EscapeBytes(file));
-    if (line) text_ += ",line=" + std::to_string(static_cast<int64_t>(*line) + 1);
-    text_ += ",title=" + EscapeProperty(title) + "::" + EscapeData(message) + "\n";
+    text_ +=
+        "::" + std::string(CommandOf(text.level)) + " file=" + EscapeProperty(EscapeBytes(file));
+    if (line) text_ += ",line=" + ShownLineText(*line);
+    text_ += ",title=" + EscapeProperty(text.title) +
+             "::" + EscapeData(Fill(AnnotationOf(text), values)) + "\n";
   }
   /// A line that is no command, escaped as a message so that no value ends
   /// it. The runner also reads the older form of its commands, "##[name]",
@@ -81,56 +95,47 @@ class Commands {
 
 std::string WriteGithub(const ReportModel& model) {
   Commands c(model);
-  for (const LinkItem& link : model.brokenLinks) {
-    c.Add("error", link.page, link.line, "Broken link",
-          "Broken link '" + EscapeBytes(link.asWritten) + "': " + c.Rel(link.target) +
-              " does not exist");
-  }
-  for (const LinkItem& link : model.missingFragments) {
-    c.Add("error", link.page, link.line, "Missing fragment",
-          "The fragment of '" + EscapeBytes(link.asWritten) + "' names no anchor of its page");
-  }
-  for (const LinkItem& link : model.orphanBrokenLinks) {
-    c.Add("error", link.page, link.line, "Broken link in an orphan page",
-          "Broken link '" + EscapeBytes(link.asWritten) + "': " + c.Rel(link.target) +
-              " does not exist (no link reaches this page)");
-  }
-  for (const LinkItem& link : model.fileUrlWarnings) {
-    c.Add("warning", link.page, link.line, "File URL",
-          "Link written as a local file URL: '" + EscapeBytes(link.asWritten) + "'");
-  }
+  const auto linkAnnotations = [&](FindingKind kind, const std::vector<LinkItem>& links) {
+    for (const LinkItem& link : links) {
+      const std::string target = c.Rel(link.target);
+      c.Add(kind, link.page, link.line, {.link = EscapeBytes(link.asWritten), .target = target});
+    }
+  };
+  linkAnnotations(FindingKind::kBrokenLink, model.brokenLinks);
+  linkAnnotations(FindingKind::kMissingFragment, model.missingFragments);
+  linkAnnotations(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
+  linkAnnotations(FindingKind::kFileUrl, model.fileUrlWarnings);
   for (const UnreadableEntry& entry : model.unreadable) {
-    c.Add("warning", entry.path, std::nullopt, "Unreadable",
-          "Could not read " + c.Rel(entry.path) + ": " + EscapeBytes(entry.reason));
+    c.Add(FindingKind::kUnreadable, entry.path, std::nullopt,
+          {.path = c.Rel(entry.path), .reason = EscapeBytes(entry.reason)});
   }
   for (const ExternalItem& link : model.verdicts) {
     if (!link.confirmed) {
-      c.Add("warning", link.page, link.line, "Unconfirmed external link",
-            "No request confirmed '" + EscapeBytes(link.url) + "': " + EscapeBytes(link.reason));
+      c.Add(FindingKind::kUnconfirmedExternalLink, link.page, link.line,
+            {.url = EscapeBytes(link.url), .reason = EscapeBytes(link.reason)});
     }
   }
   for (const std::string& file : model.unusedFiles)
-    c.Add("notice", file, std::nullopt, "Unused file", "No link uses " + c.Rel(file));
+    c.Add(FindingKind::kUnusedFile, file, std::nullopt, {.path = c.Rel(file)});
   for (const std::string& dir : model.unusedDirs)
-    c.Add("notice", dir, std::nullopt, "Unused directory", "No link uses " + c.Rel(dir));
+    c.Add(FindingKind::kUnusedDirectory, dir, std::nullopt, {.path = c.Rel(dir)});
   for (const ExternalItem& link : model.externalLinks) {
-    c.AddLine("external link: " + c.Rel(link.page) + ":" +
-              std::to_string(static_cast<int64_t>(link.line) + 1) + ": " + EscapeBytes(link.url));
+    c.AddLine("external link: " + c.Rel(link.page) + ":" + ShownLineText(link.line) + ": " +
+              EscapeBytes(link.url));
   }
   for (const TableFullNote& note : model.tableFull) {
-    c.AddLine("::warning title=Table full::" +
-              std::string(note.table == FullTable::kPageQueue ? "The page queue"
-                                                              : "The table of external links") +
-              " is full at " + std::to_string(note.limit) + " entries");
+    const FindingKindText& text = TextOf(FullTableKind(note.table == FullTable::kPageQueue));
+    c.AddLine("::" + std::string(CommandOf(text.level)) + " title=" + std::string(text.title) +
+              "::" + Fill(text.annotation, {.limit = std::to_string(note.limit)}));
   }
   std::string summary = "vestrel-check " + model.toolVersion + ": " +
                         std::to_string(model.summary.pagesScanned) + " pages scanned, " +
                         std::to_string(model.brokenLinks.size()) + " broken links";
-  if (model.settings.fragments)
+  if (model.ChecksFragments())
     summary += ", " + std::to_string(model.missingFragments.size()) + " missing fragments";
-  if (model.settings.orphans)
+  if (model.check.orphans)
     summary += ", " + std::to_string(model.orphanBrokenLinks.size()) + " in orphan pages";
-  if (model.settings.listUnused) {
+  if (model.check.listUnused) {
     summary += ", " + std::to_string(model.unusedFiles.size()) + " unused files, " +
                std::to_string(model.unusedDirs.size()) + " unused directories";
   }

@@ -2,6 +2,7 @@
 // fetched) to open from a CI artifact. The summary comes first, then the
 // findings by kind and, within a kind, by page; a filter box hides the rows
 // that do not contain its text.
+#include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
 
@@ -12,10 +13,6 @@ namespace {
 /// Text for HTML: valid UTF-8 without control characters, markup escaped.
 std::string H(std::string_view bytes) {
   return EscapeMarkup(EscapeBytes(bytes, Escape::kXml));
-}
-
-std::string LineOf(int32_t line) {
-  return std::to_string(static_cast<int64_t>(line) + 1);
 }
 
 constexpr std::string_view kHead = R"(<!DOCTYPE html>
@@ -76,8 +73,8 @@ class Page {
                  "<th class=\"num\">Line</th><th>Link</th>" +
                  (withTarget ? "<th>Target</th>" : "") + "</tr>\n";
       }
-      html_ += "<tr class=\"finding\"><td class=\"num\">" + LineOf(link.line) + "</td><td><code>" +
-               H(link.asWritten) + "</code></td>";
+      html_ += "<tr class=\"finding\"><td class=\"num\">" + ShownLineText(link.line) +
+               "</td><td><code>" + H(link.asWritten) + "</code></td>";
       if (withTarget) html_ += "<td><code>" + Rel(link.target) + "</code></td>";
       html_ += "</tr>\n";
     }
@@ -95,7 +92,7 @@ class Page {
   }
 
   void UnreadableSection(const std::vector<UnreadableEntry>& entries) {
-    Heading("unreadable", "Could not be read", entries.size());
+    Heading("unreadable", TextOf(FindingKind::kUnreadable).heading, entries.size());
     html_ += "<div class=\"group\"><table><tr><th>Path</th><th>Reason</th></tr>\n";
     for (const UnreadableEntry& entry : entries) {
       html_ += "<tr class=\"finding\"><td><code>" + Rel(entry.path) +
@@ -118,8 +115,8 @@ class Page {
                  "</code></h3>\n<table><tr><th class=\"num\">Line</th><th>Link</th>" +
                  (withVerdict ? "<th>Verdict</th>" : "") + "</tr>\n";
       }
-      html_ += "<tr class=\"finding\"><td class=\"num\">" + LineOf(link.line) + "</td><td><code>" +
-               H(link.url) + "</code></td>";
+      html_ += "<tr class=\"finding\"><td class=\"num\">" + ShownLineText(link.line) +
+               "</td><td><code>" + H(link.url) + "</code></td>";
       if (withVerdict) {
         html_ += link.confirmed ? "<td>confirmed</td>"
                                 : "<td class=\"error\">unconfirmed: " + H(link.reason) + "</td>";
@@ -145,7 +142,8 @@ class Page {
 }  // namespace
 
 std::string WriteHtml(const ReportModel& model) {
-  const RunSettings& s = model.settings;
+  const CheckOptions& check = model.check;
+  const bool fragments = model.ChecksFragments();
   Page page(model);
   std::string& html = page.html();
   html += kHead;
@@ -159,44 +157,50 @@ std::string WriteHtml(const ReportModel& model) {
             "</td></tr>\n";
   };
   row("Pages scanned", static_cast<size_t>(model.summary.pagesScanned), false);
-  row("Broken links", model.brokenLinks.size(), true);
-  row("File URL warnings", model.fileUrlWarnings.size(), true);
-  if (!model.unreadable.empty()) row("Could not be read", model.unreadable.size(), true);
-  if (s.fragments) row("Missing fragments", model.missingFragments.size(), true);
-  if (s.orphans) row("Broken links in orphan pages", model.orphanBrokenLinks.size(), true);
-  if (s.listUnused) {
-    row("Unused files", model.unusedFiles.size(), false);
-    row("Unused directories", model.unusedDirs.size(), false);
+  row(TextOf(FindingKind::kBrokenLink).countName, model.brokenLinks.size(), true);
+  row(TextOf(FindingKind::kFileUrl).countName, model.fileUrlWarnings.size(), true);
+  if (!model.unreadable.empty())
+    row(TextOf(FindingKind::kUnreadable).countName, model.unreadable.size(), true);
+  if (fragments)
+    row(TextOf(FindingKind::kMissingFragment).countName, model.missingFragments.size(), true);
+  if (check.orphans)
+    row(TextOf(FindingKind::kOrphanBrokenLink).countName, model.orphanBrokenLinks.size(), true);
+  if (check.listUnused) {
+    row(TextOf(FindingKind::kUnusedFile).countName, model.unusedFiles.size(), false);
+    row(TextOf(FindingKind::kUnusedDirectory).countName, model.unusedDirs.size(), false);
   }
   row("External links", static_cast<size_t>(model.summary.externalLinks), false);
   if (model.verificationRan)
-    row("Unconfirmed external links", static_cast<size_t>(model.UnconfirmedCount()), true);
+    row(TextOf(FindingKind::kUnconfirmedExternalLink).countName,
+        static_cast<size_t>(model.UnconfirmedCount()), true);
   html += "</table>\n";
   for (const TableFullNote& note : model.tableFull) {
     html += "<p class=\"note\">" +
-            std::string(note.table == FullTable::kPageQueue ? "The page queue"
-                                                            : "The table of external links") +
-            " is full at " + std::to_string(note.limit) +
-            " entries; what did not fit is not checked.</p>\n";
+            FullTableNote(FullTableKind(note.table == FullTable::kPageQueue), note.limit) +
+            ".</p>\n";
   }
   html +=
       "<p><label for=\"filter\">Filter: </label><input id=\"filter\" type=\"search\" "
       "placeholder=\"page, link or target\"></p>\n";
 
-  page.LinkSection("broken-links", "Broken links", model.brokenLinks, true);
-  page.LinkSection("file-urls", "Links written as local file URLs", model.fileUrlWarnings, false);
+  page.LinkSection("broken-links", TextOf(FindingKind::kBrokenLink).heading, model.brokenLinks,
+                   true);
+  page.LinkSection("file-urls", TextOf(FindingKind::kFileUrl).heading, model.fileUrlWarnings,
+                   false);
   if (!model.unreadable.empty()) page.UnreadableSection(model.unreadable);
-  if (s.fragments)
-    page.LinkSection("missing-fragments", "Missing fragments", model.missingFragments, false);
-  if (s.orphans) {
-    page.LinkSection("orphan-broken-links", "Broken links in orphan pages", model.orphanBrokenLinks,
-                     true);
+  if (fragments)
+    page.LinkSection("missing-fragments", TextOf(FindingKind::kMissingFragment).heading,
+                     model.missingFragments, false);
+  if (check.orphans) {
+    page.LinkSection("orphan-broken-links", TextOf(FindingKind::kOrphanBrokenLink).heading,
+                     model.orphanBrokenLinks, true);
   }
-  if (s.listUnused) {
-    page.PathSection("unused-files", "Unused files", model.unusedFiles);
-    page.PathSection("unused-directories", "Unused directories", model.unusedDirs);
+  if (check.listUnused) {
+    page.PathSection("unused-files", TextOf(FindingKind::kUnusedFile).heading, model.unusedFiles);
+    page.PathSection("unused-directories", TextOf(FindingKind::kUnusedDirectory).heading,
+                     model.unusedDirs);
   }
-  if (s.listExternal)
+  if (check.listExternal)
     page.ExternalSection("external-links", "External links", model.externalLinks, false);
   if (model.verificationRan) {
     page.ExternalSection("verified-links", "Verified external links", model.verdicts, true);

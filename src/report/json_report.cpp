@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
 
@@ -241,7 +242,7 @@ class JsonReport {
   void PageAndLine(std::string_view page, int32_t line) {
     json_.Key("page");
     Path(page);
-    Count("line", static_cast<int64_t>(line) + 1);
+    Count("line", ShownLine(line));
   }
 
   const ReportModel& model_;
@@ -254,7 +255,8 @@ int64_t SizeOf(const auto& list) {
 
 /// The whole report but its final line end, through `json`.
 void Write(const ReportModel& model, JsonWriter& json) {
-  const RunSettings& s = model.settings;
+  const CheckOptions& check = model.check;
+  const bool fragments = model.ChecksFragments();
   JsonReport r(model, json);
   json.BeginObject();
   json.Key("schemaVersion");
@@ -272,11 +274,11 @@ void Write(const ReportModel& model, JsonWriter& json) {
   json.Bytes(model.siteRoot);
   json.Key("settings");
   json.BeginObject();
-  r.Flag("fragments", s.fragments);
-  r.Flag("orphans", s.orphans);
-  r.Flag("unused", s.listUnused);
-  r.Flag("external", s.listExternal);
-  r.Flag("verify", s.verify);
+  r.Flag("fragments", fragments);
+  r.Flag("orphans", check.orphans);
+  r.Flag("unused", check.listUnused);
+  r.Flag("external", check.listExternal);
+  r.Flag("verify", model.verificationRan);
   json.EndObject();
 
   json.Key("summary");
@@ -287,9 +289,9 @@ void Write(const ReportModel& model, JsonWriter& json) {
   r.Count("fileUrlWarnings", SizeOf(model.fileUrlWarnings));
   r.Count("externalLinks", model.summary.externalLinks);
   r.Count("unreadable", SizeOf(model.unreadable));
-  if (s.fragments) r.Count("missingFragments", SizeOf(model.missingFragments));
-  if (s.orphans) r.Count("orphanBrokenLinks", SizeOf(model.orphanBrokenLinks));
-  if (s.listUnused) {
+  if (fragments) r.Count("missingFragments", SizeOf(model.missingFragments));
+  if (check.orphans) r.Count("orphanBrokenLinks", SizeOf(model.orphanBrokenLinks));
+  if (check.listUnused) {
     r.Count("unusedFiles", SizeOf(model.unusedFiles));
     r.Count("unusedDirectories", SizeOf(model.unusedDirs));
   }
@@ -323,13 +325,13 @@ void Write(const ReportModel& model, JsonWriter& json) {
     json.EndObject();
   }
   json.EndArray();
-  if (s.listUnused) {
+  if (check.listUnused) {
     r.Paths("unusedFiles", model.unusedFiles);
     r.Paths("unusedDirectories", model.unusedDirs);
   }
-  if (s.fragments) r.Links("missingFragments", model.missingFragments, false);
-  if (s.orphans) r.Links("orphanBrokenLinks", model.orphanBrokenLinks, true);
-  if (s.listExternal) r.Externals("externalLinks", model.externalLinks, false);
+  if (fragments) r.Links("missingFragments", model.missingFragments, false);
+  if (check.orphans) r.Links("orphanBrokenLinks", model.orphanBrokenLinks, true);
+  if (check.listExternal) r.Externals("externalLinks", model.externalLinks, false);
   if (model.verificationRan) {
     json.Key("verification");
     json.BeginObject();

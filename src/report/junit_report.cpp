@@ -2,6 +2,7 @@
 // per page, a failure per broken link or missing fragment in it.
 #include <map>
 
+#include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
 
@@ -37,15 +38,14 @@ class Cases {
   std::map<std::string, size_t> index_;
 };
 
-void AddFailure(PageCase& pageCase, std::string_view type, const std::string& message,
-                const std::string& detail) {
-  pageCase.failures += "      <failure type=\"" + std::string(type) + "\" message=\"" +
-                       Xml(message) + "\">" + Xml(detail) + "</failure>\n";
+/// A failure of `kind` at `line`, its message and detail in plain words.
+void AddFailure(PageCase& pageCase, FindingKind kind, int32_t line, const FindingValues& values) {
+  const FindingKindText& text = TextOf(kind);
+  const std::string at = "line " + ShownLineText(line) + ": ";
+  pageCase.failures += "      <failure type=\"" + std::string(text.id) + "\" message=\"" +
+                       Xml(at + Fill(text.plainTitle, values)) + "\">" +
+                       Xml(at + Fill(text.plain, values)) + "</failure>\n";
   ++pageCase.failureCount;
-}
-
-std::string LineOf(int32_t line) {
-  return std::to_string(static_cast<int64_t>(line) + 1);
 }
 
 }  // namespace
@@ -54,33 +54,27 @@ std::string WriteJunit(const ReportModel& model) {
   const auto rel = [&](std::string_view path) { return RelativeTo(path, model.siteRoot); };
   Cases cases;
   for (const std::string& page : model.scannedPages) cases.Of(page, false);
-  for (const LinkItem& link : model.brokenLinks) {
-    AddFailure(cases.Of(link.page, false), "broken-link",
-               "line " + LineOf(link.line) + ": broken link " + link.asWritten,
-               "line " + LineOf(link.line) + ": " + link.asWritten + " -> " + rel(link.target) +
-                   " (" + link.target + ") does not exist");
-  }
-  for (const LinkItem& link : model.missingFragments) {
-    AddFailure(cases.Of(link.page, false), "missing-fragment",
-               "line " + LineOf(link.line) + ": missing fragment " + link.asWritten,
-               "line " + LineOf(link.line) + ": the fragment of " + link.asWritten +
-                   " names no anchor of its page");
-  }
-  for (const LinkItem& link : model.orphanBrokenLinks) {
-    AddFailure(cases.Of(link.page, true), "orphan-broken-link",
-               "line " + LineOf(link.line) + ": broken link " + link.asWritten,
-               "line " + LineOf(link.line) + ": " + link.asWritten + " -> " + rel(link.target) +
-                   " (" + link.target + ") does not exist; no link reaches this page");
-  }
+  const auto addFailures = [&](FindingKind kind, const std::vector<LinkItem>& links, bool orphan) {
+    for (const LinkItem& link : links) {
+      AddFailure(cases.Of(link.page, orphan), kind, link.line,
+                 {.link = link.asWritten, .target = rel(link.target), .fullTarget = link.target});
+    }
+  };
+  addFailures(FindingKind::kBrokenLink, model.brokenLinks, false);
+  addFailures(FindingKind::kMissingFragment, model.missingFragments, false);
+  addFailures(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks, true);
   for (const LinkItem& link : model.fileUrlWarnings) {
-    cases.Of(link.page, false).output += "line " + LineOf(link.line) +
-                                         ": link written as a local file URL: " + link.asWritten +
-                                         "\n";
+    cases.Of(link.page, false).output +=
+        "line " + ShownLineText(link.line) + ": " +
+        Fill(TextOf(FindingKind::kFileUrl).plain, {.link = link.asWritten}) + "\n";
   }
   for (const ExternalItem& link : model.verdicts) {
     cases.Of(link.page, false).output +=
-        "line " + LineOf(link.line) + ": " + (link.confirmed ? "confirmed" : "unconfirmed") + ": " +
-        link.url + (link.confirmed ? "" : " (" + link.reason + ")") + "\n";
+        "line " + ShownLineText(link.line) + ": " +
+        (link.confirmed ? "confirmed: " + link.url
+                        : Fill(TextOf(FindingKind::kUnconfirmedExternalLink).plain,
+                               {.url = link.url, .reason = link.reason})) +
+        "\n";
   }
 
   int32_t tests = 0;
@@ -103,16 +97,22 @@ std::string WriteJunit(const ReportModel& model) {
   }
 
   std::string out;
+  const auto addLine = [&](FindingKind kind, const FindingValues& values) {
+    out += Fill(TextOf(kind).plain, values) + "\n";
+  };
   for (const UnreadableEntry& entry : model.unreadable)
-    out += "unreadable: " + rel(entry.path) + ": " + entry.reason + "\n";
-  for (const std::string& file : model.unusedFiles) out += "unused file: " + rel(file) + "\n";
-  for (const std::string& dir : model.unusedDirs) out += "unused directory: " + rel(dir) + "\n";
+    addLine(FindingKind::kUnreadable, {.path = rel(entry.path), .reason = entry.reason});
+  for (const std::string& file : model.unusedFiles)
+    addLine(FindingKind::kUnusedFile, {.path = rel(file)});
+  for (const std::string& dir : model.unusedDirs)
+    addLine(FindingKind::kUnusedDirectory, {.path = rel(dir)});
   for (const ExternalItem& link : model.externalLinks) {
-    out += "external link: " + rel(link.page) + ":" + LineOf(link.line) + ": " + link.url + "\n";
+    out += "external link: " + rel(link.page) + ":" + ShownLineText(link.line) + ": " + link.url +
+           "\n";
   }
   for (const TableFullNote& note : model.tableFull) {
-    out += std::string(note.table == FullTable::kPageQueue ? "page queue" : "external links") +
-           " table full at " + std::to_string(note.limit) + "\n";
+    addLine(FullTableKind(note.table == FullTable::kPageQueue),
+            {.limit = std::to_string(note.limit)});
   }
 
   const auto property = [](std::string_view name, const std::string& value) {

@@ -2,6 +2,7 @@
 // table per kind of finding.
 #include <cctype>
 
+#include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
 
@@ -29,8 +30,10 @@ std::string Md(std::string_view bytes) {
   return out;
 }
 
-std::string LineOf(int32_t line) {
-  return std::to_string(static_cast<int64_t>(line) + 1);
+/// `text` with its first letter in lower case, to follow other words.
+std::string LowerFirst(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
 }
 
 void LinkTable(std::string& md, std::string_view heading, const ReportModel& model,
@@ -43,8 +46,8 @@ void LinkTable(std::string& md, std::string_view heading, const ReportModel& mod
   md += withTarget ? "| Page | Line | Link | Target |\n|---|---:|---|---|\n"
                    : "| Page | Line | Link |\n|---|---:|---|\n";
   for (const LinkItem& link : links) {
-    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " + LineOf(link.line) + " | " +
-          Md(link.asWritten) + " |";
+    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " + ShownLineText(link.line) +
+          " | " + Md(link.asWritten) + " |";
     if (withTarget) md += " " + Md(RelativeTo(link.target, model.siteRoot)) + " |";
     md += "\n";
   }
@@ -70,8 +73,8 @@ void ExternalTable(std::string& md, std::string_view heading, const ReportModel&
   md += withVerdict ? "| Page | Line | Link | Verdict |\n|---|---:|---|---|\n"
                     : "| Page | Line | Link |\n|---|---:|---|\n";
   for (const ExternalItem& link : links) {
-    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " + LineOf(link.line) + " | " +
-          Md(link.url) + " |";
+    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " + ShownLineText(link.line) +
+          " | " + Md(link.url) + " |";
     if (withVerdict)
       md += link.confirmed ? " confirmed |" : " **unconfirmed**: " + Md(link.reason) + " |";
     md += "\n";
@@ -79,7 +82,8 @@ void ExternalTable(std::string& md, std::string_view heading, const ReportModel&
 }
 
 void UnreadableTable(std::string& md, const ReportModel& model) {
-  md += "\n### Could not be read (" + std::to_string(model.unreadable.size()) + ")\n\n";
+  md += "\n### " + std::string(TextOf(FindingKind::kUnreadable).heading) + " (" +
+        std::to_string(model.unreadable.size()) + ")\n\n";
   md += "| Path | Reason |\n|---|---|\n";
   for (const UnreadableEntry& entry : model.unreadable)
     md += "| " + Md(RelativeTo(entry.path, model.siteRoot)) + " | " + Md(entry.reason) + " |\n";
@@ -88,7 +92,8 @@ void UnreadableTable(std::string& md, const ReportModel& model) {
 }  // namespace
 
 std::string WriteMarkdown(const ReportModel& model) {
-  const RunSettings& s = model.settings;
+  const CheckOptions& check = model.check;
+  const bool fragments = model.ChecksFragments();
   std::string md = "## vestrel\\-check report\n\n";
   md += "Site: " + Md(model.siteRoot) + " — root page " +
         Md(RelativeTo(model.rootPage, model.siteRoot)) + " — vestrel\\-check " +
@@ -98,38 +103,44 @@ std::string WriteMarkdown(const ReportModel& model) {
     md += "| " + std::string(name) + " | " + std::to_string(count) + " |\n";
   };
   row("Pages scanned", static_cast<size_t>(model.summary.pagesScanned));
-  row("Broken links", model.brokenLinks.size());
-  row("File URL warnings", model.fileUrlWarnings.size());
-  if (!model.unreadable.empty()) row("Could not be read", model.unreadable.size());
-  if (s.fragments) row("Missing fragments", model.missingFragments.size());
-  if (s.orphans) row("Broken links in orphan pages", model.orphanBrokenLinks.size());
-  if (s.listUnused) {
-    row("Unused files", model.unusedFiles.size());
-    row("Unused directories", model.unusedDirs.size());
+  row(TextOf(FindingKind::kBrokenLink).countName, model.brokenLinks.size());
+  row(TextOf(FindingKind::kFileUrl).countName, model.fileUrlWarnings.size());
+  if (!model.unreadable.empty())
+    row(TextOf(FindingKind::kUnreadable).countName, model.unreadable.size());
+  if (fragments)
+    row(TextOf(FindingKind::kMissingFragment).countName, model.missingFragments.size());
+  if (check.orphans)
+    row(TextOf(FindingKind::kOrphanBrokenLink).countName, model.orphanBrokenLinks.size());
+  if (check.listUnused) {
+    row(TextOf(FindingKind::kUnusedFile).countName, model.unusedFiles.size());
+    row(TextOf(FindingKind::kUnusedDirectory).countName, model.unusedDirs.size());
   }
   row("External links", static_cast<size_t>(model.summary.externalLinks));
   if (model.verificationRan)
-    row("Unconfirmed external links", static_cast<size_t>(model.UnconfirmedCount()));
+    row(TextOf(FindingKind::kUnconfirmedExternalLink).countName,
+        static_cast<size_t>(model.UnconfirmedCount()));
 
   for (const TableFullNote& note : model.tableFull) {
-    md += "\n> **Note:** " +
-          std::string(note.table == FullTable::kPageQueue ? "the page queue"
-                                                          : "the table of external links") +
-          " is full at " + std::to_string(note.limit) +
-          " entries; what did not fit is not checked.\n";
+    md +=
+        "\n> **Note:** " +
+        LowerFirst(FullTableNote(FullTableKind(note.table == FullTable::kPageQueue), note.limit)) +
+        ".\n";
   }
-  LinkTable(md, "Broken links", model, model.brokenLinks, true);
+  LinkTable(md, TextOf(FindingKind::kBrokenLink).heading, model, model.brokenLinks, true);
   if (!model.fileUrlWarnings.empty())
-    LinkTable(md, "Links written as local file URLs", model, model.fileUrlWarnings, false);
+    LinkTable(md, TextOf(FindingKind::kFileUrl).heading, model, model.fileUrlWarnings, false);
   if (!model.unreadable.empty()) UnreadableTable(md, model);
-  if (s.fragments) LinkTable(md, "Missing fragments", model, model.missingFragments, false);
-  if (s.orphans)
-    LinkTable(md, "Broken links in orphan pages", model, model.orphanBrokenLinks, true);
-  if (s.listUnused) {
-    PathList(md, "Unused files", model, model.unusedFiles);
-    PathList(md, "Unused directories", model, model.unusedDirs);
+  if (fragments)
+    LinkTable(md, TextOf(FindingKind::kMissingFragment).heading, model, model.missingFragments,
+              false);
+  if (check.orphans)
+    LinkTable(md, TextOf(FindingKind::kOrphanBrokenLink).heading, model, model.orphanBrokenLinks,
+              true);
+  if (check.listUnused) {
+    PathList(md, TextOf(FindingKind::kUnusedFile).heading, model, model.unusedFiles);
+    PathList(md, TextOf(FindingKind::kUnusedDirectory).heading, model, model.unusedDirs);
   }
-  if (s.listExternal) ExternalTable(md, "External links", model, model.externalLinks, false);
+  if (check.listExternal) ExternalTable(md, "External links", model, model.externalLinks, false);
   if (model.verificationRan)
     ExternalTable(md, "Verified external links", model, model.verdicts, true);
   return md;

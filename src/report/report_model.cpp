@@ -38,13 +38,13 @@ std::string RelativeTo(std::string_view path, std::string_view root) {
   return relative;
 }
 
-ReportCollector::ReportCollector(std::string rootPage, const RunSettings& settings,
+ReportCollector::ReportCollector(std::string rootPage, const CheckOptions& check,
                                  std::string workDir, PageHeadReader readHead)
     : readHead_(std::move(readHead)) {
   model_.toolVersion = VESTREL_VERSION;
   model_.siteRoot = rootPage.substr(0, rootPage.rfind('/') + 1);
   model_.rootPage = std::move(rootPage);
-  model_.settings = settings;
+  model_.check = check;
   model_.workDir = std::move(workDir);
 }
 
@@ -54,7 +54,7 @@ void ReportCollector::CheckStarted() {
   fresh.rootPage = model_.rootPage;
   fresh.siteRoot = model_.siteRoot;
   fresh.workDir = model_.workDir;
-  fresh.settings = model_.settings;
+  fresh.check = std::move(model_.check);
   model_ = std::move(fresh);
   // A page may have changed since the last run.
   encodings_.clear();
@@ -126,6 +126,10 @@ void ReportCollector::DecodeItem(LinkItem& item, TargetIs target) {
     parts[count++] = {&item.target, model_.siteRoot.size()};
   }
   DecodeParts(item.page, std::span(parts, count), item.encoding);
+}
+
+void ReportCollector::PageRead(std::string_view page) {
+  model_.scannedPages.emplace_back(page);
 }
 
 void ReportCollector::BrokenLink(std::string_view page, int32_t line, std::string_view target,

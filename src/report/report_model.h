@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/findings.h"
+#include "engine/site_check.h"
 #include "report/page_encoding.h"
 
 namespace vestrel::report {
@@ -42,15 +43,6 @@ struct TableFullNote {
   int32_t limit = 0;
 };
 
-/// What the run was asked to do; the sections a format writes follow it.
-struct RunSettings {
-  bool fragments = false;
-  bool orphans = false;
-  bool listUnused = true;
-  bool listExternal = false;
-  bool verify = false;
-};
-
 struct ReportModel {
   std::string toolVersion{};
   std::string rootPage{};  ///< full path of the root page
@@ -58,10 +50,13 @@ struct ReportModel {
   /// The working directory, ending with "/": annotations for CI name files
   /// relative to it. Empty when unknown.
   std::string workDir{};
-  RunSettings settings{};
+  /// The engine's options as the check saw them; the sections a format
+  /// writes follow them.
+  CheckOptions check{};
   CheckSummary summary{};
   bool checkEnded = false;
-  std::vector<std::string> scannedPages{};  ///< in scan order, the root page first
+  std::vector<std::string> scannedPages{};  ///< the pages read, in scan order
+
   std::vector<LinkItem> brokenLinks{};
   std::vector<LinkItem> fileUrlWarnings{};  ///< target left empty
   std::vector<TableFullNote> tableFull{};
@@ -72,11 +67,12 @@ struct ReportModel {
   std::vector<LinkItem> missingFragments{};
   std::vector<LinkItem> orphanBrokenLinks{};
   std::vector<ExternalItem> externalLinks{};  ///< as found; only when they are listed
-  bool verificationRan = false;
+  bool verificationRan = false;               ///< the verification started: it was asked for
   bool verificationStopped = false;
   std::vector<ExternalItem> verdicts{};  ///< one per verified link, in table order
 
   int32_t UnconfirmedCount() const;
+  bool ChecksFragments() const { return vestrel::ChecksFragments(check); }
   /// The check ran to its end and scanned every page it reached: no limit of
   /// the page queue left one out.
   bool Completed() const;
@@ -103,13 +99,14 @@ std::string RelativeTo(std::string_view path, std::string_view root);
 /// stay bytes. Sites whose values are all UTF-8 read nothing.
 class ReportCollector : public Findings, public VerificationFindings {
  public:
-  ReportCollector(std::string rootPage, const RunSettings& settings, std::string workDir = {},
+  ReportCollector(std::string rootPage, const CheckOptions& check, std::string workDir = {},
                   PageHeadReader readHead = ReadPageHead);
 
   const ReportModel& model() const { return model_; }
   ReportModel& model() { return model_; }
 
   void CheckStarted() override;
+  void PageRead(std::string_view page) override;
   void BrokenLink(std::string_view page, int32_t line, std::string_view target,
                   std::string_view asWritten) override;
   void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) override;

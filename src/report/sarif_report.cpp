@@ -2,6 +2,7 @@
 // located by a URI relative to the site root (uriBaseId SITEROOT).
 #include <nlohmann/json.hpp>
 
+#include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
 
@@ -41,39 +42,18 @@ ordered_json ArtifactOf(const ReportModel& model, std::string_view path) {
 ordered_json LocationOf(const ReportModel& model, std::string_view path,
                         std::optional<int32_t> line) {
   ordered_json physical = {{"artifactLocation", ArtifactOf(model, path)}};
-  if (line) physical["region"] = {{"startLine", static_cast<int64_t>(*line) + 1}};
+  if (line) physical["region"] = {{"startLine", ShownLine(*line)}};
   return ordered_json::array({{{"physicalLocation", physical}}});
 }
 
-struct Rule {
-  std::string_view id;
-  std::string_view name;
-  std::string_view description;
-  std::string_view level;
-};
-
-constexpr Rule kRules[] = {
-    {"broken-link", "BrokenLink", "A local link whose target is missing.", "error"},
-    {"missing-fragment", "MissingFragment",
-     "A link whose fragment names no anchor of its target page.", "error"},
-    {"orphan-broken-link", "OrphanBrokenLink",
-     "A broken local link in a page that no link reaches.", "error"},
-    {"file-url", "FileUrl", "A link written as a local file URL.", "warning"},
-    {"unused-file", "UnusedFile", "A file of the site that no link uses.", "note"},
-    {"unused-directory", "UnusedDirectory", "A directory of the site that no link uses.", "note"},
-    {"unconfirmed-external-link", "UnconfirmedExternalLink",
-     "An external link that no request confirmed.", "warning"},
-    {"unreadable", "Unreadable",
-     "A page or directory that could not be read: its links were not checked.", "warning"},
-};
-
 /// A result; `encoding` names the encoding its link values were decoded
 /// from, if any.
-ordered_json Result(const Rule& rule, std::string message, ordered_json locations,
+ordered_json Result(FindingKind kind, const FindingValues& values, ordered_json locations,
                     std::string_view encoding = {}) {
-  ordered_json result = {{"ruleId", rule.id},
-                         {"level", rule.level},
-                         {"message", {{"text", std::move(message)}}},
+  const FindingKindText& text = TextOf(kind);
+  ordered_json result = {{"ruleId", text.id},
+                         {"level", text.level},
+                         {"message", {{"text", Fill(text.message, values) + "."}}},
                          {"locations", std::move(locations)}};
   if (!encoding.empty()) result["properties"] = {{"encoding", encoding}};
   return result;
@@ -87,68 +67,51 @@ std::string Relative(const ReportModel& model, std::string_view path) {
 
 std::string WriteSarif(const ReportModel& model) {
   ordered_json rules = ordered_json::array();
-  for (const Rule& rule : kRules) {
+  for (const FindingKindText& rule : RuleKinds()) {
     rules.push_back({{"id", rule.id},
                      {"name", rule.name},
                      {"shortDescription", {{"text", rule.description}}},
                      {"defaultConfiguration", {{"level", rule.level}}}});
   }
   ordered_json results = ordered_json::array();
-  for (const LinkItem& link : model.brokenLinks) {
-    results.push_back(Result(kRules[0],
-                             "Broken link '" + EscapeBytes(link.asWritten) +
-                                 "': " + Relative(model, link.target) + " does not exist.",
-                             LocationOf(model, link.page, link.line), link.encoding));
-  }
-  for (const LinkItem& link : model.missingFragments) {
-    results.push_back(
-        Result(kRules[1],
-               "The fragment of '" + EscapeBytes(link.asWritten) + "' names no anchor of its page.",
-               LocationOf(model, link.page, link.line), link.encoding));
-  }
-  for (const LinkItem& link : model.orphanBrokenLinks) {
-    results.push_back(Result(kRules[2],
-                             "Broken link '" + EscapeBytes(link.asWritten) +
-                                 "' in a page no link reaches: " + Relative(model, link.target) +
-                                 " does not exist.",
-                             LocationOf(model, link.page, link.line), link.encoding));
-  }
-  for (const LinkItem& link : model.fileUrlWarnings) {
-    results.push_back(Result(
-        kRules[3], "Link written as a local file URL: '" + EscapeBytes(link.asWritten) + "'.",
-        LocationOf(model, link.page, link.line), link.encoding));
-  }
+  const auto linkResults = [&](FindingKind kind, const std::vector<LinkItem>& links) {
+    for (const LinkItem& link : links) {
+      const std::string target = Relative(model, link.target);
+      results.push_back(Result(kind, {.link = EscapeBytes(link.asWritten), .target = target},
+                               LocationOf(model, link.page, link.line), link.encoding));
+    }
+  };
+  linkResults(FindingKind::kBrokenLink, model.brokenLinks);
+  linkResults(FindingKind::kMissingFragment, model.missingFragments);
+  linkResults(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
+  linkResults(FindingKind::kFileUrl, model.fileUrlWarnings);
   for (const std::string& file : model.unusedFiles) {
-    results.push_back(Result(kRules[4], "No link uses " + Relative(model, file) + ".",
+    results.push_back(Result(FindingKind::kUnusedFile, {.path = Relative(model, file)},
                              LocationOf(model, file, std::nullopt)));
   }
   for (const std::string& dir : model.unusedDirs) {
-    results.push_back(Result(kRules[5], "No link uses the directory " + Relative(model, dir) + ".",
+    results.push_back(Result(FindingKind::kUnusedDirectory, {.path = Relative(model, dir)},
                              LocationOf(model, dir, std::nullopt)));
   }
   for (const UnreadableEntry& entry : model.unreadable) {
-    results.push_back(Result(
-        kRules[7],
-        "Could not read " + Relative(model, entry.path) + ": " + EscapeBytes(entry.reason) + ".",
-        LocationOf(model, entry.path, std::nullopt)));
+    results.push_back(
+        Result(FindingKind::kUnreadable,
+               {.path = Relative(model, entry.path), .reason = EscapeBytes(entry.reason)},
+               LocationOf(model, entry.path, std::nullopt)));
   }
   for (const ExternalItem& link : model.verdicts) {
     if (link.confirmed) continue;
-    results.push_back(Result(
-        kRules[6],
-        "No request confirmed '" + EscapeBytes(link.url) + "': " + EscapeBytes(link.reason) + ".",
-        LocationOf(model, link.page, link.line), link.encoding));
+    results.push_back(Result(FindingKind::kUnconfirmedExternalLink,
+                             {.url = EscapeBytes(link.url), .reason = EscapeBytes(link.reason)},
+                             LocationOf(model, link.page, link.line), link.encoding));
   }
 
   ordered_json notifications = ordered_json::array();
   for (const TableFullNote& note : model.tableFull) {
+    const FindingKindText& text = TextOf(FullTableKind(note.table == FullTable::kPageQueue));
     notifications.push_back(
-        {{"level", "warning"},
-         {"message",
-          {{"text", std::string(note.table == FullTable::kPageQueue
-                                    ? "The page queue is full: pages past "
-                                    : "The table of external links is full: links past ") +
-                        std::to_string(note.limit) + " were not recorded."}}}});
+        {{"level", text.level},
+         {"message", {{"text", Fill(text.message, {.limit = std::to_string(note.limit)}) + "."}}}});
   }
   ordered_json invocation = {{"executionSuccessful", model.Completed()},
                              {"toolExecutionNotifications", notifications}};
@@ -179,11 +142,11 @@ std::string WriteSarif(const ReportModel& model) {
     run["properties"]["verifiedLinks"] = model.verdicts.size();
     run["properties"]["unconfirmedLinks"] = model.UnconfirmedCount();
   }
-  if (model.settings.listExternal) {
+  if (model.check.listExternal) {
     ordered_json links = ordered_json::array();
     for (const ExternalItem& link : model.externalLinks) {
       links.push_back({{"page", Relative(model, link.page)},
-                       {"line", static_cast<int64_t>(link.line) + 1},
+                       {"line", ShownLine(link.line)},
                        {"url", EscapeBytes(link.url)}});
       if (!link.encoding.empty()) links.back()["encoding"] = link.encoding;
     }

@@ -103,6 +103,44 @@ TEST(ReportFormatTest, JsonOfTheSampleSite) {
   EXPECT_EQ(report["pagesScanned"].size(), report["summary"]["pagesScanned"]);
 }
 
+// The pages scanned are the pages read: a broken link's target, queued but
+// not there, and a page too large to read are none of them, in every count
+// and list.
+TEST(ReportFormatTest, PagesScannedAreThePagesRead) {
+  TempDir site;
+  const std::string index = site.Write(
+      "index.html",
+      "<a href=\"a.html\">a</a> <a href=\"gone.html\">g</a> <a href=\"big.html\">b</a>\n");
+  site.Write("a.html", "<p>a</p>\n");
+  site.Write("big.html", std::string(2048, 'x'));
+  const std::vector<std::string> args = {"--no-unused", "--max-page-size", "1024", index};
+  const auto withFormat = [&](const char* format) {
+    std::vector<std::string> all = {"--format", format};
+    all.insert(all.end(), args.begin(), args.end());
+    return Check(all);
+  };
+
+  const json report = json::parse(withFormat("json").out);
+  EXPECT_EQ(report["summary"]["pagesScanned"], 2);
+  ASSERT_EQ(report["pagesScanned"].size(), 2u);
+  EXPECT_EQ(report["pagesScanned"][0]["relative"], "index.html");
+  EXPECT_EQ(report["pagesScanned"][1]["relative"], "a.html");
+  EXPECT_EQ(report["brokenLinks"][0]["target"]["relative"], "gone.html");
+  EXPECT_EQ(report["unreadable"][0]["path"]["relative"], "big.html");
+
+  const std::string junit = withFormat("junit").out;
+  EXPECT_NE(junit.find("name=\"a.html\""), std::string::npos) << junit;
+  EXPECT_EQ(junit.find("name=\"gone.html\""), std::string::npos) << junit;
+  EXPECT_EQ(junit.find("name=\"big.html\""), std::string::npos) << junit;
+  EXPECT_NE(junit.find("tests=\"2\""), std::string::npos) << junit;
+  EXPECT_NE(withFormat("github").out.find(": 2 pages scanned,"), std::string::npos);
+  EXPECT_NE(withFormat("markdown").out.find("| Pages scanned | 2 |"), std::string::npos);
+  EXPECT_NE(withFormat("html").out.find("<tr><th>Pages scanned</th><td class=\"num\">2</td>"),
+            std::string::npos);
+  const json sarif = json::parse(withFormat("sarif").out);
+  EXPECT_EQ(sarif["runs"][0]["properties"]["pagesScanned"], 2);
+}
+
 // --root-dir changes what root-relative links resolve against, not the site
 // root the relative paths are given from.
 TEST(ReportFormatTest, RelativePathsAreFromTheRootPagesDirectory) {

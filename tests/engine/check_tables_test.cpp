@@ -18,7 +18,8 @@ TEST(CheckTables, StartEmptyAtTheirCapacities) {
   for (int32_t count :
        {inventory.fileCount, inventory.dirCount, tables.queue.count, tables.external.count})
     EXPECT_EQ(count, 0);
-  for (const std::string* text : {&tables.rootPage, &tables.siteRoot}) EXPECT_TRUE(text->empty());
+  for (const std::string* text : {&tables.rootPage, &tables.siteRoot, &tables.rootRelativeBase})
+    EXPECT_TRUE(text->empty());
   for (bool mark : inventory.fileUsed) ASSERT_FALSE(mark);
   for (bool mark : inventory.dirUsed) ASSERT_FALSE(mark);
   for (const ExternalLink& link : tables.external.links) {

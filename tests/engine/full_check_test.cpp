@@ -114,7 +114,8 @@ TEST_F(FullCheckTest, ReadsTodaysMarkupAndTheStyleSheetsItLinks) {
                                     "css/more.css:0:css/missing.png"}));
   EXPECT_EQ(findings.unused, (Lines{"img/unused.png"}));
   EXPECT_EQ(summary.brokenLinks, 3);
-  EXPECT_EQ(summary.pagesScanned, 6);  // index, site.css, guide/index, PAGE.HTML, nowhere, more.css
+  // index, site.css, guide/index, PAGE.HTML, more.css: nowhere.html, queued, does not exist.
+  EXPECT_EQ(summary.pagesScanned, 5);
 }
 
 // Each broken link comes with the link as its page writes it, for the
@@ -312,7 +313,7 @@ TEST_F(FullCheckTest, ExclusionsSkipLinksAndLeaveOutPaths) {
   // The image only an excluded link used is not marked.
   EXPECT_EQ(findings.unused, (Lines{"orphan.html", "img/used-by-skip.png", "img/"}));
   // The linked page under _sources/ is good but never scanned.
-  EXPECT_EQ(summary.pagesScanned, 3);  // index, kept, gone
+  EXPECT_EQ(summary.pagesScanned, 2);  // index, kept: gone.html is queued, and does not exist
   EXPECT_EQ(summary.brokenLinks, 1);
 }
 
@@ -338,7 +339,7 @@ TEST_F(FullCheckTest, ARepeatedValueGivesTheSameVerdictOnEachLine) {
   EXPECT_EQ(findings.brokenAsWritten,
             (Lines{"gone.html", "gone.html?x", "empty/", "empty/", "gone.html", "gone.html"}));
   EXPECT_EQ(summary.brokenLinks, 6);
-  EXPECT_EQ(summary.pagesScanned, 3);  // index, a, gone
+  EXPECT_EQ(summary.pagesScanned, 2);  // index, a: gone.html is queued, and does not exist
 }
 
 }  // namespace

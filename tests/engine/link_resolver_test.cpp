@@ -214,7 +214,11 @@ TEST_F(LinkResolverTest, RootRelativeLinksStartAtTheSiteRootFromEveryDepth) {
     EXPECT_EQ(Resolve("/img/a.gif").broken, Strings{"/site/img/a.gif"}) << dir;
     EXPECT_EQ(Resolve("/").broken, Strings{"/site/"}) << dir;
   }
-  // Without a site root named: the inventory's root directory, else the page's.
+  // A base the user named (--root-dir) comes before the site root.
+  engine_.tables.rootRelativeBase = "/base/";
+  EXPECT_EQ(Resolve("/img/a.gif").broken, Strings{"/base/img/a.gif"});
+  engine_.tables.rootRelativeBase.clear();
+  // Without a site root: the inventory's root directory, else the page's.
   engine_.tables.siteRoot.clear();
   EXPECT_EQ(Resolve("/img/a.gif").broken, Strings{"/site/sub/deep/er/img/a.gif"});
   engine_.tables.inventory.dirs[0] = "/site/sub/";

@@ -156,9 +156,11 @@ TEST_F(SiteCheckTest, ScansEachQueuedPageOnceInQueueOrderAndReportsProgress) {
   Select("index.html");
   Run();
   // index.html queues a.html and missing.html; a.html links back to the root.
+  // missing.html, queued but not there, is no page read: it drops out of the
+  // count when its turn comes.
   EXPECT_EQ(progress.reports,
-            (std::vector<std::array<int32_t, 3>>{{1, 3, 1}, {2, 3, 2}, {3, 3, 2}}));
-  EXPECT_EQ(summary.pagesScanned, 3);
+            (std::vector<std::array<int32_t, 3>>{{1, 3, 1}, {2, 3, 2}, {2, 2, 2}}));
+  EXPECT_EQ(summary.pagesScanned, 2);
   EXPECT_EQ(Lines(tables.queue.pages.begin(), tables.queue.pages.begin() + tables.queue.count),
             (Lines{Path("index.html"), Path("a.html"), Path("missing.html")}));
 }

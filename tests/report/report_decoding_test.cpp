@@ -156,11 +156,11 @@ TEST(DecodedFindingsTest, EveryKindOfLinkFindingNamesTheEncoding) {
   heads.Set(kIndex, kShiftJisHead);
   heads.Set(orphan, "<meta http-equiv=content-type content='text/html; charset=x-sjis'>");
   ReportCollector collector(kIndex,
-                            {.fragments = true,
+                            {.scan = ScanMode::kFull,
+                             .fragments = true,
                              .orphans = true,
                              .listUnused = true,
-                             .listExternal = true,
-                             .verify = true},
+                             .listExternal = true},
                             {}, heads.Reader());
   collector.CheckStarted();
   collector.BrokenLink(kIndex, 0, kRoot + kOrderSjis, kOrderSjis);

@@ -41,11 +41,11 @@ const std::string kUnconfirmedReason = "certificate or TLS failure: </script>|`\
 
 ReportModel HostileModel() {
   ReportCollector collector(kRoot + "index.html",
-                            {.fragments = true,
+                            {.scan = ScanMode::kFull,
+                             .fragments = true,
                              .orphans = true,
                              .listUnused = true,
-                             .listExternal = true,
-                             .verify = true},
+                             .listExternal = true},
                             "/srv/www/");
   collector.CheckStarted();
   int32_t line = 0;

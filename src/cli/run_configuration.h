@@ -1,0 +1,44 @@
+// What a check from the command line runs with: its options mapped, in one
+// place, to the engine's, the tables', the HTTP client's and the verifier's
+// settings.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "cli/options.h"
+#include "engine/check_tables.h"
+#include "engine/site_check.h"
+#include "verify/http_client.h"
+#include "verify/link_verification.h"
+
+namespace vestrel::cli {
+
+struct RunConfiguration {
+  CheckOptions check;
+  /// The tables' settings, set on the tables before the root page is chosen.
+  TableLimits limits;
+  bool walkOutside = false;
+  std::string rootRelativeBase;  ///< a full directory path ending with "/", or empty
+  /// The requests' settings, for the HTTP client.
+  std::string userAgent;
+  AcceptedStatuses accepted;
+  std::chrono::milliseconds idleTimeout{0};
+  std::chrono::milliseconds attemptTimeout{0};
+  std::chrono::seconds lowSpeedTime{0};
+  /// The verification's; it has no verdict cache until the run opens one.
+  VerifyOptions verify;
+  /// The verification's time limit as the option gives it ("--verify-timeout 10m").
+  std::string verifyTimeLimit;
+
+  void ApplyTo(CheckTables& tables) const;
+  void ApplyTo(HttpClient& http) const;
+};
+
+/// The configuration `options` ask for, or nullopt with `error` saying why
+/// (an exclusion pattern that does not compile, a --root-dir that is no
+/// directory).
+std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::string& error);
+
+}  // namespace vestrel::cli

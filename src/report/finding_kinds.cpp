@@ -1,0 +1,213 @@
+#include "report/finding_kinds.h"
+
+#include <array>
+
+namespace vestrel::report {
+
+namespace {
+
+// In the order of FindingKind.
+constexpr std::array<FindingKindText, 10> kKinds = {{
+    {.kind = FindingKind::kBrokenLink,
+     .id = "broken-link",
+     .name = "BrokenLink",
+     .level = "error",
+     .title = "Broken link",
+     .description = "A local link whose target is missing.",
+     .help = "The link points at a file or directory that is not in the site. Correct the link, "
+             "or add the file it names.",
+     .heading = "Broken links",
+     .countName = "Broken links",
+     .message = "Broken link '{link}': {target} does not exist",
+     .plain = "{link} -> {target} ({fullTarget}) does not exist",
+     .plainTitle = "broken link {link}"},
+    {.kind = FindingKind::kMissingFragment,
+     .id = "missing-fragment",
+     .name = "MissingFragment",
+     .level = "error",
+     .title = "Missing fragment",
+     .description = "A link whose fragment names no anchor of its target page.",
+     .help = "The page the link points at exists, but no element of it has the id (or anchor "
+             "name) after the '#'. Correct the fragment, or give the element that id.",
+     .heading = "Missing fragments",
+     .countName = "Missing fragments",
+     .message = "The fragment of '{link}' names no anchor of its page",
+     .plain = "the fragment of {link} names no anchor of its page",
+     .plainTitle = "missing fragment {link}"},
+    {.kind = FindingKind::kOrphanBrokenLink,
+     .id = "orphan-broken-link",
+     .name = "OrphanBrokenLink",
+     .level = "error",
+     .title = "Broken link in an orphan page",
+     .description = "A broken local link in a page that no link reaches.",
+     .help = "A page of the site that no link from the root page reaches has a link whose target "
+             "is missing. Correct the link, or remove the page if it is no longer used.",
+     .heading = "Broken links in orphan pages",
+     .countName = "Broken links in orphan pages",
+     .message = "Broken link '{link}' in a page no link reaches: {target} does not exist",
+     .annotation = "Broken link '{link}': {target} does not exist (no link reaches this page)",
+     .plain = "{link} -> {target} ({fullTarget}) does not exist; no link reaches this page",
+     .plainTitle = "broken link {link}"},
+    {.kind = FindingKind::kFileUrl,
+     .id = "file-url",
+     .name = "FileUrl",
+     .level = "warning",
+     .title = "File URL",
+     .description = "A link written as a local file URL.",
+     .help = "A file: URL names a file on the machine that built the site, and breaks once the "
+             "site is served. Write the link relative to the page instead.",
+     .heading = "Links written as local file URLs",
+     .countName = "File URL warnings",
+     .message = "Link written as a local file URL: '{link}'",
+     .plain = "link written as a local file URL: {link}"},
+    {.kind = FindingKind::kUnusedFile,
+     .id = "unused-file",
+     .name = "UnusedFile",
+     .level = "note",
+     .title = "Unused file",
+     .description = "A file of the site that no link uses.",
+     .help = "No page reached from the root page links to this file. Remove it if it is no "
+             "longer needed, or link to it.",
+     .heading = "Unused files",
+     .countName = "Unused files",
+     .message = "No link uses {path}",
+     .plain = "unused file: {path}"},
+    {.kind = FindingKind::kUnusedDirectory,
+     .id = "unused-directory",
+     .name = "UnusedDirectory",
+     .level = "note",
+     .title = "Unused directory",
+     .description = "A directory of the site that no link uses.",
+     .help = "No link uses this directory or anything in it. Remove it if it is no longer "
+             "needed, or link to what it holds.",
+     .heading = "Unused directories",
+     .countName = "Unused directories",
+     .message = "No link uses the directory {path}",
+     .annotation = "No link uses {path}",
+     .plain = "unused directory: {path}"},
+    {.kind = FindingKind::kUnconfirmedExternalLink,
+     .id = "unconfirmed-external-link",
+     .name = "UnconfirmedExternalLink",
+     .level = "warning",
+     .title = "Unconfirmed external link",
+     .description = "An external link that no request confirmed.",
+     .help = "The server of the link did not answer with a status that confirms it (the reason "
+             "says what happened). Correct or remove the link, or accept the status it gives.",
+     .heading = "Unconfirmed external links",
+     .countName = "Unconfirmed external links",
+     .message = "No request confirmed '{url}': {reason}",
+     .plain = "unconfirmed: {url} ({reason})"},
+    {.kind = FindingKind::kUnreadable,
+     .id = "unreadable",
+     .name = "Unreadable",
+     .level = "warning",
+     .title = "Unreadable",
+     .description = "A page or directory that could not be read: its links were not checked.",
+     .help = "The check could not read this page or list this directory (the reason says why), "
+             "so the links in it were not checked. Make it readable, or exclude it.",
+     .heading = "Could not be read",
+     .countName = "Could not be read",
+     .message = "Could not read {path}: {reason}",
+     .plain = "unreadable: {path}: {reason}"},
+    {.kind = FindingKind::kPageQueueFull,
+     .id = "page-queue-full",
+     .name = "PageQueueFull",
+     .level = "warning",
+     .title = "Table full",
+     .description = "The page queue reached its limit.",
+     .help = "Pages linked beyond the limit were neither read nor checked. Raise --max-pages.",
+     .message = "The page queue is full: pages past {limit} were not recorded",
+     .annotation = "The page queue is full at {limit} entries",
+     .plain = "page queue table full at {limit}"},
+    {.kind = FindingKind::kExternalLinksFull,
+     .id = "external-links-full",
+     .name = "ExternalLinksFull",
+     .level = "warning",
+     .title = "Table full",
+     .description = "The table of external links reached its limit.",
+     .help = "External links found beyond the limit were neither listed nor verified; the "
+             "local links were all checked.",
+     .message = "The table of external links is full: links past {limit} were not recorded",
+     .annotation = "The table of external links is full at {limit} entries",
+     .plain = "external links table full at {limit}"},
+}};
+
+// The kinds before the notes of full tables are rules, in SARIF's order.
+constexpr FindingKind kRuleOrder[] = {
+    FindingKind::kBrokenLink,
+    FindingKind::kMissingFragment,
+    FindingKind::kOrphanBrokenLink,
+    FindingKind::kFileUrl,
+    FindingKind::kUnusedFile,
+    FindingKind::kUnusedDirectory,
+    FindingKind::kUnconfirmedExternalLink,
+    FindingKind::kUnreadable,
+};
+
+constexpr bool InEnumOrder() {
+  for (size_t i = 0; i < kKinds.size(); ++i) {
+    if (static_cast<size_t>(kKinds[i].kind) != i) return false;
+  }
+  for (size_t i = 0; i < std::size(kRuleOrder); ++i) {
+    if (kRuleOrder[i] != kKinds[i].kind) return false;
+  }
+  return true;
+}
+static_assert(InEnumOrder(), "the table of kinds follows FindingKind, the rules first");
+
+}  // namespace
+
+const FindingKindText& TextOf(FindingKind kind) {
+  return kKinds[static_cast<size_t>(kind)];
+}
+
+std::span<const FindingKindText> RuleKinds() {
+  return std::span(kKinds).first(std::size(kRuleOrder));
+}
+
+FindingKind FullTableKind(bool pageQueue) {
+  return pageQueue ? FindingKind::kPageQueueFull : FindingKind::kExternalLinksFull;
+}
+
+std::string FullTableNote(FindingKind kind, int32_t limit) {
+  return Fill(TextOf(kind).annotation, {.limit = std::to_string(limit)}) +
+         "; what did not fit is not checked";
+}
+
+std::string Fill(std::string_view pattern, const FindingValues& values) {
+  const std::pair<std::string_view, std::string_view> names[] = {
+      {"{link}", values.link},  {"{target}", values.target}, {"{fullTarget}", values.fullTarget},
+      {"{path}", values.path},  {"{url}", values.url},       {"{reason}", values.reason},
+      {"{limit}", values.limit}};
+  std::string out;
+  while (!pattern.empty()) {
+    const size_t open = pattern.find('{');
+    out += pattern.substr(0, open);
+    if (open == std::string_view::npos) break;
+    pattern.remove_prefix(open);
+    bool named = false;
+    for (const auto& [name, value] : names) {
+      if (pattern.starts_with(name)) {
+        out += value;
+        pattern.remove_prefix(name.size());
+        named = true;
+        break;
+      }
+    }
+    if (!named) {
+      out += '{';
+      pattern.remove_prefix(1);
+    }
+  }
+  return out;
+}
+
+int64_t ShownLine(int32_t line) {
+  return static_cast<int64_t>(line) + 1;
+}
+
+std::string ShownLineText(int32_t line) {
+  return std::to_string(ShownLine(line));
+}
+
+}  // namespace vestrel::report
