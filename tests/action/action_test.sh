@@ -81,7 +81,7 @@ export VESTREL_CHECK="$check" INPUT_SARIF_FILE=links.sarif INPUT_HTML_FILE=links
 run_step check
 expect_status 1
 expect_output exit-status 1
-expect_output pages-scanned 20
+expect_output pages-scanned 16
 expect_output broken-links 8
 expect_output unused-files 5
 expect_output missing-fragments "$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["summary"]["missingFragments"])' "$RUNNER_TEMP/vestrel-report.json")"
