@@ -112,8 +112,8 @@ ReportModel Decode(Input& in) {
   check.listExternal = (flags & 0x08) != 0;
   const std::string rootPage = in.Text();
   // As the command line gives it: empty, or a directory ending with "/".
-  std::string workDir = in.Text();
-  if (!workDir.empty() && workDir.back() != '/') workDir.push_back('/');
+  std::string pathBase = in.Text();
+  if (!pathBase.empty() && pathBase.back() != '/') pathBase.push_back('/');
   // Pages are never read from disk: a page whose name has an odd length
   // declares Shift_JIS, so the decoding of page values is fuzzed too, and the
   // others declare nothing.
@@ -121,7 +121,7 @@ ReportModel Decode(Input& in) {
     if (page.size() % 2 == 0) return std::nullopt;
     return "<meta charset=\"Shift_JIS\">";
   };
-  ReportCollector collector(rootPage, check, workDir, readHead);
+  ReportCollector collector(rootPage, check, pathBase, readHead);
   const std::string root = collector.model().siteRoot;
   collector.CheckStarted();
 
@@ -731,7 +731,7 @@ void CheckGithub(const ReportModel& m) {
   std::vector<Located> expected = LocatedOf(m, true);
   for (Located& l : expected) {
     l.kind = GithubCommandOf(l.kind);
-    if (!m.workDir.empty() && l.path.starts_with(m.workDir)) l.path.erase(0, m.workDir.size());
+    if (!m.pathBase.empty() && l.path.starts_with(m.pathBase)) l.path.erase(0, m.pathBase.size());
   }
   size_t annotations = 0;
   size_t tableNotes = 0;

@@ -62,6 +62,14 @@ std::optional<std::string> ResolveRootPage(const std::string& given, std::FILE* 
   return page;
 }
 
+/// The directory the formats for CI give locations relative to: --path-base,
+/// else the working directory when the root page lies under it, else none.
+std::string PathBase(const CliOptions& options, const std::string& rootPage) {
+  std::string base = AbsoluteLexically(options.pathBase.value_or("."));
+  if (!base.empty() && base.back() != '/') base.push_back('/');
+  return options.pathBase || rootPage.starts_with(base) ? base : std::string();
+}
+
 bool UseColor(ColorWhen when, std::FILE* out) {
   if (when != ColorWhen::kAuto) return when == ColorWhen::kAlways;
   const char* noColor = std::getenv("NO_COLOR");
@@ -314,10 +322,8 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   // machine format is written whole from the collected findings at the end.
   const bool text = options.format == report::ReportFormat::kText;
   NamingUnreadable<TextReport> textReport(terminal.notices(), terminal.report(), options.reasons);
-  std::string workDir = AbsoluteLexically(".");
-  if (!workDir.empty() && workDir.back() != '/') workDir.push_back('/');
   NamingUnreadable<report::ReportCollector> collector(terminal.notices(), *rootPage, run->check,
-                                                      workDir);
+                                                      PathBase(options, *rootPage));
   Findings& findings = text ? static_cast<Findings&>(textReport) : collector;
   VerificationFindings& verdicts =
       text ? static_cast<VerificationFindings&>(textReport) : collector;

@@ -25,6 +25,12 @@ std::string SetRootDir(CliOptions& options, const std::string& value) {
   return {};
 }
 
+std::string SetPathBase(CliOptions& options, const std::string& value) {
+  if (value.empty()) return "needs a directory";
+  options.pathBase = value;
+  return {};
+}
+
 std::string SetFormat(CliOptions& options, const std::string& value) {
   const std::optional<report::ReportFormat> format = report::ParseReportFormat(value);
   if (!format)
@@ -295,6 +301,11 @@ const std::array kOptions{
                .kind = OptionKind::kValue,
                .inConfigFile = true,
                .setValue = SetRootDir,
+               .isPath = true},
+    OptionSpec{.name = "path-base",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue = SetPathBase,
                .isPath = true},
     OptionSpec{.name = "index-files",
                .kind = OptionKind::kNameList,
@@ -594,6 +605,9 @@ Options:
   --format FORMAT    the report's format: text (the default: the report
                      below), json, sarif, junit, github (workflow commands),
                      markdown or html; see /usr/share/doc/vestrel-check
+  --path-base DIR    the directory the formats for CI give locations relative
+                     to (default: the working directory when the site lies
+                     under it); a location outside it is a full path
   --output FILE      write the report to FILE instead of stdout; FILE appears
                      only once the report is complete (a link is followed, a
                      device or FIFO written as it is)

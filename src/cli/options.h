@@ -44,14 +44,17 @@ struct CliOptions {
   std::optional<std::string> configFile;  ///< --config, as given
   std::optional<std::string> configRead;  ///< the config file read, named or found
   std::optional<std::string> rootDir;     ///< base of root-relative links, as given
-  ScanMode scan = ScanMode::kFull;        ///< how pages are read
-  bool fragments = false;                 ///< check each link's fragment (full reading)
-  bool orphans = false;                   ///< report the broken links of pages no link reached
-  bool listUnused = true;                 ///< list the files and directories no link used
-  bool listExternal = false;              ///< list the external links found
-  bool verify = false;                    ///< verify the external links over the network
-  bool listAllExternal = false;           ///< list every external link after the check
-  bool listUnconfirmed = false;           ///< list the external links not confirmed
+  /// --path-base: the directory the formats for CI give locations relative
+  /// to, as given; by default the working directory when the site is under it.
+  std::optional<std::string> pathBase;
+  ScanMode scan = ScanMode::kFull;             ///< how pages are read
+  bool fragments = false;                      ///< check each link's fragment (full reading)
+  bool orphans = false;                        ///< report the broken links of pages no link reached
+  bool listUnused = true;                      ///< list the files and directories no link used
+  bool listExternal = false;                   ///< list the external links found
+  bool verify = false;                         ///< verify the external links over the network
+  bool listAllExternal = false;                ///< list every external link after the check
+  bool listUnconfirmed = false;                ///< list the external links not confirmed
   std::string userAgent = DefaultUserAgent();  ///< of --verify's requests; empty sends none
   AcceptedStatuses accept;                     ///< the statuses that confirm a link
   int32_t timeoutSeconds = 10;                 ///< longest any one wait of a request may last

@@ -56,11 +56,7 @@ class Commands {
   void Add(FindingKind kind, std::string_view path, std::optional<int32_t> line,
            const FindingValues& values) {
     const FindingKindText& text = TextOf(kind);
-    // Outside the working directory a relative name would climb out of the
-    // checkout: the full path is clearer.
-    const std::string file = !model_.workDir.empty() && path.starts_with(model_.workDir)
-                                 ? std::string(path.substr(model_.workDir.size()))
-                                 : std::string(path);
+    const std::string file = ShownPath(model_, path);
     text_ +=
         "::" + std::string(CommandOf(text.level)) + " file=" + EscapeProperty(EscapeBytes(file));
     if (line) text_ += ",line=" + ShownLineText(*line);

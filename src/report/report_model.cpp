@@ -38,14 +38,20 @@ std::string RelativeTo(std::string_view path, std::string_view root) {
   return relative;
 }
 
+std::string ShownPath(const ReportModel& model, std::string_view path) {
+  if (!model.pathBase.empty() && path.starts_with(model.pathBase))
+    return std::string(path.substr(model.pathBase.size()));
+  return std::string(path);
+}
+
 ReportCollector::ReportCollector(std::string rootPage, const CheckOptions& check,
-                                 std::string workDir, PageHeadReader readHead)
+                                 std::string pathBase, PageHeadReader readHead)
     : readHead_(std::move(readHead)) {
   model_.toolVersion = VESTREL_VERSION;
   model_.siteRoot = rootPage.substr(0, rootPage.rfind('/') + 1);
   model_.rootPage = std::move(rootPage);
   model_.check = check;
-  model_.workDir = std::move(workDir);
+  model_.pathBase = std::move(pathBase);
 }
 
 void ReportCollector::CheckStarted() {
@@ -53,7 +59,7 @@ void ReportCollector::CheckStarted() {
   fresh.toolVersion = model_.toolVersion;
   fresh.rootPage = model_.rootPage;
   fresh.siteRoot = model_.siteRoot;
-  fresh.workDir = model_.workDir;
+  fresh.pathBase = model_.pathBase;
   fresh.check = std::move(model_.check);
   model_ = std::move(fresh);
   // A page may have changed since the last run.

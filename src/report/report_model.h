@@ -47,9 +47,11 @@ struct ReportModel {
   std::string toolVersion{};
   std::string rootPage{};  ///< full path of the root page
   std::string siteRoot{};  ///< the root page's directory, ending with "/"
-  /// The working directory, ending with "/": annotations for CI name files
-  /// relative to it. Empty when unknown.
-  std::string workDir{};
+  /// The directory that the formats for CI give locations relative to,
+  /// ending with "/": --path-base, else the working directory when the site
+  /// root lies under it (a checkout that builds its site); empty for full
+  /// paths. See ShownPath.
+  std::string pathBase{};
   /// The engine's options as the check saw them; the sections a format
   /// writes follow them.
   CheckOptions check{};
@@ -84,6 +86,11 @@ struct ReportModel {
 /// directory).
 std::string RelativeTo(std::string_view path, std::string_view root);
 
+/// `path` as a CI system resolves a location: relative to the model's path
+/// base when it lies under it, else the full path (a name climbing out of a
+/// checkout with "../" would name no file of it).
+std::string ShownPath(const ReportModel& model, std::string_view path);
+
 /// Builds a ReportModel from the findings of a check and the verdicts of a
 /// verification, as they come.
 ///
@@ -99,7 +106,7 @@ std::string RelativeTo(std::string_view path, std::string_view root);
 /// stay bytes. Sites whose values are all UTF-8 read nothing.
 class ReportCollector : public Findings, public VerificationFindings {
  public:
-  ReportCollector(std::string rootPage, const CheckOptions& check, std::string workDir = {},
+  ReportCollector(std::string rootPage, const CheckOptions& check, std::string pathBase = {},
                   PageHeadReader readHead = ReadPageHead);
 
   const ReportModel& model() const { return model_; }
