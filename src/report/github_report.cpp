@@ -1,6 +1,7 @@
 // GitHub Actions workflow commands: an annotation per finding, on the page
 // and line, named relative to the working directory (the repository's
 // checkout in a workflow) when it lies under it, else by its full path.
+#include "engine/text_position.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
 
@@ -42,7 +43,7 @@ class Commands {
  public:
   explicit Commands(const ReportModel& model) : model_(model) {}
 
-  void Add(std::string_view command, std::string_view path, std::optional<int32_t> line,
+  void Add(std::string_view command, std::string_view path, std::optional<TextPosition> at,
            std::string_view title, std::string_view message) {
     // Outside the working directory a relative name would climb out of the
     // checkout: the full path is clearer.
@@ -50,7 +51,10 @@ class Commands {
                                  ? std::string(path.substr(model_.workDir.size()))
                                  : std::string(path);
     text_ += "::" + std::string(command) + " file=" + EscapeProperty(EscapeBytes(file));
-    if (line) text_ += ",line=" + std::to_string(static_cast<int64_t>(*line) + 1);
+    if (at) {
+      text_ += ",line=" + std::to_string(static_cast<int64_t>(at->line) + 1) +
+               ",col=" + std::to_string(at->column);
+    }
     text_ += ",title=" + EscapeProperty(title) + "::" + EscapeData(message) + "\n";
   }
   /// A line that is no command, escaped as a message so that no value ends
@@ -82,21 +86,21 @@ class Commands {
 std::string WriteGithub(const ReportModel& model) {
   Commands c(model);
   for (const LinkItem& link : model.brokenLinks) {
-    c.Add("error", link.page, link.line, "Broken link",
+    c.Add("error", link.page, TextPosition{link.line, link.column}, "Broken link",
           "Broken link '" + EscapeBytes(link.asWritten) + "': " + c.Rel(link.target) +
               " does not exist");
   }
   for (const LinkItem& link : model.missingFragments) {
-    c.Add("error", link.page, link.line, "Missing fragment",
+    c.Add("error", link.page, TextPosition{link.line, link.column}, "Missing fragment",
           "The fragment of '" + EscapeBytes(link.asWritten) + "' names no anchor of its page");
   }
   for (const LinkItem& link : model.orphanBrokenLinks) {
-    c.Add("error", link.page, link.line, "Broken link in an orphan page",
+    c.Add("error", link.page, TextPosition{link.line, link.column}, "Broken link in an orphan page",
           "Broken link '" + EscapeBytes(link.asWritten) + "': " + c.Rel(link.target) +
               " does not exist (no link reaches this page)");
   }
   for (const LinkItem& link : model.fileUrlWarnings) {
-    c.Add("warning", link.page, link.line, "File URL",
+    c.Add("warning", link.page, TextPosition{link.line, link.column}, "File URL",
           "Link written as a local file URL: '" + EscapeBytes(link.asWritten) + "'");
   }
   for (const UnreadableEntry& entry : model.unreadable) {
@@ -105,7 +109,7 @@ std::string WriteGithub(const ReportModel& model) {
   }
   for (const ExternalItem& link : model.verdicts) {
     if (!link.confirmed) {
-      c.Add("warning", link.page, link.line, "Unconfirmed external link",
+      c.Add("warning", link.page, TextPosition{link.line, link.column}, "Unconfirmed external link",
             "No request confirmed '" + EscapeBytes(link.url) + "': " + EscapeBytes(link.reason));
     }
   }
@@ -115,7 +119,8 @@ std::string WriteGithub(const ReportModel& model) {
     c.Add("notice", dir, std::nullopt, "Unused directory", "No link uses " + c.Rel(dir));
   for (const ExternalItem& link : model.externalLinks) {
     c.AddLine("external link: " + c.Rel(link.page) + ":" +
-              std::to_string(static_cast<int64_t>(link.line) + 1) + ": " + EscapeBytes(link.url));
+              std::to_string(static_cast<int64_t>(link.line) + 1) + ":" +
+              std::to_string(link.column) + ": " + EscapeBytes(link.url));
   }
   for (const TableFullNote& note : model.tableFull) {
     c.AddLine("::warning title=Table full::" +

@@ -14,10 +14,6 @@ std::string H(std::string_view bytes) {
   return EscapeMarkup(EscapeBytes(bytes, Escape::kXml));
 }
 
-std::string LineOf(int32_t line) {
-  return std::to_string(static_cast<int64_t>(line) + 1);
-}
-
 constexpr std::string_view kHead = R"(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -76,8 +72,8 @@ class Page {
                  "<th class=\"num\">Line</th><th>Link</th>" +
                  (withTarget ? "<th>Target</th>" : "") + "</tr>\n";
       }
-      html_ += "<tr class=\"finding\"><td class=\"num\">" + LineOf(link.line) + "</td><td><code>" +
-               H(link.asWritten) + "</code></td>";
+      html_ += "<tr class=\"finding\"><td class=\"num\">" + LineColumnText(link.line, link.column) +
+               "</td><td><code>" + H(link.asWritten) + "</code></td>";
       if (withTarget) html_ += "<td><code>" + Rel(link.target) + "</code></td>";
       html_ += "</tr>\n";
     }
@@ -118,8 +114,8 @@ class Page {
                  "</code></h3>\n<table><tr><th class=\"num\">Line</th><th>Link</th>" +
                  (withVerdict ? "<th>Verdict</th>" : "") + "</tr>\n";
       }
-      html_ += "<tr class=\"finding\"><td class=\"num\">" + LineOf(link.line) + "</td><td><code>" +
-               H(link.url) + "</code></td>";
+      html_ += "<tr class=\"finding\"><td class=\"num\">" + LineColumnText(link.line, link.column) +
+               "</td><td><code>" + H(link.url) + "</code></td>";
       if (withVerdict) {
         html_ += link.confirmed ? "<td>confirmed</td>"
                                 : "<td class=\"error\">unconfirmed: " + H(link.reason) + "</td>";

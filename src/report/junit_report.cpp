@@ -44,10 +44,6 @@ void AddFailure(PageCase& pageCase, std::string_view type, const std::string& me
   ++pageCase.failureCount;
 }
 
-std::string LineOf(int32_t line) {
-  return std::to_string(static_cast<int64_t>(line) + 1);
-}
-
 }  // namespace
 
 std::string WriteJunit(const ReportModel& model) {
@@ -56,31 +52,34 @@ std::string WriteJunit(const ReportModel& model) {
   for (const std::string& page : model.scannedPages) cases.Of(page, false);
   for (const LinkItem& link : model.brokenLinks) {
     AddFailure(cases.Of(link.page, false), "broken-link",
-               "line " + LineOf(link.line) + ": broken link " + link.asWritten,
-               "line " + LineOf(link.line) + ": " + link.asWritten + " -> " + rel(link.target) +
-                   " (" + link.target + ") does not exist");
+               "line " + LineColumnText(link.line, link.column) + ": broken link " + link.asWritten,
+               "line " + LineColumnText(link.line, link.column) + ": " + link.asWritten + " -> " +
+                   rel(link.target) + " (" + link.target + ") does not exist");
   }
   for (const LinkItem& link : model.missingFragments) {
-    AddFailure(cases.Of(link.page, false), "missing-fragment",
-               "line " + LineOf(link.line) + ": missing fragment " + link.asWritten,
-               "line " + LineOf(link.line) + ": the fragment of " + link.asWritten +
-                   " names no anchor of its page");
+    AddFailure(
+        cases.Of(link.page, false), "missing-fragment",
+        "line " + LineColumnText(link.line, link.column) + ": missing fragment " + link.asWritten,
+        "line " + LineColumnText(link.line, link.column) + ": the fragment of " + link.asWritten +
+            " names no anchor of its page");
   }
   for (const LinkItem& link : model.orphanBrokenLinks) {
     AddFailure(cases.Of(link.page, true), "orphan-broken-link",
-               "line " + LineOf(link.line) + ": broken link " + link.asWritten,
-               "line " + LineOf(link.line) + ": " + link.asWritten + " -> " + rel(link.target) +
-                   " (" + link.target + ") does not exist; no link reaches this page");
+               "line " + LineColumnText(link.line, link.column) + ": broken link " + link.asWritten,
+               "line " + LineColumnText(link.line, link.column) + ": " + link.asWritten + " -> " +
+                   rel(link.target) + " (" + link.target +
+                   ") does not exist; no link reaches this page");
   }
   for (const LinkItem& link : model.fileUrlWarnings) {
-    cases.Of(link.page, false).output += "line " + LineOf(link.line) +
+    cases.Of(link.page, false).output += "line " + LineColumnText(link.line, link.column) +
                                          ": link written as a local file URL: " + link.asWritten +
                                          "\n";
   }
   for (const ExternalItem& link : model.verdicts) {
-    cases.Of(link.page, false).output +=
-        "line " + LineOf(link.line) + ": " + (link.confirmed ? "confirmed" : "unconfirmed") + ": " +
-        link.url + (link.confirmed ? "" : " (" + link.reason + ")") + "\n";
+    cases.Of(link.page, false).output += "line " + LineColumnText(link.line, link.column) + ": " +
+                                         (link.confirmed ? "confirmed" : "unconfirmed") + ": " +
+                                         link.url +
+                                         (link.confirmed ? "" : " (" + link.reason + ")") + "\n";
   }
 
   int32_t tests = 0;
@@ -108,7 +107,8 @@ std::string WriteJunit(const ReportModel& model) {
   for (const std::string& file : model.unusedFiles) out += "unused file: " + rel(file) + "\n";
   for (const std::string& dir : model.unusedDirs) out += "unused directory: " + rel(dir) + "\n";
   for (const ExternalItem& link : model.externalLinks) {
-    out += "external link: " + rel(link.page) + ":" + LineOf(link.line) + ": " + link.url + "\n";
+    out += "external link: " + rel(link.page) + ":" + LineColumnText(link.line, link.column) +
+           ": " + link.url + "\n";
   }
   for (const TableFullNote& note : model.tableFull) {
     out += std::string(note.table == FullTable::kPageQueue ? "page queue" : "external links") +

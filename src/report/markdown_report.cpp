@@ -29,10 +29,6 @@ std::string Md(std::string_view bytes) {
   return out;
 }
 
-std::string LineOf(int32_t line) {
-  return std::to_string(static_cast<int64_t>(line) + 1);
-}
-
 void LinkTable(std::string& md, std::string_view heading, const ReportModel& model,
                const std::vector<LinkItem>& links, bool withTarget) {
   md += "\n### " + std::string(heading) + " (" + std::to_string(links.size()) + ")\n\n";
@@ -43,8 +39,8 @@ void LinkTable(std::string& md, std::string_view heading, const ReportModel& mod
   md += withTarget ? "| Page | Line | Link | Target |\n|---|---:|---|---|\n"
                    : "| Page | Line | Link |\n|---|---:|---|\n";
   for (const LinkItem& link : links) {
-    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " + LineOf(link.line) + " | " +
-          Md(link.asWritten) + " |";
+    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " +
+          LineColumnText(link.line, link.column) + " | " + Md(link.asWritten) + " |";
     if (withTarget) md += " " + Md(RelativeTo(link.target, model.siteRoot)) + " |";
     md += "\n";
   }
@@ -70,8 +66,8 @@ void ExternalTable(std::string& md, std::string_view heading, const ReportModel&
   md += withVerdict ? "| Page | Line | Link | Verdict |\n|---|---:|---|---|\n"
                     : "| Page | Line | Link |\n|---|---:|---|\n";
   for (const ExternalItem& link : links) {
-    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " + LineOf(link.line) + " | " +
-          Md(link.url) + " |";
+    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " +
+          LineColumnText(link.line, link.column) + " | " + Md(link.url) + " |";
     if (withVerdict)
       md += link.confirmed ? " confirmed |" : " **unconfirmed**: " + Md(link.reason) + " |";
     md += "\n";

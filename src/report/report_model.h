@@ -16,10 +16,12 @@
 namespace vestrel::report {
 
 /// A link finding as the machine formats give it. Paths are full paths as the
-/// engine has them; `line` is the engine's, counted from 0.
+/// engine has them; `line` is the engine's, counted from 0, and `column` the
+/// engine's, counted from 1 in bytes of the page (TextPosition).
 struct LinkItem {
   std::string page{};
   int32_t line = 0;
+  int32_t column = 1;
   std::string target{};     ///< the resolved path (broken links) or the link as written
   std::string asWritten{};  ///< the link as it stands in the page
   /// When not empty, the name of the encoding (EncodingName) from which
@@ -31,6 +33,7 @@ struct LinkItem {
 struct ExternalItem {
   std::string page{};
   int32_t line = 0;
+  int32_t column = 1;  ///< as LinkItem's
   std::string url{};
   bool confirmed = false;
   std::string reason{};    ///< why a verified link is not confirmed; else empty
@@ -82,6 +85,10 @@ struct ReportModel {
   bool Completed() const;
 };
 
+/// A finding's place as the formats for people show it, "line:column": the
+/// line counted from 1, the column as the engine counts it (from 1, in bytes).
+std::string LineColumnText(int32_t line, int32_t column);
+
 /// The path relative to `root` (a directory ending with "/"): `path` without
 /// the prefix when it lies under it, else a path climbing out with "../". A
 /// directory keeps its trailing "/". The root itself is "" (or "./" for a
@@ -110,9 +117,10 @@ class ReportCollector : public Findings, public VerificationFindings {
   ReportModel& model() { return model_; }
 
   void CheckStarted() override;
-  void BrokenLink(std::string_view page, int32_t line, std::string_view target,
+  void BrokenLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
                   std::string_view asWritten) override;
-  void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) override;
+  void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
+                      std::string_view asWritten) override;
   void Unreadable(const UnreadableEntry& entry) override;
   void TableFull(FullTable table, int32_t limit) override;
   void ScanEnded(const CheckSummary& summary) override;

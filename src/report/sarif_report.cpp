@@ -2,6 +2,7 @@
 // located by a URI relative to the site root (uriBaseId SITEROOT).
 #include <nlohmann/json.hpp>
 
+#include "engine/text_position.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
 
@@ -39,9 +40,12 @@ ordered_json ArtifactOf(const ReportModel& model, std::string_view path) {
 }
 
 ordered_json LocationOf(const ReportModel& model, std::string_view path,
-                        std::optional<int32_t> line) {
+                        std::optional<TextPosition> at) {
   ordered_json physical = {{"artifactLocation", ArtifactOf(model, path)}};
-  if (line) physical["region"] = {{"startLine", static_cast<int64_t>(*line) + 1}};
+  if (at) {
+    physical["region"] = {{"startLine", static_cast<int64_t>(at->line) + 1},
+                          {"startColumn", at->column}};
+  }
   return ordered_json::array({{{"physicalLocation", physical}}});
 }
 
@@ -98,25 +102,26 @@ std::string WriteSarif(const ReportModel& model) {
     results.push_back(Result(kRules[0],
                              "Broken link '" + EscapeBytes(link.asWritten) +
                                  "': " + Relative(model, link.target) + " does not exist.",
-                             LocationOf(model, link.page, link.line), link.encoding));
+                             LocationOf(model, link.page, TextPosition{link.line, link.column}),
+                             link.encoding));
   }
   for (const LinkItem& link : model.missingFragments) {
     results.push_back(
         Result(kRules[1],
                "The fragment of '" + EscapeBytes(link.asWritten) + "' names no anchor of its page.",
-               LocationOf(model, link.page, link.line), link.encoding));
+               LocationOf(model, link.page, TextPosition{link.line, link.column}), link.encoding));
   }
   for (const LinkItem& link : model.orphanBrokenLinks) {
-    results.push_back(Result(kRules[2],
-                             "Broken link '" + EscapeBytes(link.asWritten) +
-                                 "' in a page no link reaches: " + Relative(model, link.target) +
-                                 " does not exist.",
-                             LocationOf(model, link.page, link.line), link.encoding));
+    results.push_back(Result(
+        kRules[2],
+        "Broken link '" + EscapeBytes(link.asWritten) +
+            "' in a page no link reaches: " + Relative(model, link.target) + " does not exist.",
+        LocationOf(model, link.page, TextPosition{link.line, link.column}), link.encoding));
   }
   for (const LinkItem& link : model.fileUrlWarnings) {
     results.push_back(Result(
         kRules[3], "Link written as a local file URL: '" + EscapeBytes(link.asWritten) + "'.",
-        LocationOf(model, link.page, link.line), link.encoding));
+        LocationOf(model, link.page, TextPosition{link.line, link.column}), link.encoding));
   }
   for (const std::string& file : model.unusedFiles) {
     results.push_back(Result(kRules[4], "No link uses " + Relative(model, file) + ".",
@@ -137,7 +142,7 @@ std::string WriteSarif(const ReportModel& model) {
     results.push_back(Result(
         kRules[6],
         "No request confirmed '" + EscapeBytes(link.url) + "': " + EscapeBytes(link.reason) + ".",
-        LocationOf(model, link.page, link.line), link.encoding));
+        LocationOf(model, link.page, TextPosition{link.line, link.column}), link.encoding));
   }
 
   ordered_json notifications = ordered_json::array();
@@ -184,6 +189,7 @@ std::string WriteSarif(const ReportModel& model) {
     for (const ExternalItem& link : model.externalLinks) {
       links.push_back({{"page", Relative(model, link.page)},
                        {"line", static_cast<int64_t>(link.line) + 1},
+                       {"column", link.column},
                        {"url", EscapeBytes(link.url)}});
       if (!link.encoding.empty()) links.back()["encoding"] = link.encoding;
     }
