@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HtmlTokenizerLines, LongPagesCountedInBlocks) {
   // Line ends on both sides of every 16-byte boundary, and lines longer than
-  // a few blocks, against a byte count.
+  // a few blocks, against a byte count: the line and the column.
   std::string page;
   const std::string longLine(70, 'x');
   for (int i = 0; i < 5000; ++i) {
@@ -357,16 +357,29 @@ TEST(HtmlTokenizerLines, LongPagesCountedInBlocks) {
   }
   const ExactPage exact(page);
   HtmlTokenizer t(exact.view());
+  // Far apart too, so that the count runs over many blocks at once.
+  HtmlTokenizer farApart(exact.view());
   int32_t expected = 0;
+  uint32_t lineStart = 0;
   for (uint32_t offset = 0; offset <= page.size(); ++offset) {
+    const auto column = static_cast<int32_t>(offset - lineStart + 1);
     // Every offset of the first blocks, then offsets that fall anywhere in a block.
     if (offset < 600 || offset % 37 == 0 || offset == page.size()) {
-      ASSERT_EQ(t.PositionAt(offset).line, expected) << offset;
+      const TextPosition at = t.PositionAt(offset);
+      ASSERT_EQ(at.line, expected) << offset;
+      ASSERT_EQ(at.column, column) << offset;
+    }
+    if (offset % 1009 == 0) {
+      const TextPosition at = farApart.PositionAt(offset);
+      ASSERT_EQ(at.line, expected) << offset;
+      ASSERT_EQ(at.column, column) << offset;
     }
     if (offset < page.size()) {
       const char c = page[offset];
-      expected +=
-          c == '\n' || (c == '\r' && (offset + 1 == page.size() || page[offset + 1] != '\n'));
+      if (c == '\n' || (c == '\r' && (offset + 1 == page.size() || page[offset + 1] != '\n'))) {
+        ++expected;
+        lineStart = offset + 1;
+      }
     }
   }
   HtmlTokenizer fresh(exact.view());
