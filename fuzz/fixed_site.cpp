@@ -48,16 +48,16 @@ void CountingFindings::CheckStarted() {
   next_.CheckStarted();
 }
 
-void CountingFindings::BrokenLink(std::string_view page, int32_t line, std::string_view target,
-                                  std::string_view asWritten) {
+void CountingFindings::BrokenLink(std::string_view page, int32_t line, int32_t column,
+                                  std::string_view target, std::string_view asWritten) {
   ++counts_.brokenLinks;
-  next_.BrokenLink(page, line, target, asWritten);
+  next_.BrokenLink(page, line, column, target, asWritten);
 }
 
-void CountingFindings::FileUrlWarning(std::string_view page, int32_t line,
+void CountingFindings::FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                                       std::string_view asWritten) {
   ++counts_.fileUrlWarnings;
-  next_.FileUrlWarning(page, line, asWritten);
+  next_.FileUrlWarning(page, line, column, asWritten);
 }
 
 void CountingFindings::Unreadable(const UnreadableEntry& entry) {

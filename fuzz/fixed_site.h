@@ -50,9 +50,10 @@ class CountingFindings : public Findings {
   explicit CountingFindings(Findings& next) : next_(next) {}
 
   void CheckStarted() override;
-  void BrokenLink(std::string_view page, int32_t line, std::string_view target,
+  void BrokenLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
                   std::string_view asWritten) override;
-  void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) override;
+  void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
+                      std::string_view asWritten) override;
   void Unreadable(const UnreadableEntry& entry) override;
   void TableFull(FullTable table, int32_t limit) override;
   void ScanEnded(const CheckSummary& summary) override;

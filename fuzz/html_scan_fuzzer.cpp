@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/css_scanner.h"
 #include "engine/html_scanner.h"
@@ -21,24 +22,32 @@ bool IsSpace(char b) {
   return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f';
 }
 
-// Line ends as both readers count them: LF, CR LF (once) and a lone CR.
-int32_t LineEndsIn(std::string_view text) {
-  int32_t ends = 0;
+// Where each line starts, line ends as both readers count them: LF, CR LF
+// (once) and a lone CR.
+std::vector<size_t> LineStartsOf(std::string_view text) {
+  std::vector<size_t> starts = {0};
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
-      ++ends;
+      starts.push_back(i + 1);
     }
   }
-  return ends;
+  return starts;
 }
 
 // What holds for the links of either reader.
 void CheckLinks(const vestrel::PageLinks& links, std::string_view input) {
-  const int32_t lineEnds = LineEndsIn(input);
+  const std::vector<size_t> lineStarts = LineStartsOf(input);
+  const auto lineEnds = static_cast<int32_t>(lineStarts.size() - 1);
   int32_t previousLine = 0;
+  int32_t previousColumn = 1;
   for (const vestrel::Link& link : links) {
     FUZZ_CHECK(link.line >= previousLine && link.line <= lineEnds);  // in input order
+    // The column is a byte of that line (or the input's end), after the one before.
+    FUZZ_CHECK(link.column >= 1 && (link.line > previousLine || link.column >= previousColumn));
+    const size_t lineEnd = link.line < lineEnds ? lineStarts[link.line + 1] - 1 : input.size();
+    FUZZ_CHECK(lineStarts[link.line] + static_cast<size_t>(link.column) - 1 <= lineEnd);
     previousLine = link.line;
+    previousColumn = link.column;
     const std::string_view value = links.ValueOf(link);
     const std::string_view path = links.PathOf(link);
     // The views are the record's own bytes: the value, its file part up to
@@ -59,7 +68,8 @@ void CheckLinks(const vestrel::PageLinks& links, std::string_view input) {
 bool SameLinks(const vestrel::PageLinks& a, const vestrel::PageLinks& b) {
   if (a.size() != b.size() || a.anchorCount() != b.anchorCount()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a.ValueOf(a[i]) != b.ValueOf(b[i]) || a[i].line != b[i].line || a[i].kind != b[i].kind) {
+    if (a.ValueOf(a[i]) != b.ValueOf(b[i]) || a[i].line != b[i].line ||
+        a[i].column != b[i].column || a[i].kind != b[i].kind) {
       return false;
     }
   }

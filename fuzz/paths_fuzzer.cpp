@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int broken = resolver.brokenLinks();
     // Of the kind extraction gives it.
     links.Clear();
-    links.Add(value, static_cast<int32_t>(i));
+    links.Add(value, {static_cast<int32_t>(i), 1});
     resolver.ResolveAll(links);
     const int newLines = site.report.black() - black;
     FUZZ_CHECK(newLines == resolver.brokenLinks() - broken && newLines <= 1);

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/report_model.h"
 #include "report/text_escape.h"
@@ -54,6 +55,7 @@ using vestrel::FullTable;
 using vestrel::LinkFinding;
 using vestrel::report::EscapeBytes;
 using vestrel::report::ExternalItem;
+using vestrel::report::LineColumnText;
 using vestrel::report::LinkItem;
 using vestrel::report::RelativeTo;
 using vestrel::report::ReportCollector;
@@ -139,15 +141,17 @@ ReportModel Decode(Input& in) {
       case 0: {
         const std::string page = in.Path(root);
         const int32_t line = in.Number();
+        const int32_t column = std::max(1, in.Number());
         const std::string target = in.Path(root);
-        collector.BrokenLink(page, line, target, in.Text());
+        collector.BrokenLink(page, line, column, target, in.Text());
         summary.brokenLinks++;
         break;
       }
       case 1: {
         const std::string page = in.Path(root);
         const int32_t line = in.Number();
-        collector.FileUrlWarning(page, line, in.Text());
+        const int32_t column = std::max(1, in.Number());
+        collector.FileUrlWarning(page, line, column, in.Text());
         break;
       }
       case 2: {
@@ -168,6 +172,7 @@ ReportModel Decode(Input& in) {
         LinkFinding link;
         link.page = in.Path(root);
         link.line = in.Number();
+        link.column = std::max(1, in.Number());
         link.target = in.Path(root);
         link.asWritten = in.Text();
         (kind == 5 ? fragments : orphans).push_back(std::move(link));
@@ -178,6 +183,7 @@ ReportModel Decode(Input& in) {
         ExternalLink link;
         link.page = in.Path(root);
         link.line = in.Number();
+        link.column = std::max(1, in.Number());
         link.url = in.Text();
         link.confirmed = in.Byte() % 2 != 0;
         if (kind == 8 && !link.confirmed) link.reason = in.Text();
@@ -226,11 +232,11 @@ int64_t LineOf(int32_t line) {
 
 /// A row of the HTML and Markdown reports, in the order both write them.
 struct Row {
-  std::optional<std::string> page{};  ///< relative; the rows of unused entries have none
-  std::optional<int64_t> line{};
-  std::vector<std::string> values{};  ///< the link (and target), or the path
-  std::optional<bool> confirmed{};    ///< verified links only
-  std::string reason{};               ///< why a verified link was not confirmed
+  std::optional<std::string> page{};      ///< relative; the rows of unused entries have none
+  std::optional<std::string> position{};  ///< "line:column"
+  std::vector<std::string> values{};      ///< the link (and target), or the path
+  std::optional<bool> confirmed{};        ///< verified links only
+  std::string reason{};                   ///< why a verified link was not confirmed
 };
 
 std::vector<Row> RowsOf(const ReportModel& m) {
@@ -238,7 +244,7 @@ std::vector<Row> RowsOf(const ReportModel& m) {
   std::vector<Row> rows;
   const auto links = [&](const std::vector<LinkItem>& items, bool withTarget) {
     for (const LinkItem& item : items) {
-      Row row{Rel(m, item.page), LineOf(item.line), {item.asWritten}};
+      Row row{Rel(m, item.page), LineColumnText(item.line, item.column), {item.asWritten}};
       if (withTarget) row.values.push_back(Rel(m, item.target));
       rows.push_back(std::move(row));
     }
@@ -250,7 +256,7 @@ std::vector<Row> RowsOf(const ReportModel& m) {
   const auto externals = [&](const std::vector<ExternalItem>& items, bool withVerdict) {
     for (const ExternalItem& item : items) {
       rows.push_back({Rel(m, item.page),
-                      LineOf(item.line),
+                      LineColumnText(item.line, item.column),
                       {item.url},
                       withVerdict ? std::optional<bool>(item.confirmed) : std::nullopt,
                       withVerdict && !item.confirmed ? item.reason : std::string()});
@@ -274,6 +280,7 @@ struct Located {
   std::string kind;
   std::string path;
   std::optional<int32_t> line;
+  std::optional<int32_t> column;
   bool operator==(const Located&) const = default;
 };
 
@@ -281,18 +288,22 @@ struct Located {
 /// order: the two differ only in where the unused entries go.
 std::vector<Located> LocatedOf(const ReportModel& m, bool unusedLast) {
   std::vector<Located> all;
-  for (const LinkItem& l : m.brokenLinks) all.push_back({"broken-link", l.page, l.line});
-  for (const LinkItem& l : m.missingFragments) all.push_back({"missing-fragment", l.page, l.line});
+  for (const LinkItem& l : m.brokenLinks) all.push_back({"broken-link", l.page, l.line, l.column});
+  for (const LinkItem& l : m.missingFragments)
+    all.push_back({"missing-fragment", l.page, l.line, l.column});
   for (const LinkItem& l : m.orphanBrokenLinks)
-    all.push_back({"orphan-broken-link", l.page, l.line});
-  for (const LinkItem& l : m.fileUrlWarnings) all.push_back({"file-url", l.page, l.line});
+    all.push_back({"orphan-broken-link", l.page, l.line, l.column});
+  for (const LinkItem& l : m.fileUrlWarnings) all.push_back({"file-url", l.page, l.line, l.column});
   std::vector<Located> unconfirmed;
   for (const ExternalItem& l : m.verdicts) {
-    if (!l.confirmed) unconfirmed.push_back({"unconfirmed-external-link", l.page, l.line});
+    if (!l.confirmed)
+      unconfirmed.push_back({"unconfirmed-external-link", l.page, l.line, l.column});
   }
   if (unusedLast) all.insert(all.end(), unconfirmed.begin(), unconfirmed.end());
-  for (const std::string& f : m.unusedFiles) all.push_back({"unused-file", f, std::nullopt});
-  for (const std::string& d : m.unusedDirs) all.push_back({"unused-directory", d, std::nullopt});
+  for (const std::string& f : m.unusedFiles)
+    all.push_back({"unused-file", f, std::nullopt, std::nullopt});
+  for (const std::string& d : m.unusedDirs)
+    all.push_back({"unused-directory", d, std::nullopt, std::nullopt});
   if (!unusedLast) all.insert(all.end(), unconfirmed.begin(), unconfirmed.end());
   return all;
 }
@@ -404,6 +415,7 @@ void CheckLinks(const ReportModel& m, const json& list, const std::vector<LinkIt
     const json& link = list[i];
     CheckPath(m, link["page"], items[i].page);
     FUZZ_CHECK(link["line"] == LineOf(items[i].line));
+    FUZZ_CHECK(link["column"] == items[i].column);
     FUZZ_CHECK(Bytes(link["link"]) == items[i].asWritten);
     FUZZ_CHECK(link.contains("target") == resolved);
     if (resolved) CheckPath(m, link["target"], items[i].target);
@@ -416,6 +428,7 @@ void CheckExternals(const ReportModel& m, const json& list, const std::vector<Ex
   for (size_t i = 0; i < items.size(); ++i) {
     CheckPath(m, list[i]["page"], items[i].page);
     FUZZ_CHECK(list[i]["line"] == LineOf(items[i].line));
+    FUZZ_CHECK(list[i]["column"] == items[i].column);
     FUZZ_CHECK(Bytes(list[i]["url"]) == items[i].url);
     FUZZ_CHECK(list[i].contains("confirmed") == withVerdict);
     if (withVerdict) FUZZ_CHECK(list[i]["confirmed"] == items[i].confirmed);
@@ -532,7 +545,10 @@ void CheckSarif(const ReportModel& m) {
       FUZZ_CHECK(path && *path == expected[i].path);
     }
     FUZZ_CHECK(physical.contains("region") == expected[i].line.has_value());
-    if (expected[i].line) FUZZ_CHECK(physical["region"]["startLine"] == LineOf(*expected[i].line));
+    if (expected[i].line) {
+      FUZZ_CHECK(physical["region"]["startLine"] == LineOf(*expected[i].line));
+      FUZZ_CHECK(physical["region"]["startColumn"] == *expected[i].column);
+    }
   }
   FUZZ_CHECK(run["invocations"][0]["toolExecutionNotifications"].size() == m.tableFull.size());
   FUZZ_CHECK(IsUriText(run["originalUriBaseIds"]["SITEROOT"]["uri"].get<std::string>()));
@@ -640,7 +656,7 @@ Row RowOf(xmlNode* tr, const std::string& heading) {
   for (xmlNode* td = xmlFirstElementChild(tr); td; td = xmlNextElementSibling(td)) {
     const size_t values = row.values.size();
     if (HasClass(td, "num")) {
-      row.line = std::stoll(TextOf(td));
+      row.position = TextOf(td);
       row.page = heading;
     } else if (CodesOf(td, row.values); row.values.size() == values) {
       const std::string verdict = TextOf(td);
@@ -690,7 +706,7 @@ void CheckHtml(const ReportModel& m) {
   const std::vector<Row> expected = RowsOf(m);
   FUZZ_CHECK(walk.rows.size() == expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    FUZZ_CHECK(walk.rows[i].line == expected[i].line);
+    FUZZ_CHECK(walk.rows[i].position == expected[i].position);
     FUZZ_CHECK(walk.rows[i].page == expected[i].page);
     FUZZ_CHECK(walk.rows[i].values == expected[i].values);
     FUZZ_CHECK(walk.rows[i].confirmed == expected[i].confirmed);
@@ -752,7 +768,7 @@ void CheckGithub(const ReportModel& m) {
     FUZZ_CHECK(space != std::string_view::npos && end != std::string_view::npos && space < end);
     const std::string_view command = line.substr(2, space - 2);
     std::string_view properties = line.substr(space + 1, end - space - 1);
-    Located got{std::string(command), {}, std::nullopt};
+    Located got{std::string(command), {}, std::nullopt, std::nullopt};
     bool hasFile = false;
     while (!properties.empty()) {
       const std::string_view property = properties.substr(0, properties.find(','));
@@ -767,6 +783,8 @@ void CheckGithub(const ReportModel& m) {
         hasFile = true;
       } else if (key == "line") {
         got.line = static_cast<int32_t>(std::stoll(std::string(value)) - 1);
+      } else if (key == "col") {
+        got.column = static_cast<int32_t>(std::stoll(std::string(value)));
       } else {
         FUZZ_CHECK(key == "title");
       }
@@ -851,7 +869,7 @@ void CheckMarkdown(const ReportModel& m) {
       for (size_t at = cell.find('`'); at != std::string_view::npos; at = cell.find('`', at + 1))
         FUZZ_CHECK(at > 0 && cell[at - 1] == '\\');
     if (!inFindings || line.starts_with("|---")) continue;
-    Row row{ValueOf(cells[0]), std::stoll(std::string(cells[1].substr(1))), {}};
+    Row row{ValueOf(cells[0]), std::string(cells[1].substr(1, cells[1].size() - 2)), {}};
     for (size_t i = 2; i < cells.size(); ++i) {
       if (header[i] == " Verdict ") {
         constexpr std::string_view kUnconfirmed = " **unconfirmed**:";
@@ -868,7 +886,7 @@ void CheckMarkdown(const ReportModel& m) {
   FUZZ_CHECK(rows.size() == expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     FUZZ_CHECK(rows[i].page == expected[i].page);
-    FUZZ_CHECK(rows[i].line == expected[i].line);
+    FUZZ_CHECK(rows[i].position == expected[i].position);
     FUZZ_CHECK(rows[i].values == expected[i].values);
     FUZZ_CHECK(rows[i].confirmed == expected[i].confirmed);
     FUZZ_CHECK(rows[i].reason == expected[i].reason);

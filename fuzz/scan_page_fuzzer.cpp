@@ -38,6 +38,9 @@ KindCounts CheckLinks(const vestrel::PageLinks& links, std::string_view page) {
   for (const vestrel::Link& link : links) {
     FUZZ_CHECK(link.line >= previousLine && link.line <= lineEnds);  // in page order
     previousLine = link.line;
+    // The column counts from the start of that line, which no reading of the
+    // page puts past its end.
+    FUZZ_CHECK(link.column >= 1 && static_cast<size_t>(link.column) <= page.size() + 1);
     FUZZ_CHECK(links.ValueOf(link).size() <= page.size());
     switch (link.kind) {
       case vestrel::LinkKind::kLocal:
@@ -83,7 +86,7 @@ void CheckAfterResolution(const FixedSite& site, const vestrel::PageLinks& links
     FUZZ_CHECK(external.page == page);
     // The external links are recorded in page order, each as written.
     while (links[next].kind != vestrel::LinkKind::kExternal) ++next;
-    FUZZ_CHECK(external.line == links[next].line);
+    FUZZ_CHECK(external.line == links[next].line && external.column == links[next].column);
     FUZZ_CHECK(external.url == links.ValueOf(links[next]));
     FUZZ_CHECK(!external.confirmed);
     ++next;

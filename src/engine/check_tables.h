@@ -107,6 +107,7 @@ struct ExternalLink {
   std::string page;        ///< page in which the link stands
   std::string url;         ///< the link value as written
   int32_t line = 0;        ///< 0-based line of the link in its page
+  int32_t column = 1;      ///< 1-based byte column of the link in its page
   bool confirmed = false;  ///< a request for the link has succeeded
   std::string reason{};    ///< why the last verification did not confirm it; else empty
 };

@@ -148,6 +148,7 @@ class PageScan {
     switch (b) {
       case '\n':
         ++scan_.line;
+        scan_.lineStart = offset + 1;
         name_.Clear();
         return at;
       case '\r':

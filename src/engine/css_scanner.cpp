@@ -203,15 +203,19 @@ void ExtractCssLinks(std::string_view css, PageLinks& links) {
   std::string parsed;
   size_t counted = 0;
   int32_t line = 0;
+  size_t lineStart = 0;
   while (references.Next(reference)) {
     // Lines end at LF, at CR LF (counted at its LF) and at a lone CR.
     for (; counted < reference.offset; ++counted) {
       const char b = css[counted];
       if (b == '\n' || (b == '\r' && (counted + 1 == css.size() || css[counted + 1] != '\n'))) {
         ++line;
+        lineStart = counted + 1;
       }
     }
-    links.AddUrl(UrlAsParsed(reference.url, parsed), line);
+    links.AddUrl(UrlAsParsed(reference.url, parsed),
+                 TextPosition::OnLine(line, static_cast<int64_t>(lineStart),
+                                      static_cast<int64_t>(reference.offset)));
   }
 }
 

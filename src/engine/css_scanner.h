@@ -41,8 +41,8 @@ class CssReferences {
 };
 
 /// Replaces `links` with the references of the style sheet `css`, each as a
-/// browser's URL parser takes it (UrlAsParsed) on its 0-based line of the
-/// sheet (lines end at LF, CR LF and a lone CR).
+/// browser's URL parser takes it (UrlAsParsed) at its position in the sheet
+/// (lines end at LF, CR LF and a lone CR).
 void ExtractCssLinks(std::string_view css, PageLinks& links);
 
 }  // namespace vestrel

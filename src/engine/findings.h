@@ -2,6 +2,12 @@
 // a Findings sink as it is made, in page order; writers (TextReport, and the
 // tests' recorders) decide how it looks. The verification hands its verdicts
 // to a VerificationFindings sink the same way.
+//
+// A link's place in its page is a line and a column (TextPosition): the line
+// counted from 0, as the classic text report shows it, and the column counted
+// from 1 in bytes of the page, as SARIF and compilers show it, pointing at the
+// first byte of the value (after an opening quote). Writers that show lines
+// from 1 add 1 to the line only.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +24,7 @@ namespace vestrel {
 struct LinkFinding {
   std::string page;       ///< full path of the page that holds the link
   int32_t line = 0;       ///< counted from 0
+  int32_t column = 1;     ///< counted from 1, in bytes (TextPosition)
   std::string target;     ///< the resolved path (broken links) or the link as written (fragments)
   std::string asWritten;  ///< the link as it stands in the page
 };
@@ -42,12 +49,14 @@ class Findings {
   /// A check run starts.
   virtual void CheckStarted() = 0;
   /// A local link whose target is not in the inventory: `target` the path it
-  /// resolved to, `asWritten` the link as the page has it; `line` counts from 0.
-  virtual void BrokenLink(std::string_view page, int32_t line, std::string_view target,
-                          std::string_view asWritten) = 0;
+  /// resolved to, `asWritten` the link as the page has it; `line` counts from
+  /// 0, `column` from 1.
+  virtual void BrokenLink(std::string_view page, int32_t line, int32_t column,
+                          std::string_view target, std::string_view asWritten) = 0;
   /// A link written as a local file URL, shown as written (a leading "./"
   /// dropped); its target is checked as well.
-  virtual void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) = 0;
+  virtual void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
+                              std::string_view asWritten) = 0;
   /// A queued page was read and its links checked, in page order. A page
   /// that does not exist, or could not be read, is none.
   virtual void PageRead(std::string_view /*page*/) {}

@@ -33,12 +33,12 @@ FragmentCheck::Span FragmentCheck::Keep(std::string& buffer, std::string_view te
   return span;
 }
 
-void FragmentCheck::Expect(std::string_view page, int32_t line, std::string_view asWritten,
+void FragmentCheck::Expect(std::string_view page, TextPosition where, std::string_view asWritten,
                            std::string_view target, std::string_view fragment) {
   if (NamesTopOfPage(fragment)) return;
   const int32_t from = PageNumber(page);
   const int32_t to = PageNumber(target);
-  expected_.push_back({from, to, line, Keep(texts_, asWritten), Keep(texts_, fragment)});
+  expected_.push_back({from, to, where, Keep(texts_, asWritten), Keep(texts_, fragment)});
 }
 
 void FragmentCheck::PageScanned(std::string_view page, const PageLinks& links) {
@@ -77,7 +77,8 @@ std::vector<LinkFinding> FragmentCheck::Missing() const {
       if (Defines(page, fragment) || Defines(page, decoded)) break;
       if (page.redirect < 0 || redirects == kMostRedirects) {
         const std::string asWritten(TextOf(texts_, e.asWritten));
-        missing.push_back({*pages_[e.page].path, e.line, asWritten, asWritten});
+        missing.push_back(
+            {*pages_[e.page].path, e.where.line, e.where.column, asWritten, asWritten});
         break;
       }
       target = page.redirect;

@@ -21,9 +21,9 @@ namespace vestrel {
 
 class FragmentCheck {
  public:
-  /// A link of `page` at `line`, written `asWritten`, whose fragment
+  /// A link of `page` at `where`, written `asWritten`, whose fragment
   /// `fragment` must name an anchor of the page at `target`.
-  void Expect(std::string_view page, int32_t line, std::string_view asWritten,
+  void Expect(std::string_view page, TextPosition where, std::string_view asWritten,
               std::string_view target, std::string_view fragment);
 
   /// The anchors the scanned page at `page` defines.
@@ -49,14 +49,14 @@ class FragmentCheck {
   struct Expected {
     int32_t page;
     int32_t target;
-    int32_t line;
+    TextPosition where;
     Span asWritten;  ///< in texts_
     Span fragment;   ///< in texts_
   };
   struct Page {
     const std::string* path;  ///< the key in numbers_
     bool scanned = false;
-    int32_t redirect = -1;      ///< the page it redirects to at once, or -1
+    int32_t redirect = -1;        ///< the page it redirects to at once, or -1
     std::vector<Span> anchors{};  ///< in anchorTexts_, sorted by their text
   };
   struct TextHash {

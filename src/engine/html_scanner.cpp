@@ -297,7 +297,7 @@ class HtmlLinkReader {
   void SetBase(std::string_view href);
   void AddLink(std::string_view value, uint32_t offset);
   void AddAsWritten(std::string_view value, uint32_t offset);
-  int32_t LineAt(uint32_t offset);
+  TextPosition PositionAt(uint32_t offset);
 
   Text ValueOf(const HtmlAttribute& attribute) const {
     const bool exact =
@@ -392,7 +392,7 @@ void HtmlLinkReader::ReadTag(const HtmlToken& tag) {
 void HtmlLinkReader::ReadBase(const HtmlAttribute& href) {
   if (hasBase_) return ReadUrl(href);
   const std::string_view value = UrlAsParsed(href.value, parsed_);
-  links_.AddUrl(value, LineAt(href.valueOffset));
+  links_.AddUrl(value, PositionAt(href.valueOffset));
   SetBase(value);
 }
 
@@ -586,24 +586,24 @@ void HtmlLinkReader::AddLink(std::string_view value, uint32_t offset) {
   value = UrlAsParsed(value, parsed_);
   if (!hasBase_ || value.empty() || value[0] == '#' || value.starts_with("//") ||
       SchemeLength(value) != 0) {
-    return links_.AddUrl(value, LineAt(offset));
+    return links_.AddUrl(value, PositionAt(offset));
   }
   const std::string& prefix =
       value[0] == '/' ? baseRoot_ : (value[0] == '?' ? baseDocument_ : baseDirectory_);
   joined_.assign(prefix);
   joined_.append(value);
-  links_.AddUrl(joined_, LineAt(offset));
+  links_.AddUrl(joined_, PositionAt(offset));
 }
 
 void HtmlLinkReader::AddAsWritten(std::string_view value, uint32_t offset) {
-  links_.AddUrl(TrimSpace(value), LineAt(offset));
+  links_.AddUrl(TrimSpace(value), PositionAt(offset));
 }
 
 // The tokenizer counts lines forward only; links come in page order, and an
 // offset that would step back (it cannot, in page order) is held at the last.
-int32_t HtmlLinkReader::LineAt(uint32_t offset) {
+TextPosition HtmlLinkReader::PositionAt(uint32_t offset) {
   lastOffset_ = std::max(lastOffset_, offset);
-  return tokenizer_.LineAt(lastOffset_);
+  return tokenizer_.PositionAt(lastOffset_);
 }
 
 }  // namespace

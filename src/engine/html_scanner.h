@@ -20,8 +20,8 @@ namespace vestrel {
 
 /// Replaces `links` with the links and anchors of the HTML page `page`: each
 /// link's value as a browser's URL parser takes it (UrlAsParsed; a server-side
-/// include's without the white space at its ends), on the 0-based line where
-/// it starts (an attribute's value, the URL's first byte in text). A page of
+/// include's without the white space at its ends), at the position where it
+/// starts (an attribute's value, the URL's first byte in text). A page of
 /// 2^32 bytes or more gives nothing.
 void ExtractHtmlLinks(std::string_view page, PageLinks& links);
 

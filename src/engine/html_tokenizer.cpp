@@ -197,9 +197,23 @@ uint32_t SkipBogusComment(std::string_view page, uint32_t from) {
   return static_cast<uint32_t>(static_cast<const char*>(close) - page.data()) + 1;
 }
 
+#if defined(__SSE2__)
+// The bytes of the 16 at `p` that end a line: -1 for each LF, and each CR not
+// followed by an LF (the byte after the block is read).
+inline __m128i EndsInBlock(const unsigned char* p) {
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  return _mm_or_si128(
+      _mm_cmpeq_epi8(bytes, lf),
+      _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+}
+#endif
+
 // The line ends in [from, to) of `page`: each LF, and each CR not followed by
-// an LF (a CR LF counts at its LF).
-size_t CountLineEnds(std::string_view page, size_t from, size_t to) {
+// an LF (a CR LF counts at its LF). When there is one, `lineStart` becomes the
+// offset after the last.
+size_t CountLineEnds(std::string_view page, size_t from, size_t to, uint32_t& lineStart) {
   const auto* p = reinterpret_cast<const unsigned char*>(page.data());
   const size_t size = page.size();
   size_t count = 0;
@@ -208,51 +222,57 @@ size_t CountLineEnds(std::string_view page, size_t from, size_t to) {
   // 16 bytes at a time, with the 16 that start one byte later to see which
   // CR is followed by an LF (both loads stay inside the page); the counts are
   // kept in 16 byte-sized lanes for up to 255 rounds, then added up.
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
   const __m128i zero = _mm_setzero_si128();
   while (i < to && size - i > 16) {
     const size_t rounds = std::min<size_t>({(to - i) / 16, (size - i - 1) / 16, 255});
     if (rounds == 0) break;
     __m128i lanes = zero;
+    // The last block that holds an end, kept without a branch; its last end
+    // is found once the rounds are over.
+    size_t lastBlock = SIZE_MAX;
     for (size_t round = 0; round < rounds; ++round, i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-      const __m128i ends =
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, lf),
-                       _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(bytes, cr)));
+      const __m128i ends = EndsInBlock(p + i);
       lanes = _mm_sub_epi8(lanes, ends);  // an end is -1
+      lastBlock = _mm_movemask_epi8(ends) != 0 ? i : lastBlock;
+    }
+    if (lastBlock != SIZE_MAX) {
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(EndsInBlock(p + lastBlock)));
+      lineStart = static_cast<uint32_t>(lastBlock + 32 - __builtin_clz(mask));
     }
     const __m128i sums = _mm_sad_epu8(lanes, zero);
     count += static_cast<size_t>(_mm_extract_epi16(sums, 0) + _mm_extract_epi16(sums, 4));
   }
 #endif
   for (; i < to; ++i) {
-    count += p[i] == '\n' || (p[i] == '\r' && (i + 1 == size || p[i + 1] != '\n'));
+    if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == size || p[i + 1] != '\n'))) {
+      ++count;
+      lineStart = static_cast<uint32_t>(i + 1);
+    }
   }
   return count;
 }
 
-// The line ends in [from, to) of `page`, where to - from <= 16.
-size_t LineEndsInBlock(std::string_view page, size_t from, size_t to) {
+// The line ends in [from, to) of `page`, where to - from <= 16, and
+// `lineStart` as CountLineEnds sets it.
+size_t LineEndsInBlock(std::string_view page, size_t from, size_t to, uint32_t& lineStart) {
 #if defined(__SSE2__)
   // The block and the byte after it lie inside the page.
   if (from + 16 < page.size()) {
-    const auto* p = reinterpret_cast<const unsigned char*>(page.data()) + from;
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
-                                      _mm_andnot_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('\n')),
-                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+    const __m128i ends = EndsInBlock(reinterpret_cast<const unsigned char*>(page.data()) + from);
     // Only the ends before `to` count: a lane counts when its index is below to - from.
     const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i wanted = _mm_cmplt_epi8(lanes, _mm_set1_epi8(static_cast<char>(to - from)));
-    const __m128i ones = _mm_sub_epi8(_mm_setzero_si128(), _mm_and_si128(ends, wanted));
+    const __m128i counted = _mm_and_si128(ends, wanted);
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(counted));
+    // Without a branch: whether a block holds an end is seldom foreseeable.
+    const auto after = static_cast<uint32_t>(from + 32 - __builtin_clz(mask | 1));
+    lineStart = mask != 0 ? after : lineStart;
+    const __m128i ones = _mm_sub_epi8(_mm_setzero_si128(), counted);
     const __m128i sums = _mm_sad_epu8(ones, _mm_setzero_si128());
     return static_cast<size_t>(_mm_extract_epi16(sums, 0) + _mm_extract_epi16(sums, 4));
   }
 #endif
-  return CountLineEnds(page, from, to);
+  return CountLineEnds(page, from, to, lineStart);
 }
 
 // The offset of the first CR or LF at or after `from`, or the page's size.
@@ -537,12 +557,13 @@ bool HtmlTokenizer::Next(HtmlToken& token) {
   return false;
 }
 
-int32_t HtmlTokenizer::LineAt(uint32_t offset) {
+TextPosition HtmlTokenizer::PositionAt(uint32_t offset) {
   if (offset > page_.size()) offset = static_cast<uint32_t>(page_.size());
   if (offset < lineCountedTo_) {
     // Asked for an earlier offset: count again from the start.
     lineCountedTo_ = 0;
     line_ = 0;
+    lineStart_ = 0;
     nextBreak_ = 0;
   }
   // No CR or LF stands from lineCountedTo_ up to nextBreak_, so an offset up
@@ -553,16 +574,18 @@ int32_t HtmlTokenizer::LineAt(uint32_t offset) {
     // then cost no loop over bytes.
     const uint32_t blockStart = lineCountedTo_ + (offset - lineCountedTo_) / 16 * 16;
     if (blockStart - lineCountedTo_ > 64) {
-      line_ += CountLineEnds(page_, lineCountedTo_, blockStart);
+      line_ += CountLineEnds(page_, lineCountedTo_, blockStart, lineStart_);
       lineCountedTo_ = blockStart;
     }
     for (; lineCountedTo_ < blockStart; lineCountedTo_ += 16)
-      line_ += LineEndsInBlock(page_, lineCountedTo_, lineCountedTo_ + 16);
-    line_ += LineEndsInBlock(page_, blockStart, offset);
+      line_ += LineEndsInBlock(page_, lineCountedTo_, lineCountedTo_ + 16, lineStart_);
+    line_ += LineEndsInBlock(page_, blockStart, offset, lineStart_);
     lineCountedTo_ = offset;
     nextBreak_ = NextBreak(page_, offset);
   }
-  return static_cast<int32_t>(std::min<size_t>(line_, std::numeric_limits<int32_t>::max()));
+  const auto line =
+      static_cast<int32_t>(std::min<size_t>(line_, std::numeric_limits<int32_t>::max()));
+  return TextPosition::OnLine(line, lineStart_, offset);
 }
 
 }  // namespace vestrel

@@ -48,6 +48,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/text_position.h"
+
 namespace vestrel {
 
 struct HtmlAttribute {
@@ -79,12 +81,12 @@ class HtmlTokenizer {
   /// end. The token's views stay valid until the next call.
   bool Next(HtmlToken& token);
 
-  /// The 0-based line of `offset`: lines end at LF, at CR LF and at a lone CR.
-  /// Each call counts on from the offset asked for last, so asking in
-  /// increasing order costs one pass over the page in all; an earlier offset
-  /// is counted again from the page's start (right, only slower). An offset
-  /// past the page's end is taken as its end.
-  int32_t LineAt(uint32_t offset);
+  /// The position of `offset`: its 0-based line (lines end at LF, at CR LF
+  /// and at a lone CR) and 1-based byte column. Each call counts on from the
+  /// offset asked for last, so asking in increasing order costs one pass over
+  /// the page in all; an earlier offset is counted again from the page's start
+  /// (right, only slower). An offset past the page's end is taken as its end.
+  TextPosition PositionAt(uint32_t offset);
 
  private:
   /// Reads the tag whose name starts at `pos_`; a start tag fills `token`.
@@ -112,6 +114,7 @@ class HtmlTokenizer {
   uint32_t pos_ = 0;
   uint32_t lineCountedTo_ = 0;
   size_t line_ = 0;         ///< the line ends before lineCountedTo_
+  uint32_t lineStart_ = 0;  ///< where the line of lineCountedTo_ starts
   uint32_t nextBreak_ = 0;  ///< the first CR or LF at or after lineCountedTo_, or the page's end
   /// The raw-text element whose content comes next (1 + its index in the
   /// table of raw-text elements), 0 for none.

@@ -93,14 +93,14 @@ void LinkResolver::ResolveAll(const PageLinks& links) {
     asWritten_ = links.ValueOf(link);
     if (rules_.exclusions.SkipsLink(asWritten_)) continue;
     if (link.kind == LinkKind::kExternal) {
-      RecordExternal(links.ValueOf(link), link.line);
+      RecordExternal(links.ValueOf(link), link.position());
     } else if (rules_.fragments != nullptr && link.pathSize < link.valueSize &&
                (link.kind == LinkKind::kLocal || link.kind == LinkKind::kSamePage)) {
       ResolveWithFragment(links, link);
     } else if (link.kind == LinkKind::kLocal) {
-      ResolveLocalOfPage(links.PathOf(link), link.line);
+      ResolveLocalOfPage(links.PathOf(link), link.position());
     } else {
-      ResolvePath(links.PathOf(link), link.line, link.kind);
+      ResolvePath(links.PathOf(link), link.position(), link.kind);
     }
   }
   if (rules_.fragments != nullptr) NoteRedirect(links);
@@ -118,52 +118,53 @@ void LinkResolver::NoteRedirect(const PageLinks& links) {
   if (const std::string* reached = Lookup(target)) rules_.fragments->Redirects(page_, *reached);
 }
 
-void LinkResolver::ResolveLocalOfPage(std::string_view path, int32_t line) {
+void LinkResolver::ResolveLocalOfPage(std::string_view path, TextPosition where) {
   PageVerdicts::Verdict verdict;
   if (pageVerdicts_.Find(path, verdict)) {
-    if (verdict.broken) ReportBroken(line, verdict.shown);
+    if (verdict.broken) ReportBroken(where, verdict.shown);
     return;
   }
   // An excluded target is skipped again each time, as a good one is.
   const std::string& target = LocateLocal(path);
-  if (rules_.exclusions.SkipsLink(target) || Check(target, line) != nullptr) {
+  if (rules_.exclusions.SkipsLink(target) || Check(target, where) != nullptr) {
     pageVerdicts_.AddGood(path);
   } else {
     pageVerdicts_.AddBroken(path, lastBroken_);
   }
 }
 
-void LinkResolver::ReportBroken(int32_t line, std::string_view shown) {
-  findings_.BrokenLink(page_, line, shown, asWritten_);
+void LinkResolver::ReportBroken(TextPosition where, std::string_view shown) {
+  findings_.BrokenLink(page_, where.line, where.column, shown, asWritten_);
   ++brokenLinks_;
 }
 
 void LinkResolver::ResolveWithFragment(const PageLinks& links, const Link& link) {
   // The fragment is looked for in the page the link leads to.
   const std::string* reached = &page_;
-  if (link.kind == LinkKind::kLocal) reached = Check(LocateLocal(links.PathOf(link)), link.line);
+  if (link.kind == LinkKind::kLocal)
+    reached = Check(LocateLocal(links.PathOf(link)), link.position());
   if (reached != nullptr && IsPagePath(*reached, rules_.scan)) {
-    rules_.fragments->Expect(page_, link.line, links.ValueOf(link), *reached,
+    rules_.fragments->Expect(page_, link.position(), links.ValueOf(link), *reached,
                              links.FragmentOf(link));
   }
 }
 
-void LinkResolver::Resolve(std::string_view value, int32_t line, LinkKind kind) {
+void LinkResolver::Resolve(std::string_view value, TextPosition where, LinkKind kind) {
   asWritten_ = value;
-  if (!rules_.exclusions.SkipsLink(value)) ResolvePath(value, line, kind);
+  if (!rules_.exclusions.SkipsLink(value)) ResolvePath(value, where, kind);
 }
 
-void LinkResolver::ResolvePath(std::string_view value, int32_t line, LinkKind kind) {
+void LinkResolver::ResolvePath(std::string_view value, TextPosition where, LinkKind kind) {
   switch (kind) {
     case LinkKind::kIgnored:
     case LinkKind::kSamePage:
       return;
     case LinkKind::kExternal:
-      return RecordExternal(value, line);
+      return RecordExternal(value, where);
     case LinkKind::kFileUrl:
-      return ResolveFileUrl(WithoutDotSlash(LinkPathOf(value)), line);
+      return ResolveFileUrl(WithoutDotSlash(LinkPathOf(value)), where);
     case LinkKind::kLocal:
-      Check(LocateLocal(value), line);
+      Check(LocateLocal(value), where);
       return;
   }
 }
@@ -179,11 +180,12 @@ void LinkResolver::FindBrokenOfUnreachedPage(const PageLinks& links,
             : LocateFileUrl(WithoutDotSlash(LinkPathOf(links.PathOf(link))));
     if (rules_.exclusions.SkipsLink(target)) continue;
     if (std::optional<std::string> shown = BrokenShownAs(target))
-      broken.push_back({page_, link.line, std::move(*shown), std::string(links.ValueOf(link))});
+      broken.push_back(
+          {page_, link.line, link.column, std::move(*shown), std::string(links.ValueOf(link))});
   }
 }
 
-void LinkResolver::RecordExternal(std::string_view value, int32_t line) {
+void LinkResolver::RecordExternal(std::string_view value, TextPosition where) {
   ExternalLinks& external = tables_.external;
   const int32_t limit = tables_.limits.externalLinks;
   if (LimitReached(external.count, limit)) {
@@ -194,15 +196,16 @@ void LinkResolver::RecordExternal(std::string_view value, int32_t line) {
     return;
   }
   MakeRoomFor(external.links, external.count);
-  external.links[external.count++] = ExternalLink{page_, std::string(value), line, false, {}};
+  external.links[external.count++] =
+      ExternalLink{page_, std::string(value), where.line, where.column, false, {}};
 }
 
-void LinkResolver::ResolveFileUrl(std::string_view path, int32_t line) {
+void LinkResolver::ResolveFileUrl(std::string_view path, TextPosition where) {
   const std::string& target = LocateFileUrl(path);
   // An excluded target is skipped before the warning, which is its first finding.
   if (rules_.exclusions.SkipsLink(target)) return;
-  findings_.FileUrlWarning(page_, line, path);
-  Check(target, line);
+  findings_.FileUrlWarning(page_, where.line, where.column, path);
+  Check(target, where);
 }
 
 const std::string& LinkResolver::LocateFileUrl(std::string_view path) {
@@ -238,15 +241,15 @@ const std::string& LinkResolver::Locate(std::string_view path) {
   return base;
 }
 
-const std::string* LinkResolver::Check(const std::string& target, int32_t line) {
+const std::string* LinkResolver::Check(const std::string& target, TextPosition where) {
   if (rules_.exclusions.SkipsLink(target)) return nullptr;
   if (const std::string* used = UseFile(target)) return used;
   if (const std::optional<std::string_view> dir = AsDirectory(target)) {
     // A web server answers a directory with its index page.
-    return CheckDirectory(*dir, line);
+    return CheckDirectory(*dir, where);
   }
   if (const std::string* outside = FindOutside(target)) return outside;
-  ReportBroken(line, target);
+  ReportBroken(where, target);
   lastBroken_ = target;
   QueueIfRead(target);
   return nullptr;
@@ -277,13 +280,13 @@ const std::string* LinkResolver::FirstNameOf(int32_t entry) const {
   return alias != firstNames_.end() ? &alias->second : &tables_.inventory.files[entry];
 }
 
-const std::string* LinkResolver::CheckDirectory(std::string_view dir, int32_t line) {
+const std::string* LinkResolver::CheckDirectory(std::string_view dir, TextPosition where) {
   MarkDirectoriesOf(tables_.inventory, dir);
   for (const std::string& name : rules_.indexFiles) {
     indexPath_.assign(dir).append(name);
     if (const std::string* used = UseFile(indexPath_)) return used;
   }
-  ReportBroken(line, dir);
+  ReportBroken(where, dir);
   lastBroken_ = dir;
   return nullptr;
 }

@@ -47,9 +47,9 @@ class LinkResolver {
   /// The links that follow stand in the page at `page` (a full path).
   void StartPage(std::string_view page);
 
-  /// Resolves one link of the current page: `value` as written, its line and
+  /// Resolves one link of the current page: `value` as written, its position and
   /// the kind PageLinks gave it (a kFileUrl value holds the file URL marker).
-  void Resolve(std::string_view value, int32_t line, LinkKind kind);
+  void Resolve(std::string_view value, TextPosition where, LinkKind kind);
 
   /// Resolves every link of the current page, in order.
   void ResolveAll(const PageLinks& links);
@@ -63,17 +63,17 @@ class LinkResolver {
 
  private:
   /// Resolve for a link whose value as written is asWritten_ already.
-  void ResolvePath(std::string_view value, int32_t line, LinkKind kind);
+  void ResolvePath(std::string_view value, TextPosition where, LinkKind kind);
   /// A local link of the page ResolveAll works through: a path met before on
   /// the page takes its verdict again.
-  void ResolveLocalOfPage(std::string_view path, int32_t line);
+  void ResolveLocalOfPage(std::string_view path, TextPosition where);
   /// A broken link of the current page, shown as `shown`.
-  void ReportBroken(int32_t line, std::string_view shown);
+  void ReportBroken(TextPosition where, std::string_view shown);
   void ResolveWithFragment(const PageLinks& links, const Link& link);
   /// Tells the fragment check where the page's immediate redirect leads.
   void NoteRedirect(const PageLinks& links);
-  void RecordExternal(std::string_view value, int32_t line);
-  void ResolveFileUrl(std::string_view path, int32_t line);
+  void RecordExternal(std::string_view value, TextPosition where);
+  void ResolveFileUrl(std::string_view path, TextPosition where);
   // The Locate functions give the full path of a link's target, in a buffer
   // that the next of them reuses.
   const std::string& Locate(std::string_view path);
@@ -83,8 +83,8 @@ class LinkResolver {
   const std::string& LocateFileUrl(std::string_view path);
   /// Marks a good target and queues what it leads to; returns that file (the
   /// index page for a directory), or null when the target is broken or excluded.
-  const std::string* Check(const std::string& target, int32_t line);
-  const std::string* CheckDirectory(std::string_view dir, int32_t line);
+  const std::string* Check(const std::string& target, TextPosition where);
+  const std::string* CheckDirectory(std::string_view dir, TextPosition where);
   /// When `path` names one of the site's files, under any name: marks it used
   /// and queues it if it is read, the first time in this run, and returns the
   /// name it was first used under (a file is read once, under that name).

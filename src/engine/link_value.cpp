@@ -151,16 +151,17 @@ constexpr bool IsTabOrLineEnd(char c) {
 
 }  // namespace
 
-void PageLinks::Add(std::string_view value, int32_t line) {
+void PageLinks::Add(std::string_view value, TextPosition where) {
   const auto at = static_cast<uint32_t>(values_.size());
   values_.append(value);
   uint8_t seen = 0;
   for (const char c : value) seen |= ByteClassOf(c);
   const auto size = static_cast<uint32_t>(value.size());
-  links_.push_back({at, size, size, line, KindOfScanned(value, seen, ExternalRule::kAnywhere)});
+  links_.push_back({at, size, size, where.line, where.column,
+                    KindOfScanned(value, seen, ExternalRule::kAnywhere)});
 }
 
-void PageLinks::AddUrl(std::string_view value, int32_t line) {
+void PageLinks::AddUrl(std::string_view value, TextPosition where) {
   const auto at = static_cast<uint32_t>(values_.size());
   values_.append(value);
   // One pass finds the file part's end and what decides its kind.
@@ -174,8 +175,8 @@ void PageLinks::AddUrl(std::string_view value, int32_t line) {
   const std::string_view path = value.substr(0, pathEnd);
   const LinkKind kind =
       path.empty() ? LinkKind::kSamePage : KindOfScanned(path, seen, ExternalRule::kAtStart);
-  links_.push_back(
-      {at, static_cast<uint32_t>(value.size()), static_cast<uint32_t>(path.size()), line, kind});
+  links_.push_back({at, static_cast<uint32_t>(value.size()), static_cast<uint32_t>(path.size()),
+                    where.line, where.column, kind});
 }
 
 void PageLinks::AddAnchor(std::string_view name) {

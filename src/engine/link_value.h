@@ -1,5 +1,5 @@
-// Link values as extraction gives them: the value as written in the page, its
-// 0-based line, and what kind of link it is. A page's links are kept in one
+// Link values as extraction gives them: the value as written in the page, where
+// it stands (line and column), and what kind of link it is. A page's links are kept in one
 // text and one array that the next page reuses, so extraction makes no
 // allocation per link once a page's room has been made.
 #pragma once
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/bulk_allocator.h"
+#include "engine/text_position.h"
 
 namespace vestrel {
 
@@ -32,8 +33,11 @@ struct Link {
   /// The file part's size: the value up to its query or fragment in the full
   /// reading, the whole value in the classic one.
   uint32_t pathSize = 0;
-  int32_t line = 0;  ///< 0-based line of the page on which the value stands
+  int32_t line = 0;    ///< 0-based line of the page on which the value stands
+  int32_t column = 1;  ///< 1-based byte column of the value's first byte (TextPosition)
   LinkKind kind = LinkKind::kLocal;
+
+  TextPosition position() const { return {line, column}; }
 };
 
 /// The links of one page in page order.
@@ -60,10 +64,10 @@ class PageLinks {
   }
   /// Appends a link of the classic reading: the whole value is the path, and
   /// a fragment anywhere makes it ignored.
-  void Add(std::string_view value, int32_t line);
+  void Add(std::string_view value, TextPosition where);
   /// Appends a link of the full reading: a URL whose file part (the value up
   /// to "?" or "#") is the path checked, and whose fragment may be checked.
-  void AddUrl(std::string_view value, int32_t line);
+  void AddUrl(std::string_view value, TextPosition where);
   /// Records a fragment name the page defines (an id, or the name of an A).
   void AddAnchor(std::string_view name);
   /// Marks the link added last as the page's immediate redirect (a refresh

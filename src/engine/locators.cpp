@@ -110,6 +110,7 @@ void ReadLinkValue(ClassicScan& scan) {
 
   char opening = 0;
   if (pos < size && (text[pos] == '"' || text[pos] == '\'')) opening = text[pos++];
+  const TextPosition where = TextPosition::OnLine(scan.line, scan.lineStart, pos);
 
   const ByteSet& stops = opening == '\'' ? kSingleQuotedValueStops : kValueStops;
   std::string& value = scan.value;
@@ -129,7 +130,7 @@ void ReadLinkValue(ClassicScan& scan) {
     break;
   }
   scan.pos = static_cast<int32_t>(pos);
-  scan.links.Add(value, scan.line);
+  scan.links.Add(value, where);
 }
 
 int32_t SkipXmpBlock(ClassicScan& scan, int32_t offset) {
@@ -137,8 +138,12 @@ int32_t SkipXmpBlock(ClassicScan& scan, int32_t offset) {
       NextOccurrence(scan.cache, scan.page, SearchText::kXmpClose, offset, scan.size);
   if (close >= scan.size) return offset;
   // Inside the block lines are counted at CR bytes.
-  scan.line +=
-      static_cast<int32_t>(std::count(scan.page.begin() + offset, scan.page.begin() + close, '\r'));
+  const auto block = scan.page.substr(offset, close - offset);
+  const auto lineEnds = std::count(block.begin(), block.end(), '\r');
+  if (lineEnds > 0) {
+    scan.line += static_cast<int32_t>(lineEnds);
+    scan.lineStart = offset + static_cast<int32_t>(block.rfind('\r')) + 1;
+  }
   return close + 4;
 }
 

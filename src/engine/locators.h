@@ -20,10 +20,11 @@ struct ClassicScan {
       : page(text), size(static_cast<int32_t>(text.size())), links(found) {}
 
   std::string_view page;
-  int32_t size;      ///< the page's size as an offset
-  int32_t pos = 0;   ///< where the value reader starts; after a read, one past its end
-  int32_t line = 0;  ///< 0-based line of the byte being scanned
-  ScanCache cache;   ///< where the locators' texts occur next
+  int32_t size;           ///< the page's size as an offset
+  int32_t pos = 0;        ///< where the value reader starts; after a read, one past its end
+  int32_t line = 0;       ///< 0-based line of the byte being scanned
+  int32_t lineStart = 0;  ///< where that line starts: after the line end counted last
+  ScanCache cache;        ///< where the locators' texts occur next
   PageLinks& links;
   std::string value;   ///< the value being read; its room is reused for every link
   std::string window;  ///< the bytes ReadNonSpaceChars gave last

@@ -53,12 +53,14 @@ void TextReport::CheckStarted() {
   Add(texts::kCheckHeading);
 }
 
-void TextReport::BrokenLink(std::string_view page, int32_t line, std::string_view target,
-                            std::string_view /*asWritten*/) {
+// The classic report shows no column.
+void TextReport::BrokenLink(std::string_view page, int32_t line, int32_t /*column*/,
+                            std::string_view target, std::string_view /*asWritten*/) {
   Add(texts::BrokenLinkLine(page, line, target));
 }
 
-void TextReport::FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) {
+void TextReport::FileUrlWarning(std::string_view page, int32_t line, int32_t /*column*/,
+                                std::string_view asWritten) {
   AddShownLine(sink_, texts::FileUrlWarningLine(page, line, asWritten), LineColor::kRed);
 }
 

@@ -210,4 +210,8 @@ std::string ShownLineText(int32_t line) {
   return std::to_string(ShownLine(line));
 }
 
+std::string LineColumnText(int32_t line, int32_t column) {
+  return ShownLineText(line) + ":" + std::to_string(column);
+}
+
 }  // namespace vestrel::report

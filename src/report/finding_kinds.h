@@ -79,5 +79,8 @@ std::string Fill(std::string_view pattern, const FindingValues& values);
 /// counts from 0.
 int64_t ShownLine(int32_t line);
 std::string ShownLineText(int32_t line);
+/// A finding's place as the formats for people show it, "line:column": the
+/// shown line, and the column as the engine counts it (from 1, in bytes).
+std::string LineColumnText(int32_t line, int32_t column);
 
 }  // namespace vestrel::report

@@ -1,6 +1,7 @@
 // GitHub Actions workflow commands: an annotation per finding, on the page
 // and line, named relative to the working directory (the repository's
 // checkout in a workflow) when it lies under it, else by its full path.
+#include "engine/text_position.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
@@ -53,13 +54,13 @@ class Commands {
   explicit Commands(const ReportModel& model) : model_(model) {}
 
   /// An annotation of a finding of `kind`, at its level.
-  void Add(FindingKind kind, std::string_view path, std::optional<int32_t> line,
+  void Add(FindingKind kind, std::string_view path, std::optional<TextPosition> at,
            const FindingValues& values) {
     const FindingKindText& text = TextOf(kind);
     const std::string file = ShownPath(model_, path);
     text_ +=
         "::" + std::string(CommandOf(text.level)) + " file=" + EscapeProperty(EscapeBytes(file));
-    if (line) text_ += ",line=" + ShownLineText(*line);
+    if (at) text_ += ",line=" + ShownLineText(at->line) + ",col=" + std::to_string(at->column);
     text_ += ",title=" + EscapeProperty(text.title) +
              "::" + EscapeData(Fill(AnnotationOf(text), values)) + "\n";
   }
@@ -94,7 +95,8 @@ std::string WriteGithub(const ReportModel& model) {
   const auto linkAnnotations = [&](FindingKind kind, const std::vector<LinkItem>& links) {
     for (const LinkItem& link : links) {
       const std::string target = c.Rel(link.target);
-      c.Add(kind, link.page, link.line, {.link = EscapeBytes(link.asWritten), .target = target});
+      c.Add(kind, link.page, TextPosition{link.line, link.column},
+            {.link = EscapeBytes(link.asWritten), .target = target});
     }
   };
   linkAnnotations(FindingKind::kBrokenLink, model.brokenLinks);
@@ -107,7 +109,7 @@ std::string WriteGithub(const ReportModel& model) {
   }
   for (const ExternalItem& link : model.verdicts) {
     if (!link.confirmed) {
-      c.Add(FindingKind::kUnconfirmedExternalLink, link.page, link.line,
+      c.Add(FindingKind::kUnconfirmedExternalLink, link.page, TextPosition{link.line, link.column},
             {.url = EscapeBytes(link.url), .reason = EscapeBytes(link.reason)});
     }
   }
@@ -116,8 +118,8 @@ std::string WriteGithub(const ReportModel& model) {
   for (const std::string& dir : model.unusedDirs)
     c.Add(FindingKind::kUnusedDirectory, dir, std::nullopt, {.path = c.Rel(dir)});
   for (const ExternalItem& link : model.externalLinks) {
-    c.AddLine("external link: " + c.Rel(link.page) + ":" + ShownLineText(link.line) + ": " +
-              EscapeBytes(link.url));
+    c.AddLine("external link: " + c.Rel(link.page) + ":" + ShownLineText(link.line) + ":" +
+              std::to_string(link.column) + ": " + EscapeBytes(link.url));
   }
   for (const TableFullNote& note : model.tableFull) {
     const FindingKindText& text = TextOf(FullTableKind(note.table == FullTable::kPageQueue));

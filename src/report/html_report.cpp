@@ -73,7 +73,7 @@ class Page {
                  "<th class=\"num\">Line</th><th>Link</th>" +
                  (withTarget ? "<th>Target</th>" : "") + "</tr>\n";
       }
-      html_ += "<tr class=\"finding\"><td class=\"num\">" + ShownLineText(link.line) +
+      html_ += "<tr class=\"finding\"><td class=\"num\">" + LineColumnText(link.line, link.column) +
                "</td><td><code>" + H(link.asWritten) + "</code></td>";
       if (withTarget) html_ += "<td><code>" + Rel(link.target) + "</code></td>";
       html_ += "</tr>\n";
@@ -115,7 +115,7 @@ class Page {
                  "</code></h3>\n<table><tr><th class=\"num\">Line</th><th>Link</th>" +
                  (withVerdict ? "<th>Verdict</th>" : "") + "</tr>\n";
       }
-      html_ += "<tr class=\"finding\"><td class=\"num\">" + ShownLineText(link.line) +
+      html_ += "<tr class=\"finding\"><td class=\"num\">" + LineColumnText(link.line, link.column) +
                "</td><td><code>" + H(link.url) + "</code></td>";
       if (withVerdict) {
         html_ += link.confirmed ? "<td>confirmed</td>"

@@ -188,7 +188,7 @@ class JsonReport {
     json_.BeginArray();
     for (const LinkItem& item : items) {
       json_.BeginObject();
-      PageAndLine(item.page, item.line);
+      PageLineColumn(item.page, item.line, item.column);
       json_.Key("link");
       json_.Bytes(item.asWritten);
       if (resolved) {
@@ -207,7 +207,7 @@ class JsonReport {
     json_.BeginArray();
     for (const ExternalItem& item : items) {
       json_.BeginObject();
-      PageAndLine(item.page, item.line);
+      PageLineColumn(item.page, item.line, item.column);
       json_.Key("url");
       json_.Bytes(item.url);
       if (withVerdict) {
@@ -239,10 +239,11 @@ class JsonReport {
     json_.Key("encoding");
     json_.String(name);
   }
-  void PageAndLine(std::string_view page, int32_t line) {
+  void PageLineColumn(std::string_view page, int32_t line, int32_t column) {
     json_.Key("page");
     Path(page);
     Count("line", ShownLine(line));
+    Count("column", column);
   }
 
   const ReportModel& model_;

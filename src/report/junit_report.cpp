@@ -39,9 +39,10 @@ class Cases {
 };
 
 /// A failure of `kind` at `line`, its message and detail in plain words.
-void AddFailure(PageCase& pageCase, FindingKind kind, int32_t line, const FindingValues& values) {
+void AddFailure(PageCase& pageCase, FindingKind kind, int32_t line, int32_t column,
+                const FindingValues& values) {
   const FindingKindText& text = TextOf(kind);
-  const std::string at = "line " + ShownLineText(line) + ": ";
+  const std::string at = "line " + LineColumnText(line, column) + ": ";
   pageCase.failures += "      <failure type=\"" + std::string(text.id) + "\" message=\"" +
                        Xml(at + Fill(text.plainTitle, values)) + "\">" +
                        Xml(at + Fill(text.plain, values)) + "</failure>\n";
@@ -56,7 +57,7 @@ std::string WriteJunit(const ReportModel& model) {
   for (const std::string& page : model.scannedPages) cases.Of(page, false);
   const auto addFailures = [&](FindingKind kind, const std::vector<LinkItem>& links, bool orphan) {
     for (const LinkItem& link : links) {
-      AddFailure(cases.Of(link.page, orphan), kind, link.line,
+      AddFailure(cases.Of(link.page, orphan), kind, link.line, link.column,
                  {.link = link.asWritten, .target = rel(link.target), .fullTarget = link.target});
     }
   };
@@ -65,12 +66,12 @@ std::string WriteJunit(const ReportModel& model) {
   addFailures(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks, true);
   for (const LinkItem& link : model.fileUrlWarnings) {
     cases.Of(link.page, false).output +=
-        "line " + ShownLineText(link.line) + ": " +
+        "line " + LineColumnText(link.line, link.column) + ": " +
         Fill(TextOf(FindingKind::kFileUrl).plain, {.link = link.asWritten}) + "\n";
   }
   for (const ExternalItem& link : model.verdicts) {
     cases.Of(link.page, false).output +=
-        "line " + ShownLineText(link.line) + ": " +
+        "line " + LineColumnText(link.line, link.column) + ": " +
         (link.confirmed ? "confirmed: " + link.url
                         : Fill(TextOf(FindingKind::kUnconfirmedExternalLink).plain,
                                {.url = link.url, .reason = link.reason})) +
@@ -107,8 +108,8 @@ std::string WriteJunit(const ReportModel& model) {
   for (const std::string& dir : model.unusedDirs)
     addLine(FindingKind::kUnusedDirectory, {.path = rel(dir)});
   for (const ExternalItem& link : model.externalLinks) {
-    out += "external link: " + rel(link.page) + ":" + ShownLineText(link.line) + ": " + link.url +
-           "\n";
+    out += "external link: " + rel(link.page) + ":" + LineColumnText(link.line, link.column) +
+           ": " + link.url + "\n";
   }
   for (const TableFullNote& note : model.tableFull) {
     addLine(FullTableKind(note.table == FullTable::kPageQueue),

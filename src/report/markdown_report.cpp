@@ -46,8 +46,8 @@ void LinkTable(std::string& md, std::string_view heading, const ReportModel& mod
   md += withTarget ? "| Page | Line | Link | Target |\n|---|---:|---|---|\n"
                    : "| Page | Line | Link |\n|---|---:|---|\n";
   for (const LinkItem& link : links) {
-    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " + ShownLineText(link.line) +
-          " | " + Md(link.asWritten) + " |";
+    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " +
+          LineColumnText(link.line, link.column) + " | " + Md(link.asWritten) + " |";
     if (withTarget) md += " " + Md(RelativeTo(link.target, model.siteRoot)) + " |";
     md += "\n";
   }
@@ -73,8 +73,8 @@ void ExternalTable(std::string& md, std::string_view heading, const ReportModel&
   md += withVerdict ? "| Page | Line | Link | Verdict |\n|---|---:|---|---|\n"
                     : "| Page | Line | Link |\n|---|---:|---|\n";
   for (const ExternalItem& link : links) {
-    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " + ShownLineText(link.line) +
-          " | " + Md(link.url) + " |";
+    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " +
+          LineColumnText(link.line, link.column) + " | " + Md(link.url) + " |";
     if (withVerdict)
       md += link.confirmed ? " confirmed |" : " **unconfirmed**: " + Md(link.reason) + " |";
     md += "\n";

@@ -138,17 +138,17 @@ void ReportCollector::PageRead(std::string_view page) {
   model_.scannedPages.emplace_back(page);
 }
 
-void ReportCollector::BrokenLink(std::string_view page, int32_t line, std::string_view target,
-                                 std::string_view asWritten) {
+void ReportCollector::BrokenLink(std::string_view page, int32_t line, int32_t column,
+                                 std::string_view target, std::string_view asWritten) {
   LinkItem& item = model_.brokenLinks.emplace_back(
-      LinkItem{std::string(page), line, std::string(target), std::string(asWritten)});
+      LinkItem{std::string(page), line, column, std::string(target), std::string(asWritten)});
   DecodeItem(item, TargetIs::kPath);
 }
 
-void ReportCollector::FileUrlWarning(std::string_view page, int32_t line,
+void ReportCollector::FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                                      std::string_view asWritten) {
   LinkItem& item = model_.fileUrlWarnings.emplace_back(
-      LinkItem{std::string(page), line, {}, std::string(asWritten)});
+      LinkItem{std::string(page), line, column, {}, std::string(asWritten)});
   DecodeItem(item, TargetIs::kNotWritten);
 }
 
@@ -175,8 +175,8 @@ void ReportCollector::CollectLinks(std::span<const LinkFinding> links, std::vect
   items.clear();
   items.reserve(links.size());
   for (const LinkFinding& link : links) {
-    LinkItem& item =
-        items.emplace_back(LinkItem{link.page, link.line, link.target, link.asWritten});
+    LinkItem& item = items.emplace_back(
+        LinkItem{link.page, link.line, link.column, link.target, link.asWritten});
     // The target of a missing fragment is the link as written.
     const bool asWritten = fragments && item.target == item.asWritten;
     DecodeItem(item, asWritten ? TargetIs::kAsWritten : TargetIs::kPath);
@@ -195,7 +195,7 @@ void ReportCollector::ExternalLinksFound(std::span<const ExternalLink> links) {
   model_.externalLinks.clear();
   for (const ExternalLink& link : links) {
     ExternalItem& item = model_.externalLinks.emplace_back(
-        ExternalItem{link.page, link.line, link.url, link.confirmed, {}});
+        ExternalItem{link.page, link.line, link.column, link.url, link.confirmed, {}});
     const PagePart url[] = {{&item.url, 0}};
     DecodeParts(item.page, url, item.encoding);
   }
@@ -215,7 +215,7 @@ void ReportCollector::LinkRequested(const ExternalLink& /*link*/) {}
 
 void ReportCollector::LinkVerified(const ExternalLink& link) {
   ExternalItem& item = model_.verdicts.emplace_back(
-      ExternalItem{link.page, link.line, link.url, link.confirmed, link.reason});
+      ExternalItem{link.page, link.line, link.column, link.url, link.confirmed, link.reason});
   // The reason is the verifier's words, not the page's: never decoded.
   const PagePart url[] = {{&item.url, 0}};
   DecodeParts(item.page, url, item.encoding);

@@ -17,10 +17,12 @@
 namespace vestrel::report {
 
 /// A link finding as the machine formats give it. Paths are full paths as the
-/// engine has them; `line` is the engine's, counted from 0.
+/// engine has them; `line` is the engine's, counted from 0, and `column` the
+/// engine's, counted from 1 in bytes of the page (TextPosition).
 struct LinkItem {
   std::string page{};
   int32_t line = 0;
+  int32_t column = 1;
   std::string target{};     ///< the resolved path (broken links) or the link as written
   std::string asWritten{};  ///< the link as it stands in the page
   /// When not empty, the name of the encoding (EncodingName) from which
@@ -32,6 +34,7 @@ struct LinkItem {
 struct ExternalItem {
   std::string page{};
   int32_t line = 0;
+  int32_t column = 1;  ///< as LinkItem's
   std::string url{};
   bool confirmed = false;
   std::string reason{};    ///< why a verified link is not confirmed; else empty
@@ -114,9 +117,10 @@ class ReportCollector : public Findings, public VerificationFindings {
 
   void CheckStarted() override;
   void PageRead(std::string_view page) override;
-  void BrokenLink(std::string_view page, int32_t line, std::string_view target,
+  void BrokenLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
                   std::string_view asWritten) override;
-  void FileUrlWarning(std::string_view page, int32_t line, std::string_view asWritten) override;
+  void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
+                      std::string_view asWritten) override;
   void Unreadable(const UnreadableEntry& entry) override;
   void TableFull(FullTable table, int32_t limit) override;
   void ScanEnded(const CheckSummary& summary) override;

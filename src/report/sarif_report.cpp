@@ -2,6 +2,7 @@
 // located by a URI relative to the site root (uriBaseId SITEROOT).
 #include <nlohmann/json.hpp>
 
+#include "engine/text_position.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
@@ -40,9 +41,9 @@ ordered_json ArtifactOf(const ReportModel& model, std::string_view path) {
 }
 
 ordered_json LocationOf(const ReportModel& model, std::string_view path,
-                        std::optional<int32_t> line) {
+                        std::optional<TextPosition> at) {
   ordered_json physical = {{"artifactLocation", ArtifactOf(model, path)}};
-  if (line) physical["region"] = {{"startLine", ShownLine(*line)}};
+  if (at) physical["region"] = {{"startLine", ShownLine(at->line)}, {"startColumn", at->column}};
   return ordered_json::array({{{"physicalLocation", physical}}});
 }
 
@@ -78,7 +79,8 @@ std::string WriteSarif(const ReportModel& model) {
     for (const LinkItem& link : links) {
       const std::string target = Relative(model, link.target);
       results.push_back(Result(kind, {.link = EscapeBytes(link.asWritten), .target = target},
-                               LocationOf(model, link.page, link.line), link.encoding));
+                               LocationOf(model, link.page, TextPosition{link.line, link.column}),
+                               link.encoding));
     }
   };
   linkResults(FindingKind::kBrokenLink, model.brokenLinks);
@@ -103,7 +105,8 @@ std::string WriteSarif(const ReportModel& model) {
     if (link.confirmed) continue;
     results.push_back(Result(FindingKind::kUnconfirmedExternalLink,
                              {.url = EscapeBytes(link.url), .reason = EscapeBytes(link.reason)},
-                             LocationOf(model, link.page, link.line), link.encoding));
+                             LocationOf(model, link.page, TextPosition{link.line, link.column}),
+                             link.encoding));
   }
 
   ordered_json notifications = ordered_json::array();
@@ -147,6 +150,7 @@ std::string WriteSarif(const ReportModel& model) {
     for (const ExternalItem& link : model.externalLinks) {
       links.push_back({{"page", Relative(model, link.page)},
                        {"line", ShownLine(link.line)},
+                       {"column", link.column},
                        {"url", EscapeBytes(link.url)}});
       if (!link.encoding.empty()) links.back()["encoding"] = link.encoding;
     }

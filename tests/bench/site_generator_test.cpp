@@ -644,11 +644,12 @@ class RecordedFindings : public Findings {
   using Pairs = std::vector<std::pair<std::string, std::string>>;
 
   void CheckStarted() override {}
-  void BrokenLink(std::string_view page, int32_t, std::string_view target,
+  void BrokenLink(std::string_view page, int32_t, int32_t, std::string_view target,
                   std::string_view) override {
     broken.emplace_back(page, target);
   }
-  void FileUrlWarning(std::string_view page, int32_t, std::string_view asWritten) override {
+  void FileUrlWarning(std::string_view page, int32_t, int32_t,
+                      std::string_view asWritten) override {
     fileUrlWarnings.emplace_back(page, asWritten);
   }
   void Unreadable(const UnreadableEntry& entry) override { unreadable.push_back(entry.path); }

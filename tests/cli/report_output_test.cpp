@@ -90,7 +90,8 @@ TEST(ReportFormatTest, JsonOfTheSampleSite) {
   const json& first = report["brokenLinks"][0];
   EXPECT_EQ(first["page"]["relative"], "index.html");
   EXPECT_EQ(first["page"]["path"], site + "index.html");
-  EXPECT_EQ(first["line"], 19);  // line 18 of the text report, which counts from 0
+  EXPECT_EQ(first["line"], 19);    // line 18 of the text report, which counts from 0
+  EXPECT_EQ(first["column"], 14);  // <li><a href="contact.html">
   EXPECT_EQ(first["link"], "contact.html");
   EXPECT_EQ(first["target"]["relative"], "contact.html");
   EXPECT_EQ(report["fileUrlWarnings"][0]["link"], "file:///C:/site/archive.html");
@@ -155,6 +156,49 @@ TEST(ReportFormatTest, RelativePathsAreFromTheRootPagesDirectory) {
   EXPECT_EQ(report["brokenLinks"][0]["target"]["path"], site.dir() + "img/gone.gif");
   EXPECT_EQ(report["brokenLinks"][1]["line"], 2);
   EXPECT_EQ(report["brokenLinks"][1]["target"]["relative"], "../up.html");
+}
+
+// Each finding's column, the byte where its link's value starts, from both
+// readings and from a linked style sheet, in the formats that show it.
+TEST(ReportFormatTest, FindingsCarryTheirColumn) {
+  TempDir site;
+  const std::string index = site.Write(
+      "index.html",
+      "<link rel=stylesheet href=\"s.css\">\r\n\t<p>\xE6\xB3\xA8 <a href=\"gone.html\">x</a>\n");
+  site.Write("s.css", "p {}\n  b { background: url('bg.gif') }\n");
+  const std::vector<std::string> base = {"--no-unused", index};
+
+  std::vector<std::string> args = {"--format", "json"};
+  args.insert(args.end(), base.begin(), base.end());
+  const json report = json::parse(Check(args).out);
+  ASSERT_EQ(report["brokenLinks"].size(), 2u) << report.dump(2);
+  EXPECT_EQ(report["brokenLinks"][0]["line"], 2);
+  EXPECT_EQ(report["brokenLinks"][0]["column"], 18);  // after a tab and a 3-byte character
+  EXPECT_EQ(report["brokenLinks"][1]["page"]["relative"], "s.css");
+  EXPECT_EQ(report["brokenLinks"][1]["line"], 2);
+  EXPECT_EQ(report["brokenLinks"][1]["column"], 24);
+
+  args = {"--format", "json", "--scan", "classic"};
+  args.insert(args.end(), base.begin(), base.end());
+  const json classic = json::parse(Check(args).out);
+  ASSERT_EQ(classic["brokenLinks"].size(), 1u) << classic.dump(2);  // the classic reads no LINK
+  EXPECT_EQ(classic["brokenLinks"][0]["line"], 2);
+  EXPECT_EQ(classic["brokenLinks"][0]["column"], 18);
+
+  args = {"--format", "sarif"};
+  args.insert(args.end(), base.begin(), base.end());
+  const json sarif = json::parse(Check(args).out);
+  const json& region = sarif["runs"][0]["results"][1]["locations"][0]["physicalLocation"]["region"];
+  EXPECT_EQ(region["startLine"], 2);
+  EXPECT_EQ(region["startColumn"], 24);
+
+  args = {"--format", "github"};
+  args.insert(args.end(), base.begin(), base.end());
+  ProcessOptions inSite;
+  inSite.cwd = site.dir();
+  const std::string github = Check(args, inSite).out;
+  EXPECT_NE(github.find("::error file=index.html,line=2,col=18,"), std::string::npos) << github;
+  EXPECT_NE(github.find("::error file=s.css,line=2,col=24,"), std::string::npos) << github;
 }
 
 TEST(ReportFormatTest, UnknownFormatIsAUsageError) {

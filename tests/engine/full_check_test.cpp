@@ -25,12 +25,12 @@ class SiteFindings : public Findings {
   explicit SiteFindings(std::string root) : root_(std::move(root)) {}
 
   void CheckStarted() override {}
-  void BrokenLink(std::string_view page, int32_t line, std::string_view target,
+  void BrokenLink(std::string_view page, int32_t line, int32_t, std::string_view target,
                   std::string_view asWritten) override {
     broken.push_back(Line(page, line, target));
     brokenAsWritten.emplace_back(asWritten);
   }
-  void FileUrlWarning(std::string_view, int32_t, std::string_view) override {}
+  void FileUrlWarning(std::string_view, int32_t, int32_t, std::string_view) override {}
   void Unreadable(const UnreadableEntry&) override {}
   void TableFull(FullTable, int32_t) override {}
   void ScanEnded(const CheckSummary&) override {}

@@ -325,7 +325,7 @@ TEST_P(LineAtTest, CountsLineEnds) {
   const ExactPage exact(c.page);
   HtmlTokenizer t(exact.view());
   for (const auto& [offset, line] : c.lines) {
-    EXPECT_EQ(t.LineAt(offset), line) << c.what << ", offset " << offset;
+    EXPECT_EQ(t.PositionAt(offset).line, line) << c.what << ", offset " << offset;
   }
 }
 
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HtmlTokenizerLines, LongPagesCountedInBlocks) {
   // Line ends on both sides of every 16-byte boundary, and lines longer than
-  // a few blocks, against a byte count.
+  // a few blocks, against a byte count: the line and the column.
   std::string page;
   const std::string longLine(70, 'x');
   for (int i = 0; i < 5000; ++i) {
@@ -357,20 +357,33 @@ TEST(HtmlTokenizerLines, LongPagesCountedInBlocks) {
   }
   const ExactPage exact(page);
   HtmlTokenizer t(exact.view());
+  // Far apart too, so that the count runs over many blocks at once.
+  HtmlTokenizer farApart(exact.view());
   int32_t expected = 0;
+  uint32_t lineStart = 0;
   for (uint32_t offset = 0; offset <= page.size(); ++offset) {
+    const auto column = static_cast<int32_t>(offset - lineStart + 1);
     // Every offset of the first blocks, then offsets that fall anywhere in a block.
     if (offset < 600 || offset % 37 == 0 || offset == page.size()) {
-      ASSERT_EQ(t.LineAt(offset), expected) << offset;
+      const TextPosition at = t.PositionAt(offset);
+      ASSERT_EQ(at.line, expected) << offset;
+      ASSERT_EQ(at.column, column) << offset;
+    }
+    if (offset % 1009 == 0) {
+      const TextPosition at = farApart.PositionAt(offset);
+      ASSERT_EQ(at.line, expected) << offset;
+      ASSERT_EQ(at.column, column) << offset;
     }
     if (offset < page.size()) {
       const char c = page[offset];
-      expected +=
-          c == '\n' || (c == '\r' && (offset + 1 == page.size() || page[offset + 1] != '\n'));
+      if (c == '\n' || (c == '\r' && (offset + 1 == page.size() || page[offset + 1] != '\n'))) {
+        ++expected;
+        lineStart = offset + 1;
+      }
     }
   }
   HtmlTokenizer fresh(exact.view());
-  EXPECT_EQ(fresh.LineAt(static_cast<uint32_t>(page.size())), expected);
+  EXPECT_EQ(fresh.PositionAt(static_cast<uint32_t>(page.size())).line, expected);
 }
 
 TEST(HtmlTokenizerLines, ValueOnALaterLineOfATag) {
@@ -380,9 +393,9 @@ TEST(HtmlTokenizerLines, ValueOnALaterLineOfATag) {
   HtmlToken token;
   std::vector<std::string> seen;
   while (t.Next(token)) {
-    std::string s = std::string(token.name) + "@" + std::to_string(t.LineAt(token.offset));
+    std::string s = std::string(token.name) + "@" + std::to_string(t.PositionAt(token.offset).line);
     for (const HtmlAttribute& a : token.attributes) {
-      s += " " + std::string(a.name) + "@" + std::to_string(t.LineAt(a.valueOffset));
+      s += " " + std::string(a.name) + "@" + std::to_string(t.PositionAt(a.valueOffset).line);
     }
     seen.push_back(s);
   }
@@ -422,7 +435,7 @@ size_t CheckedTokenCount(std::string_view page) {
         EXPECT_LT(a.valueOffset, view.size());
       }
     }
-    EXPECT_LE(t.LineAt(token.offset), static_cast<int32_t>(view.size()));
+    EXPECT_LE(t.PositionAt(token.offset).line, static_cast<int32_t>(view.size()));
   }
   EXPECT_FALSE(t.Next(token));
   return count;
@@ -532,7 +545,7 @@ TEST(HtmlTokenizerHostile, FiftyMegabytesOnOneLine) {
   const auto start = std::chrono::steady_clock::now();
   while (t.Next(token)) {
     ++tags;
-    ASSERT_EQ(t.LineAt(token.offset), 0);
+    ASSERT_EQ(t.PositionAt(token.offset).line, 0);
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -49,9 +49,9 @@ class LinkResolverTest : public ::testing::Test {
     const int32_t brokenBefore = resolver_.brokenLinks();
     PageLinks links;
     if (fullReading) {
-      links.AddUrl(value, kLine);
+      links.AddUrl(value, {kLine, 1});
     } else {
-      links.Add(value, kLine);
+      links.Add(value, {kLine, 1});
     }
     resolver_.ResolveAll(links);
     Outcome out;
@@ -277,10 +277,10 @@ TEST(LinkResolverOnDisk, FindsDecodedAndRootRelativeTargets) {
 
   for (const char* link : {"x.html", "/img/a.gif", "../my%20page.html", "../%E8%A1%A8.html",
                            "../a%2Fb.html", "/index.html", "a/../x.html"}) {
-    resolver.Resolve(link, kLine, KindOf(link));
+    resolver.Resolve(link, {kLine, 1}, KindOf(link));
     EXPECT_TRUE(engine.report.lines().empty()) << link;
   }
-  resolver.Resolve("../missing.gif", kLine, LinkKind::kLocal);
+  resolver.Resolve("../missing.gif", {kLine, 1}, LinkKind::kLocal);
   EXPECT_EQ(resolver.brokenLinks(), 1);
   for (int32_t i = 0; i < inventory.fileCount; ++i) {
     EXPECT_EQ(inventory.fileUsed[i], inventory.files[i] != page) << inventory.files[i];
@@ -326,7 +326,7 @@ TEST(LinkResolverOnDisk, DirectoryLinksLeadToTheirIndexPage) {
     RestartPageQueue(engine.tables.queue, root);
     LinkResolver resolver(engine.tables, engine.findings);
     resolver.StartPage(tmp.dir() + "sub/page.html");
-    resolver.Resolve(c.link, kLine, KindOf(c.link));
+    resolver.Resolve(c.link, {kLine, 1}, KindOf(c.link));
     const std::string broken = *c.broken ? tmp.dir() + c.broken : "";
     EXPECT_EQ(resolver.brokenLinks(), *c.broken ? 1 : 0) << c.link;
     if (*c.broken) {
@@ -362,7 +362,7 @@ TEST(LinkResolverOnDisk, IndexPagesAreTriedInTheOrderGiven) {
     RestartPageQueue(engine.tables.queue, tmp.dir() + "index.html");
     LinkResolver resolver(engine.tables, engine.findings, {.indexFiles = orders[i]});
     resolver.StartPage(tmp.dir() + "index.html");
-    resolver.Resolve("own/", kLine, LinkKind::kLocal);
+    resolver.Resolve("own/", {kLine, 1}, LinkKind::kLocal);
     if (*expected[i]) {
       EXPECT_EQ(resolver.brokenLinks(), 0) << i;
       ASSERT_EQ(engine.tables.queue.count, 2) << i;

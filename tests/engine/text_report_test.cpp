@@ -59,8 +59,8 @@ TEST(TextReport, EveryLineShowsTheControlBytesOfNamesAndValues) {
     const std::string_view names[] = {page};
     MemoryReport checked;
     TextReport check(checked);
-    check.BrokenLink(page, 3, c.bytes, c.bytes);
-    check.FileUrlWarning(page, 3, c.bytes);
+    check.BrokenLink(page, 3, 1, c.bytes, c.bytes);
+    check.FileUrlWarning(page, 3, 1, c.bytes);
     check.UnusedEntries(names, names);
     const std::vector<std::string> lines = checked.texts();
     // The page's column is padded by its bytes as written.
@@ -71,7 +71,7 @@ TEST(TextReport, EveryLineShowsTheControlBytesOfNamesAndValues) {
 
     MemoryReport verified;
     TextReport verification(verified, true);
-    const ExternalLink link{page, "http://x/" + c.bytes, 3, false, "status " + c.bytes};
+    const ExternalLink link{page, "http://x/" + c.bytes, 3, 1, false, "status " + c.bytes};
     verification.VerificationStarted();
     verification.LinkRequested(link);
     verification.LinkVerified(link);
@@ -83,7 +83,7 @@ TEST(TextReport, EveryLineShowsTheControlBytesOfNamesAndValues) {
 
 TEST(TextReport, ListingsShowControlBytesToo) {
   ExternalLinks links;
-  links.links.push_back({"/site/a\nb.html", "http://x/\x1b[2K\r", 0, false, ""});
+  links.links.push_back({"/site/a\nb.html", "http://x/\x1b[2K\r", 0, 1, false, ""});
   links.count = 1;
   MemoryReport sink;
   RecordingNotices notices;

@@ -49,14 +49,14 @@ TEST(FindingKindsTest, EveryRuleIsNamedLevelledAndExplained) {
 TEST(FindingKindsTest, APlaceholderInALinkIsShownAsWritten) {
   ReportCollector collector("/site/index.html", CheckOptions{});
   collector.CheckStarted();
-  collector.BrokenLink("/site/index.html", 0, "/site/{reason}", "{target}");
+  collector.BrokenLink("/site/index.html", 0, 1, "/site/{reason}", "{target}");
   collector.CheckEnded();
   const ReportModel& model = collector.model();
   EXPECT_NE(WriteSarif(model).find("Broken link '{target}': {reason} does not exist."),
             std::string::npos);
   EXPECT_NE(WriteGithub(model).find("Broken link '{target}': {reason} does not exist"),
             std::string::npos);
-  EXPECT_NE(WriteJunit(model).find("line 1: {target} -&gt; {reason} (/site/{reason})"),
+  EXPECT_NE(WriteJunit(model).find("line 1:1: {target} -&gt; {reason} (/site/{reason})"),
             std::string::npos);
 }
 

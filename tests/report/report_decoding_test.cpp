@@ -82,7 +82,7 @@ TEST_P(DecodedBrokenLinkTest, DecodedWhenThePageDeclaresItsEncoding) {
   heads.Set(kIndex, c.head);
   ReportCollector collector(kIndex, {}, {}, heads.Reader());
   collector.CheckStarted();
-  collector.BrokenLink(kIndex, 2, c.target, c.link);
+  collector.BrokenLink(kIndex, 2, 1, c.target, c.link);
   collector.CheckEnded();
   const json link = json::parse(WriteJson(collector.model()))["brokenLinks"].at(0);
   EXPECT_EQ(link["link"], c.wantLink);
@@ -163,16 +163,16 @@ TEST(DecodedFindingsTest, EveryKindOfLinkFindingNamesTheEncoding) {
                              .listExternal = true},
                             {}, heads.Reader());
   collector.CheckStarted();
-  collector.BrokenLink(kIndex, 0, kRoot + kOrderSjis, kOrderSjis);
-  collector.FileUrlWarning(kIndex, 1, "file:///C:/" + kOrderSjis);
+  collector.BrokenLink(kIndex, 0, 1, kRoot + kOrderSjis, kOrderSjis);
+  collector.FileUrlWarning(kIndex, 1, 1, "file:///C:/" + kOrderSjis);
   const std::string unused = kRoot + kDaySjis + ".html";
   const std::string_view files[] = {unused};
   collector.UnusedEntries(files, {});
-  const LinkFinding fragment{kIndex, 2, kOrderSjis + "#x", kOrderSjis + "#x"};
+  const LinkFinding fragment{kIndex, 2, 1, kOrderSjis + "#x", kOrderSjis + "#x"};
   collector.MissingFragments(std::span(&fragment, 1));
-  const LinkFinding orphaned{orphan, 3, kRoot + kOrderSjis, kOrderSjis};
+  const LinkFinding orphaned{orphan, 3, 1, kRoot + kOrderSjis, kOrderSjis};
   collector.OrphanPageBrokenLinks(std::span(&orphaned, 1));
-  const ExternalLink external{kIndex, "http://example.com/" + kOrderSjis, 4, false, {}};
+  const ExternalLink external{kIndex, "http://example.com/" + kOrderSjis, 4, 1, false, {}};
   collector.ExternalLinksFound(std::span(&external, 1));
   collector.CheckEnded();
   collector.VerificationStarted();
@@ -184,7 +184,7 @@ TEST(DecodedFindingsTest, EveryKindOfLinkFindingNamesTheEncoding) {
   model.scannedPages = {kIndex, kRoot + kDaySjis + "/p.html"};
 
   const json report = json::parse(WriteJson(model));
-  EXPECT_EQ(report["schemaVersion"], "1.3");
+  EXPECT_EQ(report["schemaVersion"], "1.4");
   const auto expectDecoded = [](const json& finding, const std::string& key,
                                 const std::string& text) {
     EXPECT_EQ(finding[key], text) << finding;
@@ -236,12 +236,12 @@ TEST(DecodedFindingsTest, ReadsEachPageOnceAndOnlyForValuesThatAreNotUtf8) {
   ReportCollector collector(kIndex, {.listExternal = true}, {}, heads.Reader());
   collector.CheckStarted();
   for (int32_t line = 0; line < 3; ++line)
-    collector.BrokenLink(kIndex, line, kRoot + kOrderSjis, kOrderSjis);
-  collector.BrokenLink(other, 0, kRoot + "a.html", "a.html");
-  collector.BrokenLink(other, 1, kRoot + "注文.html", "注文.html");
-  collector.BrokenLink(missing, 0, kRoot + kOrderSjis, kOrderSjis);
-  collector.BrokenLink(missing, 1, kRoot + kOrderSjis, kOrderSjis);
-  const ExternalLink external{kIndex, "http://example.com/" + kNoteSjis, 4, false, {}};
+    collector.BrokenLink(kIndex, line, 1, kRoot + kOrderSjis, kOrderSjis);
+  collector.BrokenLink(other, 0, 1, kRoot + "a.html", "a.html");
+  collector.BrokenLink(other, 1, 1, kRoot + "注文.html", "注文.html");
+  collector.BrokenLink(missing, 0, 1, kRoot + kOrderSjis, kOrderSjis);
+  collector.BrokenLink(missing, 1, 1, kRoot + kOrderSjis, kOrderSjis);
+  const ExternalLink external{kIndex, "http://example.com/" + kNoteSjis, 4, 1, false, {}};
   collector.ExternalLinksFound(std::span(&external, 1));
   EXPECT_EQ(heads.Reads(kIndex), 1);
   EXPECT_EQ(heads.Reads(other), 0);
@@ -254,7 +254,7 @@ TEST(DecodedFindingsTest, ReadsEachPageOnceAndOnlyForValuesThatAreNotUtf8) {
   // A new run reads again: the page may have changed.
   heads.Set(kIndex, "<meta charset=euc-jp>");
   collector.CheckStarted();
-  collector.BrokenLink(kIndex, 0, kRoot + "\xC3\xED.html", "\xC3\xED.html");
+  collector.BrokenLink(kIndex, 0, 1, kRoot + "\xC3\xED.html", "\xC3\xED.html");
   EXPECT_EQ(heads.Reads(kIndex), 2);
   EXPECT_EQ(collector.model().brokenLinks[0].asWritten, "注.html");
   EXPECT_EQ(collector.model().brokenLinks[0].encoding, "EUC-JP");
@@ -269,7 +269,7 @@ TEST(DecodedFindingsTest, ASiteRootThatIsNotUtf8StaysEscapedInFrontOfTheDecodedP
   heads.Set(root + "index.html", kShiftJisHead);
   ReportCollector collector(root + "index.html", {}, {}, heads.Reader());
   collector.CheckStarted();
-  collector.BrokenLink(root + "index.html", 0, root + kOrderSjis, kOrderSjis);
+  collector.BrokenLink(root + "index.html", 0, 1, root + kOrderSjis, kOrderSjis);
   const json report = json::parse(WriteJson(collector.model()));
   const json& link = report["brokenLinks"][0];
   EXPECT_EQ(link["encoding"], "Shift_JIS");

@@ -36,6 +36,9 @@ const std::vector<std::string> kHostile = {
     std::string(20000, 'a') + ".html",
 };
 
+// The column of the first broken link; each next one stands a byte further.
+constexpr int32_t kColumnOfFirst = 11;
+
 // The reason of the unconfirmed verdict: libcurl's words may hold anything.
 const std::string kUnconfirmedReason = "certificate or TLS failure: </script>|`\n\xff";
 
@@ -50,10 +53,10 @@ ReportModel HostileModel() {
   collector.CheckStarted();
   int32_t line = 0;
   for (const std::string& value : kHostile) {
-    collector.BrokenLink(kRoot + "p/" + value, line, kRoot + value, value);
+    collector.BrokenLink(kRoot + "p/" + value, line, kColumnOfFirst + line, kRoot + value, value);
     ++line;
   }
-  collector.FileUrlWarning(kRoot + "index.html", 3, "file:///C:/" + kHostile[0]);
+  collector.FileUrlWarning(kRoot + "index.html", 3, 5, "file:///C:/" + kHostile[0]);
   collector.TableFull(FullTable::kPageQueue, 10);
   CheckSummary summary{.ran = true, .pagesScanned = 2, .brokenLinks = line, .externalLinks = 2};
   collector.ScanEnded(summary);
@@ -62,12 +65,13 @@ ReportModel HostileModel() {
   const std::string_view files[] = {unusedFile};
   const std::string_view dirs[] = {unusedDir};
   collector.UnusedEntries(files, dirs);
-  const LinkFinding fragment{kRoot + "index.html", 7, kHostile[2] + "#x", kHostile[2] + "#x"};
+  const LinkFinding fragment{kRoot + "index.html", 7, 9, kHostile[2] + "#x", kHostile[2] + "#x"};
   collector.MissingFragments(std::span(&fragment, 1));
-  const LinkFinding orphan{kRoot + "orphan\x8e.html", 0, kRoot + kHostile[1], kHostile[1]};
+  const LinkFinding orphan{kRoot + "orphan\x8e.html", 0, 12, kRoot + kHostile[1], kHostile[1]};
   collector.OrphanPageBrokenLinks(std::span(&orphan, 1));
-  const ExternalLink externals[] = {{kRoot + "index.html", "http://example.com/\xff", 4, false, {}},
-                                    {kRoot + "index.html", "https://example.org/ok", 5, false, {}}};
+  const ExternalLink externals[] = {
+      {kRoot + "index.html", "http://example.com/\xff", 4, 3, false, {}},
+      {kRoot + "index.html", "https://example.org/ok", 5, 6, false, {}}};
   collector.ExternalLinksFound(externals);
   collector.CheckEnded();
   collector.VerificationStarted();
@@ -91,31 +95,37 @@ bool IsUtf8(const std::string& text) {
   return EscapeBytes(noBackslash) == noBackslash;
 }
 
-TEST(JsonReportTest, CarriesEveryFindingWithLinesFromOne) {
+TEST(JsonReportTest, CarriesEveryFindingWithLinesFromOneAndItsColumn) {
   const ReportModel model = HostileModel();
   const std::string text = WriteJson(model);
   ASSERT_TRUE(IsUtf8(text));
   const json report = json::parse(text);
   // The layout of nlohmann-json's dump(2), which the report has always had.
   EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(2) + "\n", text);
-  EXPECT_EQ(report["schemaVersion"], "1.3");
+  EXPECT_EQ(report["schemaVersion"], "1.4");
   EXPECT_EQ(report["tool"]["version"], VESTREL_VERSION);
   ASSERT_EQ(report["brokenLinks"].size(), kHostile.size());
   for (size_t i = 0; i < kHostile.size(); ++i) {
     const json& link = report["brokenLinks"][i];
     EXPECT_EQ(link["line"], i + 1);
+    EXPECT_EQ(link["column"], kColumnOfFirst + static_cast<int32_t>(i));
     EXPECT_EQ(UnescapeBytes(link["link"].get<std::string>()), kHostile[i]);
     EXPECT_EQ(UnescapeBytes(link["target"]["relative"].get<std::string>()), kHostile[i]);
     EXPECT_EQ(UnescapeBytes(link["target"]["path"].get<std::string>()), kRoot + kHostile[i]);
     EXPECT_EQ(UnescapeBytes(link["page"]["relative"].get<std::string>()), "p/" + kHostile[i]);
   }
   EXPECT_EQ(report["fileUrlWarnings"][0]["line"], 4);
+  EXPECT_EQ(report["fileUrlWarnings"][0]["column"], 5);
   EXPECT_EQ(report["tableFull"][0]["table"], "pageQueue");
   // The check ended, but the full page queue left pages out.
   EXPECT_EQ(report["summary"]["completed"], false);
   EXPECT_EQ(report["unusedFiles"][0]["relative"], "sjis\\x93\\xFA\\x96{.html");
   EXPECT_EQ(report["unusedDirectories"][0]["relative"], "d\\x93/");
   EXPECT_EQ(report["missingFragments"][0]["line"], 8);
+  EXPECT_EQ(report["missingFragments"][0]["column"], 9);
+  EXPECT_EQ(report["orphanBrokenLinks"][0]["column"], 12);
+  EXPECT_EQ(report["externalLinks"][1]["column"], 6);
+  EXPECT_EQ(report["verification"]["links"][0]["column"], 3);
   EXPECT_EQ(report["orphanBrokenLinks"][0]["page"]["relative"], "orphan\\x8E.html");
   EXPECT_EQ(report["externalLinks"].size(), 2u);
   EXPECT_EQ(report["verification"]["links"][0]["confirmed"], false);
@@ -161,7 +171,7 @@ TEST(WriteReportTest, WritesEachFormatWhole) {
   const std::vector<std::string> values(kHostile.begin(), kHostile.end() - 1);
   for (int32_t i = 0; i < 3000; ++i) {
     const std::string& value = values[static_cast<size_t>(i) % values.size()];
-    model.brokenLinks.push_back({kRoot + "many/" + value, i, kRoot + value, value});
+    model.brokenLinks.push_back({kRoot + "many/" + value, i, 1, kRoot + value, value});
   }
   const struct {
     ReportFormat format;
@@ -215,6 +225,7 @@ TEST(SarifReportTest, ResultsCarryWhatCodeScanningReads) {
       EXPECT_EQ(result["level"], "error");
       EXPECT_EQ(PercentDecoded(uri), "p/" + kHostile[broken]);
       EXPECT_EQ(location["region"]["startLine"], broken + 1);
+      EXPECT_EQ(location["region"]["startColumn"], kColumnOfFirst + static_cast<int32_t>(broken));
       EXPECT_FALSE(result["message"]["text"].get<std::string>().empty());
       ++broken;
     } else if (result["ruleId"] == "unused-file") {
@@ -241,7 +252,7 @@ TEST(SarifReportTest, ResultsCarryWhatCodeScanningReads) {
 TEST(SarifReportTest, PagesOutsideTheSiteRootGetAFileUri) {
   ReportCollector collector(kRoot + "index.html", {});
   collector.CheckStarted();
-  collector.BrokenLink("/srv/other/a b.html", 0, "/srv/other/x.html", "x.html");
+  collector.BrokenLink("/srv/other/a b.html", 0, 1, "/srv/other/x.html", "x.html");
   const json sarif = json::parse(WriteSarif(collector.model()));
   const json& artifact =
       sarif["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"];
@@ -301,7 +312,7 @@ TEST(GithubReportTest, OneEscapedCommandPerFinding) {
   size_t errors = 0;
   for (const std::string& line : lines) {
     if (!line.starts_with("::error file=")) continue;
-    // ::error file=F[,line=N],title=T::message, where F and T hold no ':' or
+    // ::error file=F[,line=N,col=C],title=T::message, where F and T hold no ':' or
     // ',' (escaped) and the message no line end.
     const size_t end = line.find("::", 2);
     ASSERT_NE(end, std::string::npos) << line;
@@ -315,21 +326,23 @@ TEST(GithubReportTest, OneEscapedCommandPerFinding) {
       // Relative to the working directory /srv/www/.
       EXPECT_EQ(file.find("example/p/"), 0u) << file;
       EXPECT_EQ(properties.substr(file.size(), title - file.size()),
-                ",line=" + std::to_string(errors + 1));
+                ",line=" + std::to_string(errors + 1) +
+                    ",col=" + std::to_string(kColumnOfFirst + static_cast<int32_t>(errors)));
     }
     ++errors;
   }
   EXPECT_EQ(errors, kHostile.size() + 2);  // and the fragment and the orphan page
   // GitHub's escaping: the property keeps no ":" or ","; the message no CR or LF.
-  EXPECT_NE(text.find("file=example/p/gh%2525%3A%2C%3A%3Aerror%3A%3Ax.html,line=10"),
+  EXPECT_NE(text.find("file=example/p/gh%2525%3A%2C%3A%3Aerror%3A%3Ax.html,line=10,col=20"),
             std::string::npos);
   EXPECT_NE(text.find("new%0Aline%0Dret\ttab.html"), std::string::npos);
-  EXPECT_NE(text.find("::warning file=example/index.html,line=4,title=File URL::"),
+  EXPECT_NE(text.find("::warning file=example/index.html,line=4,col=5,title=File URL::"),
             std::string::npos);
   EXPECT_NE(text.find("::notice file=example/sjis\\x93\\xFA\\x96{.html,title=Unused file::"),
             std::string::npos);
-  EXPECT_NE(text.find("::warning file=example/index.html,line=5,title=Unconfirmed external link::"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find("::warning file=example/index.html,line=5,col=3,title=Unconfirmed external link::"),
+      std::string::npos);
 }
 
 TEST(GithubReportTest, PlainLinesCarryNoCommandOfTheOlderForm) {
@@ -338,13 +351,13 @@ TEST(GithubReportTest, PlainLinesCarryNoCommandOfTheOlderForm) {
   ReportCollector collector(kRoot + "index.html", {.listExternal = true});
   collector.CheckStarted();
   const ExternalLink links[] = {
-      {kRoot + "##[add-mask]index.html", "http://example.com/##[set-output name=x]y", 1, false},
-      {kRoot + "a.html", "http://example.com/###[error]z#[x]", 2, false}};
+      {kRoot + "##[add-mask]index.html", "http://example.com/##[set-output name=x]y", 1, 4, false},
+      {kRoot + "a.html", "http://example.com/###[error]z#[x]", 2, 1, false}};
   collector.ExternalLinksFound(links);
   collector.CheckEnded();
   const std::string text = WriteGithub(collector.model());
   EXPECT_EQ(text.find("##["), std::string::npos) << text;
-  EXPECT_NE(text.find("external link: ##%5Badd-mask]index.html:2: "
+  EXPECT_NE(text.find("external link: ##%5Badd-mask]index.html:2:4: "
                       "http://example.com/##%5Bset-output name=x]y\n"),
             std::string::npos)
       << text;
@@ -376,6 +389,8 @@ TEST(MarkdownReportTest, ValuesStayInTheirTableCells) {
   EXPECT_NE(text.find("\\</script\\>"), std::string::npos);
   EXPECT_EQ(text.find("</script>"), std::string::npos);
   EXPECT_NE(text.find("| Broken links | 11 |"), std::string::npos);
+  // Each finding's place as line:column.
+  EXPECT_NE(text.find(" | 4:5 | "), std::string::npos);
 }
 
 TEST(HtmlReportTest, SelfContainedAndEveryValueEscaped) {
@@ -398,6 +413,7 @@ TEST(HtmlReportTest, SelfContainedAndEveryValueEscaped) {
   // Pages relative to the site root, the summary ahead of the findings.
   EXPECT_NE(text.find("<code>p/]]&gt;cdata.html</code>"), std::string::npos);
   EXPECT_LT(text.find("id=\"summary\""), text.find("id=\"broken-links\""));
+  EXPECT_NE(text.find("<td class=\"num\">8:9</td>"), std::string::npos);  // the missing fragment
   // Grouped by page: one group per page of broken links.
   EXPECT_EQ(occurrences("<div class=\"group\"><h3><code>p/"), kHostile.size());
 }

@@ -22,7 +22,7 @@ class ExternalListingsTest : public ::testing::Test {
 
   void AddLink(const std::string& page, const std::string& url, int32_t line, bool confirmed) {
     ExternalLinks& links = tables.external;
-    links.links[links.count++] = {page, url, line, confirmed, {}};
+    links.links[links.count++] = {page, url, line, 1, confirmed, {}};
   }
 
   void ListAll() { ListExternalLinks(tables.external, report, notices); }
