@@ -32,6 +32,9 @@ def install_multitool(npm_dir):
     package = os.path.join(npm_dir, "node_modules", "@microsoft", "sarif-multitool-linux")
     tool = os.path.join(package, "Sarif.Multitool")
     if not os.path.exists(tool):
+        if shutil.which("npm") is None:
+            print("npm is not installed: the multitool cannot be installed", file=sys.stderr)
+            sys.exit(SKIP)
         result = subprocess.run(["npm", "install", "--no-audit", "--no-fund", "--prefix", npm_dir,
                                  MULTITOOL], capture_output=True, text=True)
         if result.returncode != 0 or not os.path.exists(tool):
