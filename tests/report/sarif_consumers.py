@@ -111,6 +111,30 @@ def line_hashes(path):
     return hashes
 
 
+# Hashes the action's own tests expect, to show the port computes the same.
+PORT_CASES = [
+    (b"", ["c129715d7a2bc9a3:1"]),
+    (b" a\nb\n  \t\tc\n d",
+     ["271789c17abda88f:1", "54703d4cd895b18:1", "180aee12dab6264:1", "a23a3dc5e078b07b:1"]),
+    (b"Lorem ipsum dolor sit amet.\n" * 10,
+     ["a7f2ff13bc495cf2:1", "a7f2ff13bc495cf2:2", "a7f2ff13bc495cf2:3", "a7f2ff13bc495cf2:4",
+      "a7f2ff13bc495cf2:5", "a7f2ff13bc495cf2:6", "a7f2ff1481e87703:1", "a9cf91f7bbf1862b:1",
+      "55ec222b86bcae53:1", "cc97dc7b1d7d8f7b:1", "c129715d7a2bc9a3:1"]),
+]
+
+
+def port_problems(work):
+    problems = []
+    path = os.path.join(work, "hashed.txt")
+    for text, expected in PORT_CASES:
+        with open(path, "wb") as f:
+            f.write(text)
+        hashes = line_hashes(path)
+        if [hashes[line] for line in sorted(hashes)] != expected:
+            problems.append(f"line hash port: {text[:40]!r}: {hashes}")
+    return problems
+
+
 def resolve_uri(artifact, source_root):
     """The file the upload action hashes for a location, or why none:
     resolveUriToFile of the same source."""
@@ -187,6 +211,7 @@ def main():
     problems = []
     args = ["--orphans", "--fragments", "public/index.html"]
     with tempfile.TemporaryDirectory() as work:
+        problems += port_problems(work)
         checkout = os.path.join(work, "checkout")
         shutil.copytree(sample, os.path.join(checkout, "public"))
         sjis_site(os.path.join(checkout, "sjis"))
