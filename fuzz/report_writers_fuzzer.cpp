@@ -534,24 +534,31 @@ void CheckSarif(const ReportModel& m) {
     const json& artifact = physical["artifactLocation"];
     const std::string uri = artifact["uri"];
     FUZZ_CHECK(IsUriText(uri));
-    std::optional<std::string> path;
-    if (artifact.contains("uriBaseId")) {
-      FUZZ_CHECK(artifact["uriBaseId"] == "SITEROOT");
-      path = PercentDecoded(uri);
-      FUZZ_CHECK(path && m.siteRoot + *path == expected[i].path);
+    // A URI decodeURIComponent takes: its escapes stand for UTF-8 text, the
+    // path's bytes escaped, or its name decoded as the collector decoded it.
+    const bool based = artifact.contains("uriBaseId");
+    FUZZ_CHECK(based == (!m.pathBase.empty() && expected[i].path.starts_with(m.pathBase)));
+    const std::optional<std::string> text =
+        PercentDecoded(based ? std::string_view(uri) : std::string_view(uri).substr(7));
+    FUZZ_CHECK(based ? artifact["uriBaseId"] == "%SRCROOT%" : uri.starts_with("file://"));
+    FUZZ_CHECK(text && vestrel::report::IsValidUtf8(*text));
+    const std::string shown = based ? expected[i].path.substr(m.pathBase.size()) : expected[i].path;
+    const auto decoded = m.decodedPageNames.find(expected[i].path);
+    if (decoded == m.decodedPageNames.end()) {
+      FUZZ_CHECK(vestrel::report::UnescapeBytes(*text) == shown);
     } else {
-      FUZZ_CHECK(uri.starts_with("file://"));
-      path = PercentDecoded(std::string_view(uri).substr(7));
-      FUZZ_CHECK(path && *path == expected[i].path);
+      FUZZ_CHECK(text->ends_with(decoded->second));
     }
-    FUZZ_CHECK(physical.contains("region") == expected[i].line.has_value());
-    if (expected[i].line) {
-      FUZZ_CHECK(physical["region"]["startLine"] == LineOf(*expected[i].line));
-      FUZZ_CHECK(physical["region"]["startColumn"] == *expected[i].column);
-    }
+    FUZZ_CHECK(physical["region"]["startLine"] ==
+               (expected[i].line ? LineOf(*expected[i].line) : 1));
+    FUZZ_CHECK(physical["region"].contains("startColumn") == expected[i].line.has_value());
+    if (expected[i].line) FUZZ_CHECK(physical["region"]["startColumn"] == *expected[i].column);
+    FUZZ_CHECK(result["partialFingerprints"]["vestrelFinding/v1"].is_string());
   }
   FUZZ_CHECK(run["invocations"][0]["toolExecutionNotifications"].size() == m.tableFull.size());
-  FUZZ_CHECK(IsUriText(run["originalUriBaseIds"]["SITEROOT"]["uri"].get<std::string>()));
+  FUZZ_CHECK(run.contains("originalUriBaseIds") == !m.pathBase.empty());
+  if (!m.pathBase.empty())
+    FUZZ_CHECK(IsUriText(run["originalUriBaseIds"]["%SRCROOT%"]["uri"].get<std::string>()));
 }
 
 // ---------------------------------------------------------------------------

@@ -66,8 +66,9 @@ constexpr std::array<FindingKindText, 10> kKinds = {{
      .level = "note",
      .title = "Unused file",
      .description = "A file of the site that no link uses.",
-     .help = "No page reached from the root page links to this file. Remove it if it is no "
-             "longer needed, or link to it.",
+     .help = "No page reached from the root page links to this file, so visitors cannot find "
+             "it. Remove it if it is no longer needed, or link to it from a page that is "
+             "reached.",
      .heading = "Unused files",
      .countName = "Unused files",
      .message = "No link uses {path}",
@@ -91,20 +92,22 @@ constexpr std::array<FindingKindText, 10> kKinds = {{
      .level = "warning",
      .title = "Unconfirmed external link",
      .description = "An external link that no request confirmed.",
-     .help = "The server of the link did not answer with a status that confirms it (the reason "
-             "says what happened). Correct or remove the link, or accept the status it gives.",
+     .help = "The server of the link did not answer with a status that confirms it (the message "
+             "says what happened). Correct the URL or remove the link; if the link works in a "
+             "browser but the server refuses checks, leave it out with --exclude.",
      .heading = "Unconfirmed external links",
      .countName = "Unconfirmed external links",
      .message = "No request confirmed '{url}': {reason}",
      .plain = "unconfirmed: {url} ({reason})"},
     {.kind = FindingKind::kUnreadable,
      .id = "unreadable",
-     .name = "Unreadable",
+     .name = "UnreadableEntry",
      .level = "warning",
      .title = "Unreadable",
      .description = "A page or directory that could not be read: its links were not checked.",
-     .help = "The check could not read this page or list this directory (the reason says why), "
-             "so the links in it were not checked. Make it readable, or exclude it.",
+     .help = "The check could not read this page or list this directory (the message says "
+             "why), so the links in it were not checked. Make it readable, or leave it out with "
+             "--exclude-path.",
      .heading = "Could not be read",
      .countName = "Could not be read",
      .message = "Could not read {path}: {reason}",

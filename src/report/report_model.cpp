@@ -121,6 +121,17 @@ void ReportCollector::DecodeParts(const std::string& page, std::span<const PageP
   encoding = EncodingName(pageEncoding);
 }
 
+void ReportCollector::DecodePageName(const std::string& page) {
+  if (!page.starts_with(model_.siteRoot) || IsValidUtf8(page) ||
+      model_.decodedPageNames.contains(page))
+    return;
+  std::string name = page;
+  std::string encoding;
+  const PagePart part[] = {{&name, model_.siteRoot.size()}};
+  DecodeParts(page, part, encoding);
+  if (!encoding.empty()) model_.decodedPageNames.emplace(page, name.substr(model_.siteRoot.size()));
+}
+
 void ReportCollector::DecodeItem(LinkItem& item, TargetIs target) {
   PagePart parts[2] = {{&item.asWritten, 0}};
   size_t count = 1;
@@ -132,6 +143,7 @@ void ReportCollector::DecodeItem(LinkItem& item, TargetIs target) {
     parts[count++] = {&item.target, model_.siteRoot.size()};
   }
   DecodeParts(item.page, std::span(parts, count), item.encoding);
+  DecodePageName(item.page);
 }
 
 void ReportCollector::PageRead(std::string_view page) {
@@ -198,6 +210,7 @@ void ReportCollector::ExternalLinksFound(std::span<const ExternalLink> links) {
         ExternalItem{link.page, link.line, link.column, link.url, link.confirmed, {}});
     const PagePart url[] = {{&item.url, 0}};
     DecodeParts(item.page, url, item.encoding);
+    DecodePageName(item.page);
   }
 }
 
@@ -219,6 +232,7 @@ void ReportCollector::LinkVerified(const ExternalLink& link) {
   // The reason is the verifier's words, not the page's: never decoded.
   const PagePart url[] = {{&item.url, 0}};
   DecodeParts(item.page, url, item.encoding);
+  DecodePageName(item.page);
 }
 
 void ReportCollector::VerificationEnded(bool stopped) {

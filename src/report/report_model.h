@@ -75,6 +75,10 @@ struct ReportModel {
   bool verificationRan = false;               ///< the verification started: it was asked for
   bool verificationStopped = false;
   std::vector<ExternalItem> verdicts{};  ///< one per verified link, in table order
+  /// For the page of a finding whose name is not UTF-8: the part of it after
+  /// the site root decoded from the encoding the page declares, as the
+  /// collector decodes link values. Pages that are not here keep their bytes.
+  std::map<std::string, std::string, std::less<>> decodedPageNames{};
 
   int32_t UnconfirmedCount() const;
   bool ChecksFragments() const { return vestrel::ChecksFragments(check); }
@@ -152,6 +156,9 @@ class ReportCollector : public Findings, public VerificationFindings {
   /// Decodes the values of `item` as the class comment says.
   void DecodeItem(LinkItem& item, TargetIs target);
   void DecodeParts(const std::string& page, std::span<const PagePart> parts, std::string& encoding);
+  /// Adds the name of `page` to decodedPageNames when it is not UTF-8 and
+  /// decodes.
+  void DecodePageName(const std::string& page);
 
   ReportModel model_;
   PageHeadReader readHead_;

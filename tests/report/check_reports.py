@@ -52,8 +52,15 @@ def check_other_formats(check, args, name):
     sarif = json.loads(run_format(check, "sarif", args))
     if sarif.get("version") != "2.1.0" or not sarif["runs"][0]["results"]:
         problems.append(f"{name}: sarif has no results")
+    for rule in sarif["runs"][0]["tool"]["driver"]["rules"]:
+        if not rule.get("fullDescription", {}).get("text") \
+                or not rule.get("help", {}).get("markdown"):
+            problems.append(f"{name}: sarif rule {rule['id']} has no full description or help")
     for result in sarif["runs"][0]["results"]:
         location = result["locations"][0]["physicalLocation"]
+        if location.get("region", {}).get("startLine", 0) < 1 \
+                or not result.get("partialFingerprints", {}).get("vestrelFinding/v1"):
+            problems.append(f"{name}: sarif result without a region or a fingerprint: {result}")
         uri = location["artifactLocation"]["uri"]
         if any(c in uri for c in ' "<>\\^`{|}') or any(ord(c) > 126 or ord(c) < 33 for c in uri):
             problems.append(f"{name}: sarif uri not a URI: {uri[:200]}")

@@ -227,6 +227,33 @@ TEST(DecodedFindingsTest, EveryKindOfLinkFindingNamesTheEncoding) {
   }
 }
 
+TEST(DecodedFindingsTest, SarifNamesPagesInTheirDeclaredEncoding) {
+  // A page named in the encoding it declares; one that declares none; one in
+  // a directory with a UTF-8 name, which decoding would turn to mojibake.
+  const std::string declared = kRoot + kDaySjis + ".html";
+  const std::string undeclared = kRoot + "x\xFF.html";
+  const std::string mixed = kRoot + "日本/" + kDaySjis + ".html";
+  Heads heads;
+  heads.Set(declared, kShiftJisHead);
+  heads.Set(mixed, kShiftJisHead);
+  ReportCollector collector(kIndex, {.listUnused = true}, "/srv/www/", heads.Reader());
+  collector.CheckStarted();
+  for (const std::string& page : {declared, undeclared, mixed})
+    collector.BrokenLink(page, 0, 1, kRoot + "gone.html", "gone.html");
+  const std::string_view files[] = {declared};
+  collector.UnusedEntries(files, {});
+  collector.CheckEnded();
+  std::vector<std::string> uris;
+  const json sarif = json::parse(WriteSarif(collector.model()));
+  for (const json& result : sarif["runs"][0]["results"])
+    uris.push_back(result["locations"][0]["physicalLocation"]["artifactLocation"]["uri"]);
+  // decodeURIComponent gives "site/日.html", "site/x\xFF.html" and
+  // "site/日本/\x93\xFA.html"; the unused file is the same page.
+  EXPECT_EQ(uris, (std::vector<std::string>{"site/%E6%97%A5.html", "site/x%5CxFF.html",
+                                            "site/%E6%97%A5%E6%9C%AC/%5Cx93%5CxFA.html",
+                                            "site/%E6%97%A5.html"}));
+}
+
 TEST(DecodedFindingsTest, ReadsEachPageOnceAndOnlyForValuesThatAreNotUtf8) {
   Heads heads;
   const std::string other = kRoot + "other.html";

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -207,11 +208,21 @@ TEST(SarifReportTest, ResultsCarryWhatCodeScanningReads) {
   EXPECT_EQ(sarif["version"], "2.1.0");
   const json& run = sarif["runs"][0];
   EXPECT_EQ(run["tool"]["driver"]["name"], "vestrel-check");
-  EXPECT_EQ(run["originalUriBaseIds"]["SITEROOT"]["uri"], "file://" + kRoot);
+  // The path base, as GitHub names a checkout.
+  EXPECT_EQ(run["originalUriBaseIds"]["%SRCROOT%"]["uri"], "file:///srv/www/");
   std::vector<std::string> ruleIds;
-  for (const json& rule : run["tool"]["driver"]["rules"]) ruleIds.push_back(rule["id"]);
+  for (const json& rule : run["tool"]["driver"]["rules"]) {
+    ruleIds.push_back(rule["id"]);
+    EXPECT_NE(rule["name"], rule["id"]);
+    for (const json& wording :
+         {rule["fullDescription"]["text"], rule["help"]["text"], rule["help"]["markdown"]})
+      EXPECT_GT(wording.get<std::string>().size(), 40u) << rule;
+  }
+  std::set<std::string> fingerprints;
   size_t broken = 0;
   for (const json& result : run["results"]) {
+    fingerprints.insert(result["partialFingerprints"]["vestrelFinding/v1"].get<std::string>());
+    EXPECT_GE(result["locations"][0]["physicalLocation"]["region"]["startLine"], 1) << result;
     ASSERT_NE(std::find(ruleIds.begin(), ruleIds.end(), result["ruleId"]), ruleIds.end());
     const json& location = result["locations"][0]["physicalLocation"];
     const std::string uri = location["artifactLocation"]["uri"];
@@ -220,23 +231,27 @@ TEST(SarifReportTest, ResultsCarryWhatCodeScanningReads) {
                                     "0123456789._~/%-"),
               std::string::npos)
         << uri;
-    EXPECT_EQ(location["artifactLocation"]["uriBaseId"], "SITEROOT");
+    EXPECT_EQ(location["artifactLocation"]["uriBaseId"], "%SRCROOT%");
+    // Bytes that are not UTF-8 stay escaped in the text the URI stands for.
+    EXPECT_TRUE(IsValidUtf8(PercentDecoded(uri))) << uri;
+    const std::string path = UnescapeBytes(PercentDecoded(uri));
     if (result["ruleId"] == "broken-link") {
       EXPECT_EQ(result["level"], "error");
-      EXPECT_EQ(PercentDecoded(uri), "p/" + kHostile[broken]);
+      EXPECT_EQ(path, "example/p/" + kHostile[broken]);
       EXPECT_EQ(location["region"]["startLine"], broken + 1);
       EXPECT_EQ(location["region"]["startColumn"], kColumnOfFirst + static_cast<int32_t>(broken));
       EXPECT_FALSE(result["message"]["text"].get<std::string>().empty());
       ++broken;
     } else if (result["ruleId"] == "unused-file") {
       EXPECT_EQ(result["level"], "note");
-      EXPECT_EQ(PercentDecoded(uri), kHostile[4]);
-      EXPECT_FALSE(location.contains("region"));
+      EXPECT_EQ(path, "example/" + kHostile[4]);
+      EXPECT_EQ(location["region"]["startLine"], 1);
     } else if (result["ruleId"] == "missing-fragment" || result["ruleId"] == "orphan-broken-link") {
       EXPECT_EQ(result["level"], "error");
     }
   }
   EXPECT_EQ(broken, kHostile.size());
+  EXPECT_EQ(fingerprints.size(), run["results"].size());
   const auto count = [&](const char* rule) {
     return std::count_if(run["results"].begin(), run["results"].end(),
                          [&](const json& r) { return r["ruleId"] == rule; });
@@ -258,6 +273,41 @@ TEST(SarifReportTest, PagesOutsideTheSiteRootGetAFileUri) {
       sarif["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"];
   EXPECT_EQ(artifact["uri"], "file:///srv/other/a%20b.html");
   EXPECT_FALSE(artifact.contains("uriBaseId"));
+  EXPECT_FALSE(sarif["runs"][0].contains("originalUriBaseIds"));
+}
+
+/// The fingerprints of the results of `links`, broken links of the model.
+std::vector<std::string> FingerprintsOf(const std::vector<LinkFinding>& links) {
+  ReportCollector collector(kRoot + "index.html", {.orphans = true});
+  collector.CheckStarted();
+  for (const LinkFinding& link : links)
+    collector.BrokenLink(link.page, link.line, link.column, link.target, link.asWritten);
+  collector.CheckEnded();
+  std::vector<std::string> out;
+  const json sarif = json::parse(WriteSarif(collector.model()));
+  for (const json& result : sarif["runs"][0]["results"])
+    out.push_back(result["partialFingerprints"]["vestrelFinding/v1"]);
+  return out;
+}
+
+TEST(SarifReportTest, FingerprintsFollowThePageAndTheLinkNotTheLine) {
+  const std::string page = kRoot + "a.html";
+  const std::vector<std::string> first = FingerprintsOf(
+      {{page, 3, 1, kRoot + "x.html", "x.html"}, {page, 9, 1, kRoot + "x.html", "x.html"}});
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_NE(first[0], first[1]) << "two equal links of a page are two alerts";
+  // Moved down by lines added above: the same alerts.
+  EXPECT_EQ(FingerprintsOf(
+                {{page, 13, 1, kRoot + "x.html", "x.html"}, {page, 20, 1, kRoot + "x.html", "x.html"}}),
+            first);
+  // Another page, or another link: another alert. The values are split so
+  // that "a.html" + "bx.html" and "a.htmlb" + "x.html" differ.
+  const std::vector<LinkFinding> others[] = {
+      {{kRoot + "b.html", 3, 1, kRoot + "x.html", "x.html"}},
+      {{page, 3, 1, kRoot + "y.html", "y.html"}},
+      {{page + "x", 3, 1, kRoot + ".html", ".html"}},
+  };
+  for (const auto& links : others) EXPECT_NE(FingerprintsOf(links)[0], first[0]) << links[0].page;
 }
 
 struct XmlDoc {
