@@ -90,7 +90,8 @@ EOF
   fi
 
   if [ "${INPUT_ANNOTATIONS:-true}" = true ]; then
-    "$check" --format github "${extra[@]}" "$site" || true
+    # The action writes the job summary itself, from the Markdown report.
+    GITHUB_STEP_SUMMARY="" "$check" --format github "${extra[@]}" "$site" || true
   fi
   if [ -n "${INPUT_SARIF_FILE:-}" ]; then
     "$check" --format sarif --output "$INPUT_SARIF_FILE" "${extra[@]}" "$site" || true

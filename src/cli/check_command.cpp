@@ -70,6 +70,14 @@ std::string PathBase(const CliOptions& options, const std::string& rootPage) {
   return options.pathBase || rootPage.starts_with(base) ? base : std::string();
 }
 
+/// What the report's writer takes from the environment: the step's job
+/// summary file, for the github format on a GitHub runner.
+report::ReportInputs ReportInputsOf(const CliOptions& options) {
+  const char* summary = std::getenv("GITHUB_STEP_SUMMARY");
+  if (options.format != report::ReportFormat::kGithub || summary == nullptr) return {};
+  return {.jobSummaryFile = summary};
+}
+
 bool UseColor(ColorWhen when, std::FILE* out) {
   if (when != ColorWhen::kAuto) return when == ColorWhen::kAlways;
   const char* noColor = std::getenv("NO_COLOR");
@@ -305,6 +313,9 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
       tables.ownFiles.push_back({outputFile->temporaryPath(), /*temporary=*/true});
   }
   if (cache) tables.ownFiles.push_back({*options.cacheFile});
+  const report::ReportInputs reportInputs = ReportInputsOf(options);
+  if (!reportInputs.jobSummaryFile.empty())
+    tables.ownFiles.push_back({reportInputs.jobSummaryFile});
   // A partial inventory would report false broken links: do not run on it.
   if (SelectRootPage(tables, *rootPage, terminal.notices()) != RootPage::kReady) {
     if (interrupts.Take()) return Stopped(terminal);
@@ -346,7 +357,11 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
   if (interrupts.Take()) return Stopped(terminal);
 
-  if (!text) report::WriteReport(options.format, collector.model(), out);
+  if (!text) {
+    const std::string problem =
+        report::WriteReport(options.format, collector.model(), out, reportInputs);
+    if (!problem.empty()) Complain(err, problem);
+  }
   if (!terminal.Finish()) {
     Complain(err, "could not write the report");
     return kExitCannotRun;

@@ -603,7 +603,8 @@ Options:
   --color WHEN       colour the report's red lines: auto (the default: when
                      stdout is a terminal and NO_COLOR is not set), always, never
   --format FORMAT    the report's format: text (the default: the report
-                     below), json, sarif, junit, github (workflow commands),
+                     below), json, sarif, junit, github (workflow commands;
+                     a job summary appended to $GITHUB_STEP_SUMMARY when set),
                      markdown or html; see /usr/share/doc/vestrel-check
   --path-base DIR    the directory the formats for CI give locations relative
                      to (default: the working directory when the site lies

@@ -13,21 +13,27 @@ std::optional<ReportFormat> ParseReportFormat(std::string_view name) {
   return std::nullopt;
 }
 
-void WriteReport(ReportFormat format, const ReportModel& model, std::FILE* out) {
+std::string WriteReport(ReportFormat format, const ReportModel& model, std::FILE* out,
+                        const ReportInputs& inputs) {
   std::string report;
+  std::string problem;
   switch (format) {
     case ReportFormat::kJson:
       WriteJson(model, out);
-      return;
+      return problem;
     case ReportFormat::kSarif:
       report = WriteSarif(model);
       break;
     case ReportFormat::kJunit:
       report = WriteJunit(model);
       break;
-    case ReportFormat::kGithub:
-      report = WriteGithub(model);
+    case ReportFormat::kGithub: {
+      JobSummary summary = JobSummary::kNone;
+      if (!inputs.jobSummaryFile.empty())
+        summary = AppendJobSummary(model, inputs.jobSummaryFile, problem);
+      report = WriteGithub(model, summary);
       break;
+    }
     case ReportFormat::kMarkdown:
       report = WriteMarkdown(model);
       break;
@@ -35,9 +41,10 @@ void WriteReport(ReportFormat format, const ReportModel& model, std::FILE* out) 
       report = WriteHtml(model);
       break;
     case ReportFormat::kText:
-      return;
+      return problem;
   }
   std::fwrite(report.data(), 1, report.size(), out);
+  return problem;
 }
 
 }  // namespace vestrel::report

@@ -1,5 +1,6 @@
 #include "report/text_escape.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -162,6 +163,22 @@ std::string EscapeMarkup(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string CodeSpan(std::string_view text) {
+  size_t longest = 0;
+  for (size_t run = 0; const char c : text) {
+    run = c == '`' ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  const std::string fence(longest + 1, '`');
+  // Text of spaces only keeps them all, and none is no span: one space.
+  const bool spaces = text.find_first_not_of(' ') == std::string_view::npos;
+  if (text.empty()) text = " ";
+  const bool pad = !spaces && (text.front() == '`' || text.back() == '`' || text.front() == ' ' ||
+                               text.back() == ' ');
+  const std::string_view space = pad ? " " : "";
+  return fence + std::string(space) + std::string(text) + std::string(space) + fence;
 }
 
 }  // namespace vestrel::report

@@ -29,4 +29,11 @@ std::string UnescapeBytes(std::string_view text);
 /// `text` must already be valid (EscapeBytes with Escape::kXml).
 std::string EscapeMarkup(std::string_view text);
 
+/// `text` as a CommonMark code span, shown as it is: a fence of one backtick
+/// more than its longest run of them, padded with a space where the text
+/// starts or ends with a backtick or a space (the parser takes one such
+/// space off each side); empty text is a span of one space. `text` must hold no line end (a span
+/// makes it a space): give it EscapeBytes and ShowControls first.
+std::string CodeSpan(std::string_view text);
+
 }  // namespace vestrel::report

@@ -5,6 +5,8 @@
 #include <libxml/xpath.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "report/report_format.h"
 #include "report/report_model.h"
 #include "report/text_escape.h"
+#include "support/temp_dir.h"
 
 namespace vestrel::report {
 namespace {
@@ -297,8 +300,8 @@ TEST(SarifReportTest, FingerprintsFollowThePageAndTheLinkNotTheLine) {
   ASSERT_EQ(first.size(), 2u);
   EXPECT_NE(first[0], first[1]) << "two equal links of a page are two alerts";
   // Moved down by lines added above: the same alerts.
-  EXPECT_EQ(FingerprintsOf(
-                {{page, 13, 1, kRoot + "x.html", "x.html"}, {page, 20, 1, kRoot + "x.html", "x.html"}}),
+  EXPECT_EQ(FingerprintsOf({{page, 13, 1, kRoot + "x.html", "x.html"},
+                            {page, 20, 1, kRoot + "x.html", "x.html"}}),
             first);
   // Another page, or another link: another alert. The values are split so
   // that "a.html" + "bx.html" and "a.htmlb" + "x.html" differ.
@@ -356,6 +359,12 @@ TEST(GithubReportTest, OneEscapedCommandPerFinding) {
   const ReportModel model = HostileModel();
   const std::string text = WriteGithub(model);
   ASSERT_TRUE(IsUtf8(text));
+  // No control byte reaches the log but the line ends: ESC would start a
+  // terminal sequence, CR or LF end the command.
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte == '\n' || byte == '\t' || (byte >= 0x20 && byte != 0x7F)) << int{byte};
+  }
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -363,7 +372,7 @@ TEST(GithubReportTest, OneEscapedCommandPerFinding) {
   for (const std::string& line : lines) {
     if (!line.starts_with("::error file=")) continue;
     // ::error file=F[,line=N,col=C],title=T::message, where F and T hold no ':' or
-    // ',' (escaped) and the message no line end.
+    // ',' (escaped).
     const size_t end = line.find("::", 2);
     ASSERT_NE(end, std::string::npos) << line;
     const std::string properties = line.substr(13, end - 13);
@@ -372,20 +381,28 @@ TEST(GithubReportTest, OneEscapedCommandPerFinding) {
     EXPECT_EQ(properties.substr(title + 7).find_first_of(":,"), std::string::npos);
     const std::string file = properties.substr(0, properties.find(','));
     EXPECT_EQ(file.find(':'), std::string::npos) << line;
-    if (errors < kHostile.size()) {
-      // Relative to the working directory /srv/www/.
-      EXPECT_EQ(file.find("example/p/"), 0u) << file;
-      EXPECT_EQ(properties.substr(file.size(), title - file.size()),
-                ",line=" + std::to_string(errors + 1) +
-                    ",col=" + std::to_string(kColumnOfFirst + static_cast<int32_t>(errors)));
-    }
+    // Every target has one page: in report order, relative to the working
+    // directory /srv/www/.
+    EXPECT_EQ(file.find("example/p/"), 0u) << file;
+    EXPECT_EQ(properties.substr(file.size(), title - file.size()),
+              ",line=" + std::to_string(errors + 1) +
+                  ",col=" + std::to_string(kColumnOfFirst + static_cast<int32_t>(errors)));
     ++errors;
   }
-  EXPECT_EQ(errors, kHostile.size() + 2);  // and the fragment and the orphan page
-  // GitHub's escaping: the property keeps no ":" or ","; the message no CR or LF.
+  // GitHub's budget; the last broken link, the fragment and the orphan
+  // page's link are counted in a notice.
+  EXPECT_EQ(errors, 10u);
+  EXPECT_NE(text.find("::notice title=More findings::GitHub shows 10 annotations of each level "
+                      "per step: 3 more errors are not annotated: run vestrel-check with "
+                      "--format json for all\n"),
+            std::string::npos)
+      << text;
+  // GitHub's escaping: the property keeps no ":" or ","; control bytes are
+  // shown as the text report shows them.
   EXPECT_NE(text.find("file=example/p/gh%2525%3A%2C%3A%3Aerror%3A%3Ax.html,line=10,col=20"),
             std::string::npos);
-  EXPECT_NE(text.find("new%0Aline%0Dret\ttab.html"), std::string::npos);
+  EXPECT_NE(text.find("new\\x0Aline\\x0Dret\ttab.html"), std::string::npos);
+  EXPECT_NE(text.find("file=example/p/ctl\\x01\\x1F\\x7F\\x00nul.html"), std::string::npos);
   EXPECT_NE(text.find("::warning file=example/index.html,line=4,col=5,title=File URL::"),
             std::string::npos);
   EXPECT_NE(text.find("::notice file=example/sjis\\x93\\xFA\\x96{.html,title=Unused file::"),
@@ -393,6 +410,154 @@ TEST(GithubReportTest, OneEscapedCommandPerFinding) {
   EXPECT_NE(
       text.find("::warning file=example/index.html,line=5,col=3,title=Unconfirmed external link::"),
       std::string::npos);
+  EXPECT_NE(text.find("::warning title=Table full::The page queue is full at 10 entries\n"),
+            std::string::npos);
+}
+
+/// How often `what` occurs in `text`.
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// A site of 30 broken targets, target N linked from N % 4 + 1 pages, and
+/// 12 file URLs and 12 unused files.
+ReportModel ManyTargetsModel() {
+  ReportCollector collector(kRoot + "index.html", {.listUnused = true});
+  collector.CheckStarted();
+  for (int32_t target = 0; target < 30; ++target) {
+    for (int32_t page = 0; page <= target % 4; ++page) {
+      const std::string name = "t" + std::to_string(target) + ".html";
+      collector.BrokenLink(kRoot + "p" + std::to_string(page) + ".html", target, 1, kRoot + name,
+                           name);
+    }
+  }
+  for (int32_t i = 0; i < 12; ++i)
+    collector.FileUrlWarning(kRoot + "index.html", i, 1, "file:///f" + std::to_string(i));
+  collector.ScanEnded({.ran = true, .pagesScanned = 4});
+  std::vector<std::string> unused;
+  for (int32_t i = 0; i < 12; ++i) unused.push_back(kRoot + "u" + std::to_string(i) + ".gif");
+  const std::vector<std::string_view> files(unused.begin(), unused.end());
+  collector.UnusedEntries(files, {});
+  collector.CheckEnded();
+  return collector.model();
+}
+
+TEST(GithubReportTest, AnnotationsWithinTheBudgetTheRestInTheJobSummary) {
+  const ReportModel model = ManyTargetsModel();
+  testing::TempDir dir;
+  // The runner's file, which holds what the step wrote before.
+  const std::string summaryFile = dir.Write("step_summary", "earlier\n");
+  std::string why;
+  const JobSummary holds = AppendJobSummary(model, summaryFile, why);
+  EXPECT_EQ(holds, JobSummary::kWhole) << why;
+  const std::string text = WriteGithub(model, holds);
+  EXPECT_EQ(Occurrences(text, "::error "), 10u);
+  EXPECT_EQ(Occurrences(text, "::warning "), 10u);
+  EXPECT_EQ(Occurrences(text, "::notice "), 10u);
+  // The targets on four pages first, in report order: t3, t7, ..., t27,
+  // then those on three pages: t2, t6.
+  const char* kFirst[] = {"t3", "t7", "t11", "t15", "t19", "t23", "t27", "t2", "t6"};
+  size_t from = 0;
+  for (const char* target : kFirst) {
+    const size_t at = text.find("::error file=/srv/www/example/p0.html,line=" +
+                                std::to_string(std::stoi(target + 1) + 1) + ",");
+    ASSERT_NE(at, std::string::npos) << target;
+    EXPECT_GE(at, from) << target;
+    from = at + 1;
+  }
+  EXPECT_NE(text.find("Broken link 't3.html': t3.html does not exist (and 3 more links to it)"),
+            std::string::npos);
+  // 30 targets, 73 links: 63 errors, 2 warnings and 3 notices left out.
+  EXPECT_NE(text.find("::notice title=More findings::GitHub shows 10 annotations of each level "
+                      "per step: 63 more errors, 2 more warnings and 3 more notices are in "
+                      "the job summary\n"),
+            std::string::npos)
+      << text;
+
+  const std::string summary = ReadFile(summaryFile);
+  ASSERT_TRUE(summary.starts_with("earlier\n\n## vestrel-check ")) << summary;
+  EXPECT_NE(summary.find("| Broken links | 73 |"), std::string::npos);
+  EXPECT_NE(summary.find("| File URL warnings | 12 |"), std::string::npos);
+  // Each target with its pages, as many as it has.
+  EXPECT_NE(summary.find("- `t3.html` (4 links)\n  - `/srv/www/example/p0.html`, line 4\n"
+                         "  - `/srv/www/example/p1.html`, line 4\n"),
+            std::string::npos)
+      << summary;
+  EXPECT_EQ(Occurrences(summary, "\n  - "), 73u + 12u);
+  EXPECT_EQ(Occurrences(summary, "\n- `u"), 12u);
+  EXPECT_EQ(summary.find("left out"), std::string::npos);
+
+  // Appended again, not replaced.
+  EXPECT_EQ(AppendJobSummary(model, summaryFile, why), JobSummary::kWhole);
+  EXPECT_EQ(ReadFile(summaryFile),
+            summary + "\n" + summary.substr(std::string("earlier\n\n").size()));
+}
+
+TEST(GithubReportTest, JobSummaryCutWithinTheLimit) {
+  ReportModel model = HostileModel();
+  const std::string longName(200, 'n');
+  for (int32_t i = 0; i < 20000; ++i) {
+    model.brokenLinks.push_back(
+        {kRoot + "many/" + std::to_string(i), i, 1, kRoot + longName + std::to_string(i), "x"});
+  }
+  const size_t total = model.brokenLinks.size() + model.missingFragments.size() +
+                       model.orphanBrokenLinks.size() + model.fileUrlWarnings.size() + 1 +
+                       model.unusedFiles.size() + model.unusedDirs.size();
+  JobSummary holds = JobSummary::kNone;
+  const std::string summary = GithubJobSummary(model, kJobSummaryLimit, holds);
+  EXPECT_EQ(holds, JobSummary::kCut);
+  EXPECT_LE(summary.size(), kJobSummaryLimit);
+  EXPECT_GT(summary.size(), kJobSummaryLimit - 1000);
+  const size_t listed = Occurrences(summary, "\n  - ");
+  EXPECT_TRUE(summary.ends_with(
+      "\n_" + std::to_string(total - listed) +
+      " findings are left out, within GitHub's limit of 1 MiB on a job summary: run "
+      "vestrel-check with `--format json` for all._\n"))
+      << summary.substr(summary.size() - 300);
+  EXPECT_NE(WriteGithub(model, holds)
+                .find("in the job summary as far as it holds them; run "
+                      "vestrel-check with --format json for all\n"),
+            std::string::npos);
+
+  // What the step wrote before counts against the limit; a full file gets
+  // nothing more.
+  testing::TempDir dir;
+  const std::string nearlyFull = dir.Write("near", std::string(kJobSummaryLimit - 5000, 'x'));
+  std::string why;
+  EXPECT_EQ(AppendJobSummary(model, nearlyFull, why), JobSummary::kCut) << why;
+  EXPECT_LE(std::filesystem::file_size(nearlyFull), kJobSummaryLimit);
+  const std::string full = dir.Write("full", std::string(kJobSummaryLimit, 'x'));
+  EXPECT_EQ(AppendJobSummary(model, full, why), JobSummary::kNone);
+  EXPECT_EQ(std::filesystem::file_size(full), kJobSummaryLimit);
+}
+
+TEST(GithubReportTest, JobSummaryThatCannotBeWrittenIsSaid) {
+  testing::TempDir dir;
+  // A directory cannot be opened to write, even by root.
+  std::string why;
+  EXPECT_EQ(AppendJobSummary(HostileModel(), dir.MakeDir("summary"), why), JobSummary::kNone);
+  EXPECT_NE(why.find("cannot append the job summary to "), std::string::npos) << why;
+}
+
+TEST(GithubReportTest, JobSummaryShowsValuesInCodeSpans) {
+  JobSummary holds = JobSummary::kNone;
+  const std::string summary = GithubJobSummary(HostileModel(), kJobSummaryLimit, holds);
+  EXPECT_EQ(holds, JobSummary::kWhole);
+  ASSERT_TRUE(IsUtf8(summary));
+  EXPECT_NE(summary.find("- ``pipe|tick`star*under_.html``\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("- `new\\x0Aline\\x0Dret\ttab.html`\n"), std::string::npos);
+  EXPECT_NE(summary.find("``certificate or TLS failure: </script>|`\\x0A\\xFF``"),
+            std::string::npos);
+  EXPECT_NE(summary.find("**The page queue is full at 10 entries; what did not fit is not "
+                         "checked.**"),
+            std::string::npos);
 }
 
 TEST(GithubReportTest, PlainLinesCarryNoCommandOfTheOlderForm) {

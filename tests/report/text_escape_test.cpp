@@ -54,6 +54,18 @@ TEST(EscapeMarkupTest, EscapesEveryMarkupCharacter) {
             "&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;&amp;]]&gt;&lt;/a&gt;&#9;&#13;&#10;");
 }
 
+TEST(CodeSpanTest, FenceAndPaddingKeepTheTextWhole) {
+  // As CommonMark reads a code span: the fence a run of backticks no longer
+  // than any inside, one space taken off each side when both have one.
+  const std::pair<std::string, std::string> kCases[] = {
+      {"index.html", "`index.html`"}, {"a`b", "``a`b``"},       {"a``b`c", "```a``b`c```"},
+      {"`tick", "`` `tick ``"},       {"tick`", "`` tick` ``"}, {" both ", "`  both  `"},
+      {" lead", "`  lead `"},         {"  ", "`  `"},           {"", "` `"},
+      {"<b>*_|\\", "`<b>*_|\\`"},
+  };
+  for (const auto& [text, span] : kCases) EXPECT_EQ(CodeSpan(text), span) << text;
+}
+
 struct RelativeCase {
   std::string path;
   std::string root;
