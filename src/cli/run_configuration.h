@@ -29,6 +29,8 @@ struct RunConfiguration {
   std::chrono::seconds lowSpeedTime{0};
   /// The verification's; it has no verdict cache until the run opens one.
   VerifyOptions verify;
+  /// How large the report may grow, for its writer.
+  report::ReportLimits reportLimits;
   /// The verification's time limit as the option gives it ("--verify-timeout 10m").
   std::string verifyTimeLimit;
 

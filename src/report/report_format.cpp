@@ -13,7 +13,8 @@ std::optional<ReportFormat> ParseReportFormat(std::string_view name) {
   return std::nullopt;
 }
 
-void WriteReport(ReportFormat format, const ReportModel& model, std::FILE* out) {
+void WriteReport(ReportFormat format, const ReportModel& model, std::FILE* out,
+                 const ReportLimits& limits) {
   std::string report;
   switch (format) {
     case ReportFormat::kJson:
@@ -29,7 +30,7 @@ void WriteReport(ReportFormat format, const ReportModel& model, std::FILE* out) 
       report = WriteGithub(model);
       break;
     case ReportFormat::kMarkdown:
-      report = WriteMarkdown(model);
+      report = WriteMarkdown(model, limits.markdownBytes);
       break;
     case ReportFormat::kHtml:
       report = WriteHtml(model);

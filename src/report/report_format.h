@@ -2,6 +2,7 @@
 // for machines (CI systems, code-scanning tools, pull-request comments).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -26,12 +27,26 @@ void WriteJson(const ReportModel& model, std::FILE* out);
 std::string WriteSarif(const ReportModel& model);
 std::string WriteJunit(const ReportModel& model);
 std::string WriteGithub(const ReportModel& model);
-std::string WriteMarkdown(const ReportModel& model);
+/// The Markdown report in at most `maxBytes` bytes (0: no limit): the
+/// findings that do not fit are left out, and its last line says which.
+std::string WriteMarkdown(const ReportModel& model, size_t maxBytes = 0);
 std::string WriteHtml(const ReportModel& model);
+
+/// GitHub takes a comment of up to 65,536 characters: the Markdown report's
+/// default budget leaves room for what a workflow adds around it.
+inline constexpr size_t kMarkdownMaxBytes = 60000;
+/// The smallest budget, which always holds the summary and the last line.
+inline constexpr size_t kMarkdownMinBytes = 4096;
+
+/// How large a report may grow.
+struct ReportLimits {
+  size_t markdownBytes = 0;  ///< the Markdown report's budget; 0 for no limit
+};
 
 /// Writes the report of `model` in `format` to `out`; not for kText, which
 /// the engine's TextReport writes line by line. A write error is left in
 /// `out`'s error indicator.
-void WriteReport(ReportFormat format, const ReportModel& model, std::FILE* out);
+void WriteReport(ReportFormat format, const ReportModel& model, std::FILE* out,
+                 const ReportLimits& limits = {});
 
 }  // namespace vestrel::report

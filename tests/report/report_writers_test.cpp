@@ -166,9 +166,12 @@ TEST(WriteReportTest, WritesEachFormatWhole) {
   const struct {
     ReportFormat format;
     std::string (*write)(const ReportModel&);
-  } kFormats[] = {{ReportFormat::kJson, WriteJson},         {ReportFormat::kSarif, WriteSarif},
-                  {ReportFormat::kJunit, WriteJunit},       {ReportFormat::kGithub, WriteGithub},
-                  {ReportFormat::kMarkdown, WriteMarkdown}, {ReportFormat::kHtml, WriteHtml}};
+  } kFormats[] = {{ReportFormat::kJson, WriteJson},
+                  {ReportFormat::kSarif, WriteSarif},
+                  {ReportFormat::kJunit, WriteJunit},
+                  {ReportFormat::kGithub, WriteGithub},
+                  {ReportFormat::kMarkdown, [](const ReportModel& m) { return WriteMarkdown(m); }},
+                  {ReportFormat::kHtml, WriteHtml}};
   for (const auto& [format, write] : kFormats) {
     const std::string whole = write(model);
     EXPECT_EQ(WrittenToFile(format, model), whole) << static_cast<int>(format);
