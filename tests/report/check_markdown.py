@@ -14,6 +14,7 @@ import html.parser
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -196,7 +197,9 @@ def many_findings_site(root):
 
 
 def main():
-    check, cmark = os.path.realpath(sys.argv[1]), sys.argv[2]
+    check, cmark = os.path.realpath(sys.argv[1]), shutil.which(sys.argv[2])
+    if cmark is None:
+        sys.exit(f"{sys.argv[2]} not found: scripts/setup.sh installs cmark-gfm")
     problems = []
     with tempfile.TemporaryDirectory() as cwd:
         site = os.path.join(cwd, "public")
