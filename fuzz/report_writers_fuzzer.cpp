@@ -811,93 +811,111 @@ void CheckGithub(const ReportModel& m) {
 
 // ---------------------------------------------------------------------------
 // Markdown: no line end or control character inside a value, every table
-// row as many cells as its header, every value back from its cell.
+// row as many cells as its header, every value back from its code span.
 
-/// A cell's text with the backslash escapes of Markdown undone.
-std::string MarkdownUnescaped(std::string_view cell) {
-  std::string out;
-  for (size_t i = 0; i < cell.size(); ++i) {
-    if (cell[i] == '\\' && i + 1 < cell.size()) ++i;
-    out += cell[i];
-  }
-  return out;
-}
-
-/// The cells of a table row, split at the pipes no backslash escapes.
-std::vector<std::string_view> CellsOf(std::string_view row) {
-  std::vector<std::string_view> cells;
-  size_t start = 1;
+/// The cells of a table row as GFM splits them, at the pipes no backslash
+/// escapes, each with its `\|` read as a pipe.
+std::vector<std::string> CellsOf(std::string_view row) {
+  std::vector<std::string> cells;
+  std::string cell;
   for (size_t i = 1; i < row.size(); ++i) {
-    if (row[i] == '\\') {
+    if (row[i] == '\\' && i + 1 < row.size() && row[i + 1] == '|') {
+      cell += '|';
       ++i;
     } else if (row[i] == '|') {
-      cells.push_back(row.substr(start, i - start));
-      start = i + 1;
+      cells.push_back(std::move(cell));
+      cell.clear();
+    } else {
+      cell += row[i];
     }
   }
-  FUZZ_CHECK(start == row.size());  // the row ends with a pipe
+  FUZZ_CHECK(cell.empty());  // the row ends with a pipe
   return cells;
 }
 
-/// A cell's value: between the spaces that pad it, the escapes undone.
+/// The value a code span shows, as CommonMark reads it: between fences of
+/// the same length, one space stripped from each end when both have one and
+/// it is not all spaces. Empty for no span.
+std::string SpanValue(std::string_view span) {
+  if (span.empty()) return {};
+  const size_t fence = span.find_first_not_of('`');
+  FUZZ_CHECK(fence != std::string_view::npos && fence > 0 && span.size() > 2 * fence);
+  FUZZ_CHECK(span.substr(span.size() - fence) == std::string(fence, '`'));
+  std::string_view content = span.substr(fence, span.size() - 2 * fence);
+  if (content.size() >= 2 && content.front() == ' ' && content.back() == ' ' &&
+      content.find_first_not_of(' ') != std::string_view::npos)
+    content = content.substr(1, content.size() - 2);
+  return UnescapeBytes(content);
+}
+
+/// A cell's value: its code span between the spaces that pad the cell.
 std::string ValueOf(std::string_view cell) {
   FUZZ_CHECK(cell.size() >= 2 && cell.front() == ' ' && cell.back() == ' ');
-  return UnescapeBytes(MarkdownUnescaped(cell.substr(1, cell.size() - 2)));
+  return SpanValue(cell.substr(1, cell.size() - 2));
+}
+
+/// A row as a key that sorts: the report groups the broken links by target.
+std::string KeyOf(const Row& row) {
+  std::string key = row.page.value_or("-") + '\0' + row.position.value_or("-");
+  for (const std::string& value : row.values) key += '\0' + value;
+  key += '\0' + std::to_string(row.confirmed ? int{*row.confirmed} : -1) + '\0' + row.reason;
+  return key;
 }
 
 void CheckMarkdown(const ReportModel& m) {
   const std::string text = vestrel::report::WriteMarkdown(m);
   FUZZ_CHECK(IsUtf8(text));
   for (const char c : text) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 || c == '\n');
-  std::vector<Row> rows;
-  std::vector<std::string_view> header;
+  std::vector<std::string> keys;
+  std::vector<std::string> header;
   bool inFindings = false;  // past the summary table
+  std::optional<std::string> target;
   std::string_view rest = text;
   while (!rest.empty()) {
     const std::string_view line = rest.substr(0, rest.find('\n'));
     rest.remove_prefix(std::min(rest.size(), line.size() + 1));
-    if (line.starts_with("### ")) inFindings = true;
+    if (line.starts_with("### ")) {
+      inFindings = true;
+      target.reset();
+    }
+    if (line.starts_with("#### ")) {
+      constexpr std::string_view kLinks = " — ";
+      target = SpanValue(line.substr(5, line.rfind(kLinks) - 5));
+    }
     if (line.starts_with("- ") && inFindings) {
-      rows.push_back(
-          {std::nullopt, std::nullopt, {UnescapeBytes(MarkdownUnescaped(line.substr(2)))}});
+      keys.push_back(KeyOf({std::nullopt, std::nullopt, {SpanValue(line.substr(2))}}));
       continue;
     }
     if (!line.starts_with("|")) {
       header.clear();
       continue;
     }
-    const std::vector<std::string_view> cells = CellsOf(line);
+    const std::vector<std::string> cells = CellsOf(line);
     if (header.empty()) {
       header = cells;  // the delimiter row follows
       continue;
     }
     FUZZ_CHECK(cells.size() == header.size());
-    for (const std::string_view cell : cells)
-      for (size_t at = cell.find('`'); at != std::string_view::npos; at = cell.find('`', at + 1))
-        FUZZ_CHECK(at > 0 && cell[at - 1] == '\\');
-    if (!inFindings || line.starts_with("|---")) continue;
-    Row row{ValueOf(cells[0]), std::string(cells[1].substr(1, cells[1].size() - 2)), {}};
-    for (size_t i = 2; i < cells.size(); ++i) {
-      if (header[i] == " Verdict ") {
-        constexpr std::string_view kUnconfirmed = " **unconfirmed**:";
-        FUZZ_CHECK(cells[i] == " confirmed " || cells[i].starts_with(kUnconfirmed));
-        row.confirmed = cells[i] == " confirmed ";
-        if (!*row.confirmed) row.reason = ValueOf(cells[i].substr(kUnconfirmed.size()));
-      } else {
-        row.values.push_back(ValueOf(cells[i]));
-      }
+    if (!inFindings || line.starts_with("|---") || header[0] == " Path ") continue;
+    Row row{ValueOf(cells[0]),
+            std::string(cells[1].substr(1, cells[1].size() - 2)),
+            {ValueOf(cells[2])}};
+    if (target) row.values.push_back(*target);
+    if (header.size() == 5) {
+      FUZZ_CHECK(cells[3] == " confirmed " || cells[3] == " **unconfirmed** ");
+      row.confirmed = cells[3] == " confirmed ";
+      if (*row.confirmed)
+        FUZZ_CHECK(cells[4] == " ");
+      else
+        row.reason = ValueOf(cells[4]);
     }
-    rows.push_back(std::move(row));
+    keys.push_back(KeyOf(row));
   }
-  const std::vector<Row> expected = RowsOf(m);
-  FUZZ_CHECK(rows.size() == expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    FUZZ_CHECK(rows[i].page == expected[i].page);
-    FUZZ_CHECK(rows[i].position == expected[i].position);
-    FUZZ_CHECK(rows[i].values == expected[i].values);
-    FUZZ_CHECK(rows[i].confirmed == expected[i].confirmed);
-    FUZZ_CHECK(rows[i].reason == expected[i].reason);
-  }
+  std::vector<std::string> expected;
+  for (const Row& row : RowsOf(m)) expected.push_back(KeyOf(row));
+  std::sort(keys.begin(), keys.end());
+  std::sort(expected.begin(), expected.end());
+  FUZZ_CHECK(keys == expected);
 }
 
 }  // namespace

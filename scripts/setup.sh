@@ -28,6 +28,7 @@ packages=(
   libxml2-dev                          # the XML report tests parse it back
   python3 python3-jsonschema           # the report schema test
   nodejs npm                           # consumer tests that install their readers from npm
+  cmark-gfm                            # renders the Markdown report as GitHub does
   dpkg-dev file lintian                # the Debian packages (dpkg-shlibdeps, their checks)
 )
 if [ "$profile" = all ]; then

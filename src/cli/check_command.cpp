@@ -70,12 +70,12 @@ std::string PathBase(const CliOptions& options, const std::string& rootPage) {
   return options.pathBase || rootPage.starts_with(base) ? base : std::string();
 }
 
-/// What the report's writer takes from the environment: the step's job
-/// summary file, for the github format on a GitHub runner.
-report::ReportInputs ReportInputsOf(const CliOptions& options) {
+/// The step's job summary file, which the github format appends to on a
+/// GitHub runner; empty for none.
+std::string JobSummaryFileOf(const CliOptions& options) {
   const char* summary = std::getenv("GITHUB_STEP_SUMMARY");
   if (options.format != report::ReportFormat::kGithub || summary == nullptr) return {};
-  return {.jobSummaryFile = summary};
+  return summary;
 }
 
 bool UseColor(ColorWhen when, std::FILE* out) {
@@ -313,7 +313,8 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
       tables.ownFiles.push_back({outputFile->temporaryPath(), /*temporary=*/true});
   }
   if (cache) tables.ownFiles.push_back({*options.cacheFile});
-  const report::ReportInputs reportInputs = ReportInputsOf(options);
+  report::ReportInputs reportInputs = run->reportInputs;
+  reportInputs.jobSummaryFile = JobSummaryFileOf(options);
   if (!reportInputs.jobSummaryFile.empty())
     tables.ownFiles.push_back({reportInputs.jobSummaryFile});
   // A partial inventory would report false broken links: do not run on it.

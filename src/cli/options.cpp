@@ -162,6 +162,17 @@ std::string SetSize(const std::string& value, uint64_t& bytes) {
   return {};
 }
 
+std::string SetMaxBytes(CliOptions& options, const std::string& value) {
+  constexpr auto kMin = static_cast<int32_t>(report::kMarkdownMinBytes);
+  int32_t bytes = 0;
+  if (!SetNumber(value, 0, kLimitMax, bytes).empty() || (bytes > 0 && bytes < kMin)) {
+    return "takes 0 (no limit) or a whole number of bytes from " + std::to_string(kMin) + " to " +
+           std::to_string(kLimitMax) + ", not '" + value + "'";
+  }
+  options.maxBytes = bytes;
+  return {};
+}
+
 // Requests under way at once, and to one host: each holds a connection.
 constexpr int32_t kJobsMax = 256;
 // The longest wait, a day: any longer is no time-out at all.
@@ -323,6 +334,11 @@ const std::array kOptions{
         .name = "color", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetColor},
     OptionSpec{
         .name = "format", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetFormat},
+    OptionSpec{.name = "max-bytes",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue = SetMaxBytes,
+               .isNumber = true},
     OptionSpec{.name = "output",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
@@ -606,6 +622,10 @@ Options:
                      below), json, sarif, junit, github (workflow commands;
                      a job summary appended to $GITHUB_STEP_SUMMARY when set),
                      markdown or html; see /usr/share/doc/vestrel-check
+  --max-bytes N      markdown only: write at most N bytes (default: 60000, for
+                     GitHub's comment limit; 0: no limit; else at least 4096):
+                     the summary, then the findings that fit, and a last line
+                     saying how many of each kind were left out
   --path-base DIR    the directory the formats for CI give locations relative
                      to (default: the working directory when the site lies
                      under it); a location outside it is a full path

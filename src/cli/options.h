@@ -70,6 +70,8 @@ struct CliOptions {
   ColorWhen color = ColorWhen::kAuto;
   /// The report's format: the text report or one for machines.
   report::ReportFormat format = report::ReportFormat::kText;
+  /// The most bytes of the Markdown report; 0 for no limit.
+  int32_t maxBytes = static_cast<int32_t>(report::kMarkdownMaxBytes);
   /// The file the report goes to instead of stdout, as given.
   std::optional<std::string> output;
   /// Threads that read and extract pages; 0 for one per core.

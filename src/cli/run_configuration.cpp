@@ -79,6 +79,8 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
   run.limits = options.limits;
   run.walkOutside = options.followOutside;
 
+  run.reportInputs.markdownBytes = static_cast<size_t>(options.maxBytes);
+
   run.userAgent = options.userAgent;
   run.accepted = options.accept;
   run.idleTimeout = std::chrono::seconds(options.timeoutSeconds);

@@ -29,6 +29,9 @@ struct RunConfiguration {
   std::chrono::seconds lowSpeedTime{0};
   /// The verification's; it has no verdict cache until the run opens one.
   VerifyOptions verify;
+  /// What the report's writer takes of the options (the command line adds
+  /// what it reads of the environment).
+  report::ReportInputs reportInputs;
   /// The verification's time limit as the option gives it ("--verify-timeout 10m").
   std::string verifyTimeLimit;
 

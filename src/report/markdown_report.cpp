@@ -1,6 +1,14 @@
-// The Markdown report, for pull-request comments: a summary table, then a
-// table per kind of finding.
+// The Markdown report, for a pull-request comment or a job summary: the
+// summary table, then each kind of finding, broken links grouped by their
+// target. Every value of the site (path, link, URL, reason) is a code span;
+// the report's own words are plain text. With a byte budget, the findings
+// that do not fit are left out and a last line says which.
+#include <algorithm>
 #include <cctype>
+#include <functional>
+#include <limits>
+#include <set>
+#include <unordered_map>
 
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
@@ -10,24 +18,56 @@ namespace vestrel::report {
 
 namespace {
 
-/// A value as Markdown text: valid UTF-8 without control characters (so that
-/// it stays in its table cell), every ASCII punctuation character but "/"
-/// backslash-escaped so that none of it is read as markup, pipes and
-/// backticks included.
-std::string Md(std::string_view bytes) {
+/// A value as shown: valid UTF-8 (EscapeBytes, XML's rule), and tab, LF, CR
+/// and DEL written \xHH too, so that it stays on its line and can be seen.
+std::string Shown(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (const char c : EscapeBytes(bytes, Escape::kXml)) {
-    if (c == '\t' || c == '\n' || c == '\r') {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      out += "\\\\x0";
-      out += kHex[static_cast<unsigned char>(c)];
-      continue;
+    if (c == '\t' || c == '\n' || c == '\r' || c == '\x7f') {
+      const auto b = static_cast<unsigned char>(c);
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    } else {
+      out += c;
     }
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80 && std::ispunct(b) && c != '/') out += '\\';
-    out += c;
   }
   return out;
+}
+
+enum class Place { kText, kTableCell };
+
+/// `bytes` as a CommonMark code span, which shows its content as it is: a
+/// fence one backtick longer than the longest run in the value, padded with
+/// a space where the value begins or ends with a backtick or with a space at
+/// both ends (which the span would strip). In a table cell a pipe is `\|`:
+/// GFM splits the cells before it reads the spans. Empty for an empty value.
+std::string Code(std::string_view bytes, Place place) {
+  const std::string value = Shown(bytes);
+  if (value.empty()) return {};
+  size_t longest = 0;
+  size_t run = 0;
+  for (const char c : value) {
+    run = c == '`' ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  const std::string fence(longest + 1, '`');
+  const bool pad = value.front() == '`' || value.back() == '`' ||
+                   (value.front() == ' ' && value.back() == ' ' &&
+                    value.find_first_not_of(' ') != std::string::npos);
+  std::string out = fence;
+  if (pad) out += ' ';
+  for (const char c : value) {
+    if (c == '|' && place == Place::kTableCell) out += '\\';
+    out += c;
+  }
+  if (pad) out += ' ';
+  return out + fence;
+}
+
+std::string Cell(std::string_view bytes) {
+  return Code(bytes, Place::kTableCell);
 }
 
 /// `text` with its first letter in lower case, to follow other words.
@@ -36,68 +76,236 @@ std::string LowerFirst(std::string text) {
   return text;
 }
 
-void LinkTable(std::string& md, std::string_view heading, const ReportModel& model,
-               const std::vector<LinkItem>& links, bool withTarget) {
-  md += "\n### " + std::string(heading) + " (" + std::to_string(links.size()) + ")\n\n";
-  if (links.empty()) {
-    md += "None.\n";
-    return;
+std::string Counted(size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+/// The report's findings as they are written, within a budget of bytes: a
+/// piece that does not fit is left out, and so is every piece after it.
+class Output {
+ public:
+  explicit Output(size_t room) : room_(room) {}
+
+  /// Appends `piece` when it fits with `keep` bytes left for what must
+  /// close it; false once something did not fit.
+  bool Add(std::string_view piece, size_t keep = 0) {
+    if (full_ || text_.size() + piece.size() + keep > room_) {
+      full_ = true;
+      return false;
+    }
+    text_ += piece;
+    return true;
   }
-  md += withTarget ? "| Page | Line | Link | Target |\n|---|---:|---|---|\n"
-                   : "| Page | Line | Link |\n|---|---:|---|\n";
+  /// Appends what closes a piece added with room kept for it.
+  void Close(std::string_view piece) { text_ += piece; }
+  const std::string& text() const { return text_; }
+
+ private:
+  size_t room_;
+  bool full_ = false;
+  std::string text_;
+};
+
+/// How many of a section's findings the report shows.
+struct SectionCount {
+  std::string name;
+  size_t total = 0;
+  size_t shown = 0;
+};
+
+/// A table of `rows` rows under `header` (its heading row and delimiter
+/// row): the header goes with the first row, each row only when it fits with
+/// `keep` bytes left; returns the rows written.
+size_t AddTable(Output& out, std::string_view header, size_t rows,
+                const std::function<std::string(size_t)>& row, size_t keep = 0) {
+  size_t shown = 0;
+  while (shown < rows && out.Add((shown == 0 ? std::string(header) : "") + row(shown), keep))
+    ++shown;
+  return shown;
+}
+
+/// Starts a section: its heading with the count, and "None." when empty.
+bool AddHeading(Output& out, std::string_view heading, size_t count) {
+  std::string text = "\n### " + std::string(heading) + " (" + std::to_string(count) + ")\n\n";
+  if (count == 0) text += "None.\n";
+  return out.Add(text);
+}
+
+constexpr std::string_view kLinkHeader = "| Page | Line | Link |\n|---|---:|---|\n";
+
+std::string LinkRow(const ReportModel& model, const LinkItem& link) {
+  return "| " + Cell(RelativeTo(link.page, model.siteRoot)) + " | " +
+         LineColumnText(link.line, link.column) + " | " + Cell(link.asWritten) + " |\n";
+}
+
+/// The links of one target, in report order.
+struct TargetGroup {
+  std::string target;  ///< relative to the site root
+  std::vector<const LinkItem*> links;
+};
+
+/// `links` grouped by target, the most linked first, then in the order the
+/// targets first came.
+std::vector<TargetGroup> GroupByTarget(const ReportModel& model,
+                                       const std::vector<LinkItem>& links) {
+  std::vector<TargetGroup> groups;
+  std::unordered_map<std::string, size_t> index;
   for (const LinkItem& link : links) {
-    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " +
-          LineColumnText(link.line, link.column) + " | " + Md(link.asWritten) + " |";
-    if (withTarget) md += " " + Md(RelativeTo(link.target, model.siteRoot)) + " |";
-    md += "\n";
+    std::string target = RelativeTo(link.target, model.siteRoot);
+    const auto [at, added] = index.try_emplace(target, groups.size());
+    if (added) groups.push_back({std::move(target), {}});
+    groups[at->second].links.push_back(&link);
   }
+  std::stable_sort(groups.begin(), groups.end(), [](const TargetGroup& a, const TargetGroup& b) {
+    return a.links.size() > b.links.size();
+  });
+  return groups;
 }
 
-void PathList(std::string& md, std::string_view heading, const ReportModel& model,
-              const std::vector<std::string>& paths) {
-  md += "\n### " + std::string(heading) + " (" + std::to_string(paths.size()) + ")\n\n";
-  if (paths.empty()) {
-    md += "None.\n";
-    return;
+// A target linked more often than this folds its table into <details>.
+constexpr size_t kOpenRows = 10;
+
+/// A section of links to missing targets, one entry per target.
+SectionCount GroupedSection(Output& out, std::string_view heading, const ReportModel& model,
+                            const std::vector<LinkItem>& links) {
+  SectionCount count{std::string(heading), links.size()};
+  if (!AddHeading(out, heading, links.size()) || links.empty()) return count;
+  const std::vector<TargetGroup> groups = GroupByTarget(model, links);
+  if (!out.Add(Counted(links.size(), "link", "links") + " to " +
+               Counted(groups.size(), "target", "targets") + ", the most linked first.\n"))
+    return count;
+  constexpr std::string_view kClose = "\n</details>\n";
+  for (const TargetGroup& group : groups) {
+    const std::set<std::string_view> pages = [&] {
+      std::set<std::string_view> names;
+      for (const LinkItem* link : group.links) names.insert(link->page);
+      return names;
+    }();
+    const bool folded = group.links.size() > kOpenRows;
+    std::string head = "\n#### " + Code(group.target, Place::kText) + " — " +
+                       Counted(group.links.size(), "link", "links") + " from " +
+                       Counted(pages.size(), "page", "pages") + "\n\n";
+    if (folded)
+      head +=
+          "<details><summary>" + Counted(group.links.size(), "link", "links") + "</summary>\n\n";
+    const size_t shown = AddTable(
+        out, head + std::string(kLinkHeader), group.links.size(),
+        [&](size_t i) { return LinkRow(model, *group.links[i]); }, folded ? kClose.size() : 0);
+    count.shown += shown;
+    if (folded && shown > 0) out.Close(kClose);
+    if (shown < group.links.size()) break;
   }
-  for (const std::string& path : paths) md += "- " + Md(RelativeTo(path, model.siteRoot)) + "\n";
+  return count;
 }
 
-void ExternalTable(std::string& md, std::string_view heading, const ReportModel& model,
-                   const std::vector<ExternalItem>& links, bool withVerdict) {
-  md += "\n### " + std::string(heading) + " (" + std::to_string(links.size()) + ")\n\n";
-  if (links.empty()) {
-    md += "None.\n";
-    return;
+SectionCount LinkSection(Output& out, std::string_view heading, const ReportModel& model,
+                         const std::vector<LinkItem>& links) {
+  SectionCount count{std::string(heading), links.size()};
+  if (AddHeading(out, heading, links.size())) {
+    count.shown = AddTable(out, kLinkHeader, links.size(),
+                           [&](size_t i) { return LinkRow(model, links[i]); });
   }
-  md += withVerdict ? "| Page | Line | Link | Verdict |\n|---|---:|---|---|\n"
-                    : "| Page | Line | Link |\n|---|---:|---|\n";
-  for (const ExternalItem& link : links) {
-    md += "| " + Md(RelativeTo(link.page, model.siteRoot)) + " | " +
-          LineColumnText(link.line, link.column) + " | " + Md(link.url) + " |";
+  return count;
+}
+
+SectionCount PathSection(Output& out, std::string_view heading, const ReportModel& model,
+                         const std::vector<std::string>& paths) {
+  SectionCount count{std::string(heading), paths.size()};
+  if (!AddHeading(out, heading, paths.size())) return count;
+  while (count.shown < paths.size() &&
+         out.Add("- " + Code(RelativeTo(paths[count.shown], model.siteRoot), Place::kText) + "\n"))
+    ++count.shown;
+  return count;
+}
+
+SectionCount ExternalSection(Output& out, std::string_view heading, const ReportModel& model,
+                             const std::vector<ExternalItem>& links, bool withVerdict) {
+  SectionCount count{std::string(heading), links.size()};
+  if (!AddHeading(out, heading, links.size())) return count;
+  const std::string_view header = withVerdict ? "| Page | Line | Link | Verdict | Reason |\n"
+                                                "|---|---:|---|---|---|\n"
+                                              : kLinkHeader;
+  count.shown = AddTable(out, header, links.size(), [&](size_t i) {
+    const ExternalItem& link = links[i];
+    std::string row = "| " + Cell(RelativeTo(link.page, model.siteRoot)) + " | " +
+                      LineColumnText(link.line, link.column) + " | " + Cell(link.url) + " |";
     if (withVerdict)
-      md += link.confirmed ? " confirmed |" : " **unconfirmed**: " + Md(link.reason) + " |";
-    md += "\n";
+      row += link.confirmed ? " confirmed | |" : " **unconfirmed** | " + Cell(link.reason) + " |";
+    return row + "\n";
+  });
+  return count;
+}
+
+SectionCount UnreadableSection(Output& out, const ReportModel& model) {
+  const std::string_view heading = TextOf(FindingKind::kUnreadable).heading;
+  SectionCount count{std::string(heading), model.unreadable.size()};
+  if (AddHeading(out, heading, model.unreadable.size())) {
+    count.shown =
+        AddTable(out, "| Path | Reason |\n|---|---|\n", model.unreadable.size(), [&](size_t i) {
+          const UnreadableEntry& entry = model.unreadable[i];
+          return "| " + Cell(RelativeTo(entry.path, model.siteRoot)) + " | " + Cell(entry.reason) +
+                 " |\n";
+        });
   }
+  return count;
 }
 
-void UnreadableTable(std::string& md, const ReportModel& model) {
-  md += "\n### " + std::string(TextOf(FindingKind::kUnreadable).heading) + " (" +
-        std::to_string(model.unreadable.size()) + ")\n\n";
-  md += "| Path | Reason |\n|---|---|\n";
-  for (const UnreadableEntry& entry : model.unreadable)
-    md += "| " + Md(RelativeTo(entry.path, model.siteRoot)) + " | " + Md(entry.reason) + " |\n";
-}
-
-}  // namespace
-
-std::string WriteMarkdown(const ReportModel& model) {
+/// Every section of findings the check's options call for, in order.
+std::vector<SectionCount> WriteSections(Output& out, const ReportModel& model) {
   const CheckOptions& check = model.check;
-  const bool fragments = model.ChecksFragments();
-  std::string md = "## vestrel\\-check report\n\n";
-  md += "Site: " + Md(model.siteRoot) + " — root page " +
-        Md(RelativeTo(model.rootPage, model.siteRoot)) + " — vestrel\\-check " +
-        Md(model.toolVersion) + "\n\n";
+  std::vector<SectionCount> counts;
+  counts.push_back(
+      GroupedSection(out, TextOf(FindingKind::kBrokenLink).heading, model, model.brokenLinks));
+  if (!model.fileUrlWarnings.empty())
+    counts.push_back(
+        LinkSection(out, TextOf(FindingKind::kFileUrl).heading, model, model.fileUrlWarnings));
+  if (!model.unreadable.empty()) counts.push_back(UnreadableSection(out, model));
+  if (model.ChecksFragments())
+    counts.push_back(LinkSection(out, TextOf(FindingKind::kMissingFragment).heading, model,
+                                 model.missingFragments));
+  if (check.orphans)
+    counts.push_back(GroupedSection(out, TextOf(FindingKind::kOrphanBrokenLink).heading, model,
+                                    model.orphanBrokenLinks));
+  if (check.listUnused) {
+    counts.push_back(
+        PathSection(out, TextOf(FindingKind::kUnusedFile).heading, model, model.unusedFiles));
+    counts.push_back(
+        PathSection(out, TextOf(FindingKind::kUnusedDirectory).heading, model, model.unusedDirs));
+  }
+  if (check.listExternal)
+    counts.push_back(ExternalSection(out, "External links", model, model.externalLinks, false));
+  if (model.verificationRan)
+    counts.push_back(ExternalSection(out, "Verified external links", model, model.verdicts, true));
+  return counts;
+}
+
+/// The last line of a report cut to `maxBytes`: what each section left out.
+std::string CutLine(const std::vector<SectionCount>& counts, size_t maxBytes) {
+  std::string line =
+      "\n**Not shown**, to stay within `--max-bytes " + std::to_string(maxBytes) + "`:";
+  bool first = true;
+  for (const SectionCount& count : counts) {
+    if (count.shown == count.total) continue;
+    line += (first ? " " : "; ") + LowerFirst(count.name) + " " +
+            std::to_string(count.total - count.shown) + " of " + std::to_string(count.total);
+    first = false;
+  }
+  return line + ". `--max-bytes 0` writes them all.\n";
+}
+
+/// The heading, the site, the summary table and the notes of full tables.
+/// The site is named relative to the path base, and only when the base
+/// holds it: the report never names a directory of the machine it ran on.
+std::string Head(const ReportModel& model, bool withSite) {
+  const CheckOptions& check = model.check;
+  std::string md = "## vestrel-check report\n\n";
+  const std::string root = Code(RelativeTo(model.rootPage, model.siteRoot), Place::kText);
+  if (withSite && !model.pathBase.empty() && model.siteRoot.starts_with(model.pathBase))
+    md += "Site " + Code(RelativeTo(model.siteRoot, model.pathBase), Place::kText) +
+          " — root page " + root;
+  else
+    md += "Root page " + root;
+  md += " — vestrel-check " + model.toolVersion + "\n\n";
   md += "| | Count |\n|---|---:|\n";
   const auto row = [&](std::string_view name, size_t count) {
     md += "| " + std::string(name) + " | " + std::to_string(count) + " |\n";
@@ -107,7 +315,7 @@ std::string WriteMarkdown(const ReportModel& model) {
   row(TextOf(FindingKind::kFileUrl).countName, model.fileUrlWarnings.size());
   if (!model.unreadable.empty())
     row(TextOf(FindingKind::kUnreadable).countName, model.unreadable.size());
-  if (fragments)
+  if (model.ChecksFragments())
     row(TextOf(FindingKind::kMissingFragment).countName, model.missingFragments.size());
   if (check.orphans)
     row(TextOf(FindingKind::kOrphanBrokenLink).countName, model.orphanBrokenLinks.size());
@@ -119,31 +327,29 @@ std::string WriteMarkdown(const ReportModel& model) {
   if (model.verificationRan)
     row(TextOf(FindingKind::kUnconfirmedExternalLink).countName,
         static_cast<size_t>(model.UnconfirmedCount()));
-
   for (const TableFullNote& note : model.tableFull) {
     md +=
         "\n> **Note:** " +
         LowerFirst(FullTableNote(FullTableKind(note.table == FullTable::kPageQueue), note.limit)) +
         ".\n";
   }
-  LinkTable(md, TextOf(FindingKind::kBrokenLink).heading, model, model.brokenLinks, true);
-  if (!model.fileUrlWarnings.empty())
-    LinkTable(md, TextOf(FindingKind::kFileUrl).heading, model, model.fileUrlWarnings, false);
-  if (!model.unreadable.empty()) UnreadableTable(md, model);
-  if (fragments)
-    LinkTable(md, TextOf(FindingKind::kMissingFragment).heading, model, model.missingFragments,
-              false);
-  if (check.orphans)
-    LinkTable(md, TextOf(FindingKind::kOrphanBrokenLink).heading, model, model.orphanBrokenLinks,
-              true);
-  if (check.listUnused) {
-    PathList(md, TextOf(FindingKind::kUnusedFile).heading, model, model.unusedFiles);
-    PathList(md, TextOf(FindingKind::kUnusedDirectory).heading, model, model.unusedDirs);
-  }
-  if (check.listExternal) ExternalTable(md, "External links", model, model.externalLinks, false);
-  if (model.verificationRan)
-    ExternalTable(md, "Verified external links", model, model.verdicts, true);
   return md;
+}
+
+}  // namespace
+
+std::string WriteMarkdown(const ReportModel& model, size_t maxBytes) {
+  Output whole(std::numeric_limits<size_t>::max());
+  std::vector<SectionCount> counts = WriteSections(whole, model);
+  std::string head = Head(model, true);
+  if (maxBytes == 0 || head.size() + whole.text().size() <= maxBytes) return head + whole.text();
+  // Room for the last line at its longest: every section cut whole.
+  for (SectionCount& count : counts) count.shown = 0;
+  const size_t cutLine = CutLine(counts, maxBytes).size();
+  if (head.size() + cutLine > maxBytes) head = Head(model, false);
+  Output cut(maxBytes - std::min(maxBytes, head.size() + cutLine));
+  counts = WriteSections(cut, model);
+  return head + cut.text() + CutLine(counts, maxBytes);
 }
 
 }  // namespace vestrel::report

@@ -35,7 +35,7 @@ std::string WriteReport(ReportFormat format, const ReportModel& model, std::FILE
       break;
     }
     case ReportFormat::kMarkdown:
-      report = WriteMarkdown(model);
+      report = WriteMarkdown(model, inputs.markdownBytes);
       break;
     case ReportFormat::kHtml:
       report = WriteHtml(model);

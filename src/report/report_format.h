@@ -47,15 +47,24 @@ std::string GithubJobSummary(const ReportModel& model, size_t limit, JobSummary&
 /// truncates, within what the file leaves of kJobSummaryLimit. kNone, with
 /// `why` set, when the file cannot be written.
 JobSummary AppendJobSummary(const ReportModel& model, const std::string& path, std::string& why);
-std::string WriteMarkdown(const ReportModel& model);
+/// The Markdown report in at most `maxBytes` bytes (0: no limit): the
+/// findings that do not fit are left out, and its last line says which.
+std::string WriteMarkdown(const ReportModel& model, size_t maxBytes = 0);
 std::string WriteHtml(const ReportModel& model);
 
-/// What a writer takes from the run's environment, which the command line
-/// reads once.
+/// GitHub takes a comment of up to 65,536 characters: the Markdown report's
+/// default budget leaves room for what a workflow adds around it.
+inline constexpr size_t kMarkdownMaxBytes = 60000;
+/// The smallest budget, which always holds the summary and the last line.
+inline constexpr size_t kMarkdownMinBytes = 4096;
+
+/// What a writer takes from the run: the limits the options set, and what
+/// the command line reads once of the environment.
 struct ReportInputs {
   /// The step's job summary file (GITHUB_STEP_SUMMARY), to which the github
   /// format appends; empty for none.
   std::string jobSummaryFile{};
+  size_t markdownBytes = 0;  ///< the Markdown report's budget; 0 for no limit
 };
 
 /// Writes the report of `model` in `format` to `out`; not for kText, which

@@ -86,7 +86,7 @@ expect_output broken-links 8
 expect_output unused-files 5
 expect_output missing-fragments "$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["summary"]["missingFragments"])' "$RUNNER_TEMP/vestrel-report.json")"
 grep -q '^::error file=' "$work/stdout" || fail "$case_name: no annotations on stdout"
-grep -q '^## vestrel\\-check report' "$GITHUB_STEP_SUMMARY" || fail "$case_name: no job summary"
+grep -q "^## vestrel-check report" "$GITHUB_STEP_SUMMARY" || fail "$case_name: no job summary"
 python3 -c 'import json,sys; assert json.load(open(sys.argv[1]))["version"] == "2.1.0"' \
   "$GITHUB_WORKSPACE/links.sarif" || fail "$case_name: links.sarif is not SARIF 2.1.0"
 grep -q '<html' "$GITHUB_WORKSPACE/links.html" || fail "$case_name: no HTML report"

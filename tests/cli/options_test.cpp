@@ -68,6 +68,9 @@ TEST(OptionsTest, ThreadsAndLimits) {
   EXPECT_EQ(r.options.limits.files, 10000);
   EXPECT_EQ(r.options.limits.dirs, 1000);
   EXPECT_EQ(r.options.limits.pages, 0);
+  EXPECT_EQ(defaults.options.maxBytes, 60000);
+  for (const char* bytes : {"0", "4096", "1000000"})
+    EXPECT_EQ(ParseOptions({"--max-bytes", bytes, "a.html"}).options.maxBytes, std::stoi(bytes));
 }
 
 TEST(OptionsTest, TheVerificationsSettings) {
@@ -201,6 +204,12 @@ TEST(OptionsTest, ReportsUsageErrors) {
        "--index-files takes file names separated by commas, not 'sub/index.html'"},
       {{"a.html", "--index-files=.."},
        "--index-files takes file names separated by commas, not '..'"},
+      {{"a.html", "--max-bytes=4095"},
+       "--max-bytes takes 0 (no limit) or a whole number of bytes from 4096 to 2147483647, not "
+       "'4095'"},
+      {{"a.html", "--max-bytes=60K"},
+       "--max-bytes takes 0 (no limit) or a whole number of bytes from 4096 to 2147483647, not "
+       "'60K'"},
       {{"a.html", "--scan"}, "--scan needs a value"},
       {{"a.html", "--scan=html5"}, "--scan must be full or classic, not 'html5'"},
       {{"a.html", "--threads=0"}, "--threads takes a whole number from 1 to 256, not '0'"},

@@ -240,8 +240,7 @@ TEST_F(VerifyCommandTest, TheTimeLimitEndsTheVerificationWithAVerdictForEveryLin
     EXPECT_THAT(r.err, HasSubstr("--verify-timeout 1s passed; 2 links not finished by then are "
                                  "unconfirmed"));
     EXPECT_THAT(r.err, Not(HasSubstr(kStopMessage)));
-    std::string out = r.out;
-    if (std::string(format) == "markdown") std::erase(out, '\\');  // its escapes of punctuation
+    const std::string& out = r.out;
     for (const char* path : {"/silent1", "/silent2"}) {
       const size_t at = out.find(server.Url(path));
       ASSERT_NE(at, std::string::npos) << r.out;

@@ -198,7 +198,6 @@ TEST(VestrelCheckTest, PagesThatCannotBeReadAreNamedAndListed) {
   for (const char* format : {"sarif", "junit", "github", "markdown", "html"}) {
     const ProcessResult r = Check({"--format", format, "--max-page-size", "1K", index});
     EXPECT_EQ(r.exitCode, 0) << format;
-    // Markdown escapes the punctuation.
     EXPECT_NE(r.out.find("dangling"), std::string::npos) << format;
     EXPECT_NE(r.out.find("more than the page size limit"), std::string::npos) << format;
   }

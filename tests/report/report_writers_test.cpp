@@ -180,9 +180,12 @@ TEST(WriteReportTest, WritesEachFormatWhole) {
   const struct {
     ReportFormat format;
     std::string (*write)(const ReportModel&);
-  } kFormats[] = {{ReportFormat::kJson, WriteJson},         {ReportFormat::kSarif, WriteSarif},
-                  {ReportFormat::kJunit, WriteJunit},       {ReportFormat::kGithub, WriteGithub},
-                  {ReportFormat::kMarkdown, WriteMarkdown}, {ReportFormat::kHtml, WriteHtml}};
+  } kFormats[] = {{ReportFormat::kJson, WriteJson},
+                  {ReportFormat::kSarif, WriteSarif},
+                  {ReportFormat::kJunit, WriteJunit},
+                  {ReportFormat::kGithub, WriteGithub},
+                  {ReportFormat::kMarkdown, [](const ReportModel& m) { return WriteMarkdown(m); }},
+                  {ReportFormat::kHtml, WriteHtml}};
   for (const auto& [format, write] : kFormats) {
     const std::string whole = write(model);
     EXPECT_EQ(WrittenToFile(format, model), whole) << static_cast<int>(format);
@@ -579,33 +582,163 @@ TEST(GithubReportTest, PlainLinesCarryNoCommandOfTheOlderForm) {
   EXPECT_NE(text.find("http://example.com/###%5Berror]z#[x]\n"), std::string::npos) << text;
 }
 
-TEST(MarkdownReportTest, ValuesStayInTheirTableCells) {
+/// The cells of a table row as GFM splits them: at each pipe that no
+/// backslash escapes.
+std::vector<std::string> CellsOf(const std::string& row) {
+  std::vector<std::string> cells;
+  std::string cell;
+  for (size_t i = 1; i < row.size(); ++i) {
+    if (row[i] == '\\' && i + 1 < row.size() && row[i + 1] == '|') {
+      cell += "\\|";
+      ++i;
+    } else if (row[i] == '|') {
+      cells.push_back(cell);
+      cell.clear();
+    } else {
+      cell += row[i];
+    }
+  }
+  return cells;
+}
+
+TEST(MarkdownReportTest, EveryRowHasItsTablesCells) {
   const std::string text = WriteMarkdown(HostileModel());
   ASSERT_TRUE(IsUtf8(text));
   std::istringstream in(text);
   size_t rows = 0;
+  size_t columns = 0;
   for (std::string line; std::getline(in, line);) {
-    if (!line.starts_with("| ")) continue;
-    // Cells are split by the pipes no backslash escapes.
-    size_t cells = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '\\')
-        ++i;
-      else if (line[i] == '|')
-        ++cells;
+    if (!line.starts_with("| ")) {
+      columns = 0;
+      continue;
     }
-    EXPECT_TRUE(cells == 3 || cells == 4 || cells == 5) << line;
-    for (size_t at = line.find('`'); at != std::string::npos; at = line.find('`', at + 1))
-      EXPECT_EQ(line[at - 1], '\\') << line;
+    const size_t cells = CellsOf(line).size();
+    if (columns == 0) columns = cells;
+    EXPECT_EQ(cells, columns) << line;
     ++rows;
   }
   EXPECT_GT(rows, kHostile.size());
-  EXPECT_NE(text.find("pipe\\|tick\\`star\\*under\\_"), std::string::npos);
-  EXPECT_NE(text.find("\\</script\\>"), std::string::npos);
-  EXPECT_EQ(text.find("</script>"), std::string::npos);
+  // Markup of a value stays inside its code span.
+  EXPECT_NE(text.find("| `</script><script>alert(1)</script>.html` |"), std::string::npos);
+  EXPECT_NE(text.find("| ``pipe\\|tick`star*under_.html`` |"), std::string::npos);
   EXPECT_NE(text.find("| Broken links | 11 |"), std::string::npos);
-  // Each finding's place as line:column.
-  EXPECT_NE(text.find(" | 4:5 | "), std::string::npos);
+  EXPECT_NE(text.find("| `index.html` | 5:3 | `http://example.com/\\xFF` | **unconfirmed** | "
+                      "``certificate or TLS failure: </script>\\|`\\x0A\\xFF`` |"),
+            std::string::npos);
+}
+
+TEST(MarkdownReportTest, ValuesAreCodeSpansThatShowThemAsTheyAre) {
+  const struct {
+    std::string value;
+    std::string cell;  ///< in a table row
+    std::string text;  ///< in a heading
+  } kCases[] = {
+      {"index.html", "`index.html`", "`index.html`"},
+      {"http://127.0.0.1/a_b*c", "`http://127.0.0.1/a_b*c`", "`http://127.0.0.1/a_b*c`"},
+      {"a`b", "``a`b``", "``a`b``"},
+      {"`lead", "`` `lead ``", "`` `lead ``"},
+      {"a``b`", "``` a``b` ```", "``` a``b` ```"},
+      {"a|b", "`a\\|b`", "`a|b`"},
+      {" two ", "`  two  `", "`  two  `"},
+      {"   ", "`   `", "`   `"},
+      {" lead", "` lead`", "` lead`"},
+      {"new\nline\ttab\r\x7f", "`new\\x0Aline\\x09tab\\x0D\\x7F`",
+       "`new\\x0Aline\\x09tab\\x0D\\x7F`"},
+      {"ctl\x01 bad\xff", "`ctl\\x01 bad\\xFF`", "`ctl\\x01 bad\\xFF`"},
+      {"back\\slash", "`back\\\\slash`", "`back\\\\slash`"},
+      {"", "", "`./`"},  // the target is the site root
+  };
+  for (const auto& [value, cell, text] : kCases) {
+    SCOPED_TRACE(value);
+    ReportCollector collector(kRoot + "index.html", {.listUnused = false});
+    collector.CheckStarted();
+    collector.BrokenLink(kRoot + "p.html", 0, 1, kRoot + value, value);
+    collector.CheckEnded();
+    const std::string md = WriteMarkdown(collector.model());
+    EXPECT_NE(md.find("\n| `p.html` | 1:1 | " + cell + " |\n"), std::string::npos) << md;
+    EXPECT_NE(md.find("\n#### " + text + " — 1 link from 1 page\n"), std::string::npos) << md;
+  }
+}
+
+TEST(MarkdownReportTest, NamesNoDirectoryOfTheMachine) {
+  ReportCollector collector(kRoot + "index.html", {}, "/srv/www/");
+  collector.CheckStarted();
+  collector.BrokenLink(kRoot + "a/p.html", 0, 1, "/srv/other/x.html", "../../other/x.html");
+  collector.CheckEnded();
+  const std::string under = WriteMarkdown(collector.model());
+  EXPECT_NE(under.find("\nSite `example/` — root page `index.html` — "), std::string::npos);
+  EXPECT_NE(under.find("| `a/p.html` | 1:1 | `../../other/x.html` |"), std::string::npos);
+  EXPECT_NE(under.find("#### `../../other/x.html` — "), std::string::npos);
+  collector.model().pathBase.clear();
+  const std::string outside = WriteMarkdown(collector.model());
+  EXPECT_NE(outside.find("\nRoot page `index.html` — vestrel-check"), std::string::npos);
+  for (const std::string& text : {under, outside}) EXPECT_EQ(text.find("/srv/"), std::string::npos);
+}
+
+TEST(MarkdownReportTest, BrokenLinksGroupedByTargetTheMostLinkedFirst) {
+  ReportCollector collector(kRoot + "index.html", {.listUnused = false});
+  collector.CheckStarted();
+  collector.BrokenLink(kRoot + "a.html", 0, 1, kRoot + "once.html", "once.html");
+  for (int32_t i = 0; i < 12; ++i)
+    collector.BrokenLink(kRoot + "p" + std::to_string(i % 4) + ".html", i, 1, kRoot + "often.html",
+                         "often.html");
+  collector.BrokenLink(kRoot + "b.html", 1, 1, kRoot + "twice.html", "twice.html");
+  collector.BrokenLink(kRoot + "c.html", 2, 1, kRoot + "twice.html", "./twice.html");
+  collector.CheckEnded();
+  const std::string md = WriteMarkdown(collector.model());
+  const size_t often = md.find(
+      "#### `often.html` — 12 links from 4 pages\n\n<details><summary>"
+      "12 links</summary>\n\n| Page |");
+  const size_t twice = md.find("#### `twice.html` — 2 links from 2 pages\n\n| Page |");
+  const size_t once = md.find("#### `once.html` — 1 link from 1 page\n\n| Page |");
+  EXPECT_NE(often, std::string::npos) << md;
+  EXPECT_LT(often, twice);
+  EXPECT_LT(twice, once);
+  EXPECT_NE(md.find("\n15 links to 3 targets, the most linked first.\n"), std::string::npos);
+  EXPECT_NE(md.find("| `p3.html` | 12:1 | `often.html` |\n\n</details>\n"), std::string::npos);
+}
+
+TEST(MarkdownReportTest, StaysWithinItsBudgetAndSaysWhatWasCut) {
+  ReportCollector collector(kRoot + "index.html", {}, "/srv/www/");
+  collector.CheckStarted();
+  for (int32_t i = 0; i < 3000; ++i) {
+    const std::string target = "gone/" + std::to_string(i % 40) + ".html";
+    collector.BrokenLink(kRoot + "p" + std::to_string(i) + ".html", i, 1, kRoot + target, target);
+  }
+  std::vector<std::string> files;
+  for (int32_t i = 0; i < 500; ++i) files.push_back(kRoot + "unused/" + std::to_string(i));
+  const std::vector<std::string_view> names(files.begin(), files.end());
+  collector.UnusedEntries(names, {});
+  collector.CheckEnded();
+  const ReportModel& model = collector.model();
+  const std::string whole = WriteMarkdown(model);
+  EXPECT_EQ(WriteMarkdown(model, whole.size()), whole);
+  EXPECT_EQ(whole.find("Not shown"), std::string::npos);
+  for (const size_t budget :
+       {kMarkdownMinBytes, size_t{20000}, kMarkdownMaxBytes, whole.size() - 1}) {
+    SCOPED_TRACE(budget);
+    const std::string md = WriteMarkdown(model, budget);
+    EXPECT_LE(md.size(), budget);
+    EXPECT_EQ(md.substr(0, md.find("\n### ")), whole.substr(0, whole.find("\n### ")));
+    // Every folded table is closed, and the rows shown and cut add up.
+    EXPECT_EQ(Occurrences(md, "<details>"), Occurrences(md, "</details>"));
+    const size_t shown = Occurrences(md, "\n| `p");
+    const size_t unused = Occurrences(md, "\n- `unused/");
+    const std::string last = md.substr(md.rfind("\n**Not shown**"));
+    EXPECT_TRUE(last.ends_with(". `--max-bytes 0` writes them all.\n")) << last;
+    EXPECT_TRUE(last.starts_with("\n**Not shown**, to stay within `--max-bytes " +
+                                 std::to_string(budget) + "`: "))
+        << last;
+    if (shown < 3000) {
+      EXPECT_NE(last.find("broken links " + std::to_string(3000 - shown) + " of 3000"),
+                std::string::npos)
+          << last;
+    }
+    EXPECT_LT(unused, 500u);
+    EXPECT_NE(last.find("unused files " + std::to_string(500 - unused) + " of 500."),
+              std::string::npos)
+        << last;
+  }
 }
 
 TEST(HtmlReportTest, SelfContainedAndEveryValueEscaped) {
