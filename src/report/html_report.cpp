@@ -33,15 +33,17 @@ constexpr std::string_view kScript = R"(
     var section = { counts: document.querySelectorAll('[data-count="' + el.id + '"]'),
                     total: 0, groups: [] };
     el.querySelectorAll('.group').forEach(function (g) {
-      var name = g.querySelector('summary code');
-      var prefix = name ? name.textContent + '\n' : '';
+      // Its name and count from its summary, if any, found by hand: a
+      // selector would search the whole group.
+      var head = g.firstElementChild.tagName === 'SUMMARY' ? g.firstElementChild : null;
+      var prefix = head ? head.getElementsByTagName('code')[0].textContent + '\n' : '';
       var view = g.closest('.by-target') ? 'target' : 'page';
       var rows = [];
       g.querySelectorAll('tr.finding').forEach(function (row) {
         rows.push({ el: row, text: (prefix + row.textContent).toLowerCase(), shown: true });
       });
       section.groups.push({ el: g, view: view, rows: rows, shown: rows.length, query: '',
-                            count: g.querySelector('summary .count') });
+                            count: head && head.getElementsByClassName('count')[0] });
       if (view === 'page') section.total += rows.length;
     });
     sections.push(section);
@@ -91,7 +93,7 @@ constexpr std::string_view kScript = R"(
 // The hash by which the page's policy lets kScript run; a script that a
 // value might smuggle in would not run, and nothing may be fetched.
 // tests/report/check_reports.py checks that it is kScript's.
-constexpr std::string_view kScriptHash = "sha256-IxqR2N5lV4ubIQGdrs4zQGdV0dNxLBXMRtNqq3T5wdA=";
+constexpr std::string_view kScriptHash = "sha256-Bq3YfFWhOIb6nHNtjDDCtPE4qiaSruJD6eZA52AnooE=";
 
 constexpr std::string_view kStyle = R"(
 body { font-family: sans-serif; margin: 1.5em; color: #222; }
@@ -108,9 +110,10 @@ details.group > table { margin-top: 0.2em; }
 .error { color: #b00; }
 .note { background: #fff6d6; padding: 0.4em; }
 #filter { width: 30em; max-width: 100%; padding: 0.3em; }
+.chunk { content-visibility: auto; contain-intrinsic-size: auto 50em; }
 .by-target { display: none; }
-body:has(#view-target:checked) .by-target { display: block; }
-body:has(#view-target:checked) .by-page { display: none; }
+#view-target:checked ~ details .by-target { display: block; }
+#view-target:checked ~ details .by-page { display: none; }
 )";
 
 /// A group of rows under one name (a page, a target), in report order.
@@ -243,11 +246,19 @@ class Page {
     if (count == 0) html_ += "<p>None.</p>\n";
   }
 
+  /// Groups per chunk: the browser lays out a chunk out of sight as one box,
+  /// so that a group the filter hides moves the chunks after it, not every
+  /// group after it.
+  static constexpr size_t kChunk = 100;
+
   /// Each group a table that folds under its name, linked to its file; `row`
   /// writes the cells of one item.
   template <typename Item, typename Row>
   void Groups(const std::vector<Group<Item>>& groups, std::string_view columns, Row row) {
-    for (const Group<Item>& group : groups) {
+    for (size_t i = 0; i < groups.size(); ++i) {
+      const Group<Item>& group = groups[i];
+      if (i % kChunk == 0)
+        html_ += i == 0 ? "<div class=\"chunk\">\n" : "</div><div class=\"chunk\">\n";
       html_ += "<details open class=\"group\"><summary>" + PathLink(group.name) +
                " (<span class=\"count\">" + std::to_string(group.items.size()) +
                "</span>)</summary>\n<table><tr>" + std::string(columns) + "</tr>\n";
@@ -258,6 +269,7 @@ class Page {
       }
       html_ += "</table></details>\n";
     }
+    if (!groups.empty()) html_ += "</div>\n";
   }
 
   const ReportModel& model_;
@@ -321,12 +333,15 @@ std::string WriteHtml(const ReportModel& model) {
             FullTableNote(FullTableKind(note.table == FullTable::kPageQueue), note.limit) +
             ".</p>\n";
   }
+  // The view's radio buttons are siblings of the sections, so that the style
+  // picks the view shown without script; a :has() rule instead would make
+  // the browser weigh it at every row the filter hides.
   html +=
-      "<p><label for=\"filter\">Filter: </label><input id=\"filter\" type=\"search\" "
+      "<label for=\"filter\">Filter: </label><input id=\"filter\" type=\"search\" "
       "placeholder=\"page, link or target\"> &nbsp; Broken links by "
       "<input type=\"radio\" name=\"view\" id=\"view-page\" checked><label "
       "for=\"view-page\">page</label> <input type=\"radio\" name=\"view\" "
-      "id=\"view-target\"><label for=\"view-target\">target</label></p>\n";
+      "id=\"view-target\"><label for=\"view-target\">target</label>\n";
 
   page.LinkSection("broken-links", TextOf(FindingKind::kBrokenLink).heading, model.brokenLinks,
                    true);
