@@ -635,9 +635,10 @@ void CheckJunit(const ReportModel& m) {
 
 struct HtmlWalk {
   size_t scripts = 0;
-  std::vector<std::string> outside{};  ///< src and href values
-  std::string heading{};               ///< the text of the last page heading (h3)
-  std::vector<Row> rows{};
+  std::vector<std::string> outside{};  ///< src values, and href values but file URIs
+  std::string heading{};               ///< the name of the group (its summary's code)
+  std::vector<Row> rows{};             ///< in the view by page
+  size_t targetViewRows = 0;           ///< in the view by target
 };
 
 bool HasClass(xmlNode* node, std::string_view name) {
@@ -676,18 +677,37 @@ Row RowOf(xmlNode* tr, const std::string& heading) {
   return row;
 }
 
+size_t FindingRows(xmlNode* node) {
+  size_t rows = 0;
+  for (; node; node = node->next) {
+    if (Named(node, "tr") && HasClass(node, "finding"))
+      ++rows;
+    else if (node->type == XML_ELEMENT_NODE)
+      rows += FindingRows(node->children);
+  }
+  return rows;
+}
+
 void Walk(xmlNode* node, HtmlWalk& walk) {
   for (; node; node = node->next) {
     if (node->type != XML_ELEMENT_NODE) continue;
     if (Named(node, "script")) walk.scripts++;
     for (xmlAttr* a = node->properties; a; a = a->next) {
-      const char* name = reinterpret_cast<const char*>(a->name);
-      if (std::string_view(name) == "src" || std::string_view(name) == "href")
-        walk.outside.push_back(AttributeOf(node, name));
+      const std::string_view name = reinterpret_cast<const char*>(a->name);
+      const std::string value = AttributeOf(node, std::string(name).c_str());
+      if (name == "src" || (name == "href" && !value.starts_with("file:///")))
+        walk.outside.push_back(value);
     }
     if (Named(node, "h2")) walk.heading.clear();
-    if (Named(node, "h3")) {
-      walk.heading = UnescapeBytes(TextOf(node));
+    if (Named(node, "summary") && HasClass(node->parent, "group")) {
+      std::vector<std::string> codes;
+      CodesOf(node, codes);
+      FUZZ_CHECK(codes.size() == 1);
+      walk.heading = codes[0];
+      continue;
+    }
+    if (Named(node, "div") && HasClass(node, "by-target")) {
+      walk.targetViewRows += FindingRows(node->children);
       continue;
     }
     if (Named(node, "tr") && HasClass(node, "finding")) {
@@ -710,6 +730,8 @@ void CheckHtml(const ReportModel& m) {
   xmlFreeDoc(doc);
   FUZZ_CHECK(walk.scripts == 1);
   FUZZ_CHECK(walk.outside.empty());
+  FUZZ_CHECK(walk.targetViewRows ==
+             m.brokenLinks.size() + (m.check.orphans ? m.orphanBrokenLinks.size() : 0));
   const std::vector<Row> expected = RowsOf(m);
   FUZZ_CHECK(walk.rows.size() == expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {

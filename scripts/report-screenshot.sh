@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the HTML report of the bundled sample site in headless Chromium and
 # saves it as docs/report-html.png, after checking in the same browser that
-# the page is self-contained and that its filter box works.
+# the page is self-contained and that its filter, views and folding work.
 #
 # The sample is checked as /srv/www/example, the place the README's examples
 # use, so that the report shows no path of this checkout: the copy lives on a
@@ -44,10 +44,17 @@ if [ "$status" -gt 1 ] || [ ! -s "$report" ]; then
   fail "vestrel-check failed (exit status $status)"
 fi
 
-# Self-contained: nothing for the browser to fetch.
-if grep -Eno '(src|href)=|url\(|@import' "$report" >&2; then
+# Self-contained: nothing for the browser to fetch (the links to the pages'
+# files are followed on a click, not fetched).
+if grep -Eno 'src=|href="[^f]|url\(|@import' "$report" >&2; then
   fail "the report refers to outside resources (above)"
 fi
+
+# The filter, the views and folding, driven in the same browser; it fetches
+# nothing there either.
+probe=$(python3 "$repo/scripts/report-in-browser.py" "$report" "$repo/tests/report/html_report_probe.js") ||
+  fail "the report could not be driven in chromium"
+[ "$probe" = '{"result":[],"fetched":[],"refused":[]}' ] || fail "in chromium: $probe"
 
 # Chromium warns on stderr about the session bus it does not find; its
 # messages are kept for a failure. Its background services are kept off the
@@ -55,22 +62,8 @@ fi
 chrome_flags=(--headless --disable-gpu --hide-scrollbars --no-first-run --disable-background-networking
   --disable-component-update --disable-sync --user-data-dir="$work/profile")
 [ "$(id -u)" -ne 0 ] || chrome_flags+=(--no-sandbox)
-chrome() {
-  "$browser" "${chrome_flags[@]}" "$@" 2> "$work/chromium.log" ||
-    { cat "$work/chromium.log" >&2; fail "chromium failed"; }
-}
-
-# The filter box: typing "sjis" must hide every finding row but the one of
-# sjis/index.html. A copy of the report types it once the page has loaded.
-sed 's|</body>|<script>var box = document.getElementById("filter"); box.value = "sjis"; box.dispatchEvent(new Event("input"));</script></body>|' \
-  "$report" > "$work/filtered.html"
-chrome --dump-dom "file://$work/filtered.html" > "$work/filtered.dom"
-shown=$(grep -c '<tr class="finding">' "$work/filtered.dom" || true)
-hidden=$(grep -c '<tr class="finding" hidden="">' "$work/filtered.dom" || true)
-if [ "$shown" -ne 1 ] || [ "$hidden" -eq 0 ]; then
-  fail "the filter box left $shown rows shown and $hidden hidden (expected 1 shown)"
-fi
 
 mkdir -p "$repo/docs"
-chrome --window-size=1000,1160 --screenshot="$repo/docs/report-html.png" "file://$report"
+"$browser" "${chrome_flags[@]}" --window-size=1000,1160 --screenshot="$repo/docs/report-html.png" \
+  "file://$report" 2> "$work/chromium.log" || { cat "$work/chromium.log" >&2; fail "chromium failed"; }
 echo "$repo/docs/report-html.png"

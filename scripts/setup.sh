@@ -38,6 +38,7 @@ if [ "$profile" = all ]; then
     qt6-base-dev qt6-translations-l10n  # desktop program, Japanese Qt dialogs
     fonts-ipafont-gothic fonts-ipafont-mincho
     xvfb xauth                          # window screenshots
+    chromium                            # the HTML report's browser test and benchmark
   )
 fi
 

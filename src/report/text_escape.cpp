@@ -181,4 +181,21 @@ std::string CodeSpan(std::string_view text) {
   return fence + std::string(space) + std::string(text) + std::string(space) + fence;
 }
 
+std::string FileUri(std::string_view absolutePath) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char c : absolutePath) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+        b == '.' || b == '_' || b == '~' || b == '/') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[b >> 4];
+      uri += kHex[b & 0x0F];
+    }
+  }
+  return uri;
+}
+
 }  // namespace vestrel::report

@@ -36,4 +36,9 @@ std::string EscapeMarkup(std::string_view text);
 /// makes it a space): give it EscapeBytes and ShowControls first.
 std::string CodeSpan(std::string_view text);
 
+/// The file URI of an absolute path: unreserved characters and "/" as they
+/// are, every other byte percent-encoded, so that a browser opens exactly the
+/// file of those bytes, UTF-8 or not. ASCII only, safe in an attribute.
+std::string FileUri(std::string_view absolutePath);
+
 }  // namespace vestrel::report

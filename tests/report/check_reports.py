@@ -8,9 +8,12 @@ their bytes in the text report.
 
 usage: check_reports.py VESTREL_CHECK SCHEMA SAMPLE_SITE_DIR
 """
+import base64
+import hashlib
 import html.parser
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -33,17 +36,40 @@ def run(check, args):
 
 
 class ScriptCounter(html.parser.HTMLParser):
+    """The scripts of a page, what it would fetch (links to files are not
+    fetched but followed on a click) and the hashes its policy lets run."""
+
     def __init__(self):
         super().__init__()
-        self.scripts = 0
+        self.scripts = []
+        self.in_script = False
         self.outside = []
+        self.allowed = []
 
     def handle_starttag(self, tag, attrs):
-        if tag == "script":
-            self.scripts += 1
-        for name, value in attrs:
-            if name in ("src", "href") and value:
+        self.in_script = tag == "script"
+        if self.in_script:
+            self.scripts.append("")
+        attrs = dict(attrs)
+        if tag == "meta" and attrs.get("http-equiv") == "Content-Security-Policy":
+            policy = dict(d.strip().split(" ", 1) for d in attrs["content"].split(";"))
+            if policy.get("default-src") != "'none'":
+                self.outside.append("policy " + attrs["content"])
+            self.allowed = re.findall(r"'sha256-([^']+)'", policy.get("script-src", ""))
+        for name, value in attrs.items():
+            if name == "src" or (name == "href" and not value.startswith("file:///")):
                 self.outside.append(value)
+
+    def handle_data(self, data):
+        if self.in_script:
+            self.scripts[-1] += data
+
+    def handle_endtag(self, tag):
+        self.in_script = False
+
+    def script_hashes(self):
+        return [base64.b64encode(hashlib.sha256(s.encode()).digest()).decode()
+                for s in self.scripts]
 
 
 def check_other_formats(check, args, name):
@@ -74,8 +100,10 @@ def check_other_formats(check, args, name):
                 problems.append(f"{name}: github command {line[:200]}")
     counter = ScriptCounter()
     counter.feed(run_format(check, "html", args))
-    if counter.scripts != 1 or counter.outside:
-        problems.append(f"{name}: html has {counter.scripts} scripts, links {counter.outside}")
+    if len(counter.scripts) != 1 or counter.outside or counter.script_hashes() != counter.allowed:
+        problems.append(f"{name}: html has {len(counter.scripts)} scripts (hashes "
+                        f"{counter.script_hashes()}, allowed {counter.allowed}), "
+                        f"fetches {counter.outside}")
     run_format(check, "markdown", args)
     return problems
 

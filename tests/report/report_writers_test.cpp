@@ -1,6 +1,7 @@
 // Every writer over a model full of hostile values: each report must parse
 // as its format and give back the values, lines counted from 1.
 #include <gtest/gtest.h>
+#include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 
@@ -320,6 +321,7 @@ struct XmlDoc {
   explicit XmlDoc(const std::string& text)
       : doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), "report.xml", nullptr,
                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)) {}
+  explicit XmlDoc(xmlDocPtr parsed) : doc(parsed) {}
   ~XmlDoc() { xmlFreeDoc(doc); }
   /// The string value of an XPath expression.
   std::string Eval(const char* expr) const {
@@ -762,8 +764,59 @@ TEST(HtmlReportTest, SelfContainedAndEveryValueEscaped) {
   EXPECT_NE(text.find("<code>p/]]&gt;cdata.html</code>"), std::string::npos);
   EXPECT_LT(text.find("id=\"summary\""), text.find("id=\"broken-links\""));
   EXPECT_NE(text.find("<td class=\"num\">8:9</td>"), std::string::npos);  // the missing fragment
-  // Grouped by page: one group per page of broken links.
-  EXPECT_EQ(occurrences("<div class=\"group\"><h3><code>p/"), kHostile.size());
+}
+
+TEST(HtmlReportTest, GroupsByPageAndByTargetEachLinkedToItsFile) {
+  ReportModel model = HostileModel();
+  // Two more links to one target: it heads the view by target.
+  const std::string target = kRoot + kHostile[5];
+  for (int32_t i = 0; i < 2; ++i)
+    model.brokenLinks.push_back({kRoot + "q" + std::to_string(i) + ".html", i, 1, target, "x"});
+  const std::string text = WriteHtml(model);
+  const XmlDoc html(htmlReadMemory(text.data(), static_cast<int>(text.size()), "report.html",
+                                   "utf-8",
+                                   HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING));
+  ASSERT_NE(html.doc, nullptr);
+  const size_t links = kHostile.size() + 2;
+  const std::string section = "//details[@id='broken-links']";
+  const auto eval = [&](const std::string& expr) { return html.Eval(expr.c_str()); };
+  EXPECT_EQ(eval("string(" + section + "/summary//span[@data-count='broken-links'])"),
+            std::to_string(links));
+  EXPECT_EQ(eval("string(//table[@id='summary']//td[@data-count='broken-links'])"),
+            std::to_string(links));
+  // The same rows in both views: a group per page, a group per target.
+  const std::string byPage =
+      "(" + section + "/div[@class='by-page']/div[@class='chunk']/details[@class='group'])";
+  const std::string byTarget =
+      "(" + section + "/div[@class='by-target']/div[@class='chunk']/details[@class='group'])";
+  EXPECT_EQ(eval("count(" + byPage + ")"), std::to_string(links));
+  EXPECT_EQ(eval("count(" + byTarget + ")"), std::to_string(kHostile.size()));
+  EXPECT_EQ(eval("count(" + byPage + "//tr[@class='finding'])"), std::to_string(links));
+  EXPECT_EQ(eval("count(" + byTarget + "//tr[@class='finding'])"), std::to_string(links));
+  EXPECT_EQ(eval("string(" + byTarget + "[1]/summary/span[@class='count'])"), "3");
+  // Each name links to its file: the bytes of its path, percent-encoded.
+  const auto fileOf = [&](const std::string& link) {
+    const std::string uri = eval("string(" + link + "/@href)");
+    EXPECT_TRUE(uri.starts_with("file:///")) << uri;
+    EXPECT_EQ(uri.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                    "0123456789._~/%-:"),
+              std::string::npos)
+        << uri;
+    return PercentDecoded(uri.substr(std::string_view("file://").size()));
+  };
+  for (size_t i = 0; i < kHostile.size(); ++i) {
+    EXPECT_EQ(fileOf(byPage + "[" + std::to_string(i + 1) + "]/summary/a"),
+              kRoot + "p/" + kHostile[i]);
+    EXPECT_EQ(fileOf(byPage + "[" + std::to_string(i + 1) + "]//tr[@class='finding']/td[3]/a"),
+              kRoot + kHostile[i]);
+  }
+  EXPECT_EQ(fileOf(byTarget + "[1]/summary/a"), target);
+  EXPECT_EQ(fileOf(byTarget + "[1]//tr[@class='finding'][3]/td[1]/a"), kRoot + "q1.html");
+  EXPECT_EQ(fileOf("//details[@id='unused-files']//tr[@class='finding']/td/a"),
+            kRoot + kHostile[4]);
+  // A policy that fetches nothing and runs only the report's own script.
+  EXPECT_TRUE(eval("string(//meta[@http-equiv='Content-Security-Policy']/@content)")
+                  .starts_with("default-src 'none'; "));
 }
 
 }  // namespace
