@@ -67,6 +67,16 @@ std::string SetColor(CliOptions& options, const std::string& value) {
   return {};
 }
 
+std::string SetLanguage(CliOptions& options, const std::string& value) {
+  if (value == "ja")
+    options.language = texts::Language::kJapanese;
+  else if (value == "en")
+    options.language = texts::Language::kEnglish;
+  else
+    return "must be ja or en, not '" + value + "'";
+  return {};
+}
+
 /// Reads a whole number from `min` to `max` into `field`; returns why it
 /// cannot, or "".
 std::string SetNumber(const std::string& value, int32_t min, int32_t max, int32_t& field) {
@@ -322,6 +332,8 @@ const std::array kOptions{
     OptionSpec{
         .name = "color", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetColor},
     OptionSpec{
+        .name = "lang", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetLanguage},
+    OptionSpec{
         .name = "format", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetFormat},
     OptionSpec{.name = "output",
                .kind = OptionKind::kValue,
@@ -524,7 +536,7 @@ Checks the web site on disk whose root page is ROOT_PAGE (a file ending in
 the first of --index-files that it holds, is then the root page). It takes
 the inventory of every file and directory under the root page's directory,
 scans the root page and every local page reachable from it, reports each
-local link whose target is missing (page, 0-based line, resolved path), then
+local link whose target is missing (page, line, resolved path), then
 lists the files and directories that no link uses.
 
 Options:
@@ -602,6 +614,12 @@ Options:
                      repeatable
   --color WHEN       colour the report's red lines: auto (the default: when
                      stdout is a terminal and NO_COLOR is not set), always, never
+  --lang LANG        the language of the messages, the progress line and the
+                     text report: ja or en (default: the locale's, as gettext
+                     reads it: LANGUAGE unless the locale is C, then LC_ALL,
+                     LC_MESSAGES, LANG; Japanese for a Japanese locale, else
+                     English). The English report counts lines from 1, the
+                     Japanese one from 0, as the desktop program does
   --format FORMAT    the report's format: text (the default: the report
                      below), json, sarif, junit, github (workflow commands),
                      markdown or html; see /usr/share/doc/vestrel-check
@@ -670,12 +688,13 @@ user-agent and verify-timeout in it stop vestrel-check with exit status 2;
 --config FILE trusts the file it names, as the command line.
 
 The report goes to stdout, one line per report line. Messages, the closing
-"終了しました" included, go to stderr as "caption: text". A control byte (C0
+"終了しました" ("note: finished" in English) included, go to stderr as
+"caption: text". A control byte (C0
 but tab, and DEL) in the report, a message or the progress line is written
 \xHH, so that no page or file name can act on the terminal. A page or
 directory below the root that cannot be read (not permitted, not a regular
 file, a path too long, over --max-page-size, out of memory) is named there as
-"警告: could not read PATH: REASON"; it is checked as empty, the text report
+"警告: could not read PATH: REASON" ("warning: ..." in English); it is checked as empty, the text report
 has no line for it, and every machine format lists it as unreadable. When stderr is a
 terminal, a progress line is shown there during the check and the
 verification. Ctrl-C during the check, or during the verification after

@@ -28,8 +28,9 @@ using testing::ProcessResult;
 using testing::RunProcess;
 using testing::TempDir;
 
+/// vestrel-check with ARGS, in Japanese whatever the machine's locale.
 ProcessResult Check(std::vector<std::string> args, ProcessOptions options = {}) {
-  args.insert(args.begin(), VESTREL_CHECK_PATH);
+  args.insert(args.begin(), {VESTREL_CHECK_PATH, "--lang", "ja"});
   return RunProcess(args, options);
 }
 
