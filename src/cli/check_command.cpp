@@ -355,7 +355,10 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
   if (interrupts.Take()) return Stopped(terminal);
 
-  if (!text) report::WriteReport(options.format, collector.model(), out);
+  if (!text) {
+    report::WriteReport(options.format, collector.model(), out, run->language,
+                        UseColor(options.color, out));
+  }
   if (!terminal.Finish()) {
     Complain(err, "could not write the report");
     return kExitCannotRun;

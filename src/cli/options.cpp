@@ -34,7 +34,7 @@ std::string SetPathBase(CliOptions& options, const std::string& value) {
 std::string SetFormat(CliOptions& options, const std::string& value) {
   const std::optional<report::ReportFormat> format = report::ParseReportFormat(value);
   if (!format)
-    return "must be text, json, sarif, junit, github, markdown or html, not '" + value + "'";
+    return "must be text, json, sarif, junit, github, markdown, html or lines, not '" + value + "'";
   options.format = *format;
   return {};
 }
@@ -622,7 +622,10 @@ Options:
                      Japanese one from 0, as the desktop program does
   --format FORMAT    the report's format: text (the default: the report
                      below), json, sarif, junit, github (workflow commands),
-                     markdown or html; see /usr/share/doc/vestrel-check
+                     markdown, html or lines (PATH:LINE:COLUMN: KIND: message,
+                     as compilers write, lines from 1, in the language of
+                     --lang, KIND coloured as --color says); see
+                     /usr/share/doc/vestrel-check
   --path-base DIR    the directory the formats for CI give locations relative
                      to (default: the working directory when the site lies
                      under it); a location outside it is a full path

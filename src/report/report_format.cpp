@@ -10,10 +10,12 @@ std::optional<ReportFormat> ParseReportFormat(std::string_view name) {
   if (name == "github") return ReportFormat::kGithub;
   if (name == "markdown") return ReportFormat::kMarkdown;
   if (name == "html") return ReportFormat::kHtml;
+  if (name == "lines") return ReportFormat::kLines;
   return std::nullopt;
 }
 
-void WriteReport(ReportFormat format, const ReportModel& model, std::FILE* out) {
+void WriteReport(ReportFormat format, const ReportModel& model, std::FILE* out,
+                 texts::Language language, bool color) {
   std::string report;
   switch (format) {
     case ReportFormat::kJson:
@@ -33,6 +35,9 @@ void WriteReport(ReportFormat format, const ReportModel& model, std::FILE* out) 
       break;
     case ReportFormat::kHtml:
       report = WriteHtml(model);
+      break;
+    case ReportFormat::kLines:
+      report = WriteLines(model, language, color);
       break;
     case ReportFormat::kText:
       return;

@@ -11,7 +11,7 @@
 
 namespace vestrel::report {
 
-enum class ReportFormat { kText, kJson, kSarif, kJunit, kGithub, kMarkdown, kHtml };
+enum class ReportFormat { kText, kJson, kSarif, kJunit, kGithub, kMarkdown, kHtml, kLines };
 
 /// The format named `name` ("text", "json", ...), or nullopt.
 std::optional<ReportFormat> ParseReportFormat(std::string_view name);
@@ -28,10 +28,15 @@ std::string WriteJunit(const ReportModel& model);
 std::string WriteGithub(const ReportModel& model);
 std::string WriteMarkdown(const ReportModel& model);
 std::string WriteHtml(const ReportModel& model);
+/// One finding per line, as compilers write them: "PATH:LINE:COLUMN: KIND:
+/// message", lines from 1, in `language`; KIND in the colours of GCC when
+/// `color`.
+std::string WriteLines(const ReportModel& model, texts::Language language, bool color);
 
 /// Writes the report of `model` in `format` to `out`; not for kText, which
 /// the engine's TextReport writes line by line. A write error is left in
-/// `out`'s error indicator.
-void WriteReport(ReportFormat format, const ReportModel& model, std::FILE* out);
+/// `out`'s error indicator. `language` and `color` are the lines format's.
+void WriteReport(ReportFormat format, const ReportModel& model, std::FILE* out,
+                 texts::Language language = texts::Language::kEnglish, bool color = false);
 
 }  // namespace vestrel::report

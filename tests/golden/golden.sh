@@ -142,7 +142,12 @@ sample_site() {
   cp -R "$source_root/examples/site/." "$site/"
   check_site products
   # The English report: the same layout, English headings, lines from 1.
+  # Compiler-style lines, in both languages, paths relative to the working
+  # directory.
+  record lines --color never --scan full --fragments --orphans --format lines "$site/index.html"
   language=en
+  record english-lines --color never --scan full --fragments --orphans --format lines \
+    "$site/index.html"
   record english-classic --color never --scan classic "$site/index.html"
   record english-full --color never --scan full --external --fragments --orphans \
     "$site/index.html"
