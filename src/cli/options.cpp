@@ -405,7 +405,10 @@ class Parser {
     bool optionsEnded = false;
     for (next_ = 0; next_ < args_.size() && result_.error.empty();) {
       const std::string& arg = args_[next_++];
-      if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+      if (!optionsEnded && arg == "-") {
+        // Read as standard input elsewhere; a site is never read from a pipe.
+        result_.error = "ROOT_PAGE must be a file or directory, not '-' (standard input)";
+      } else if (optionsEnded || arg.empty() || arg[0] != '-') {
         AddRootPage(arg);
       } else if (arg == "--") {
         optionsEnded = true;
