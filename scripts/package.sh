@@ -103,7 +103,9 @@ check_package() {
 
 check_package "$cli_deb" vestrel-check libc6 libstdc++6 libtomlplusplus3 libre2-9 libcurl4 -- \
   ./usr/bin/vestrel-check ./usr/share/man/man1/vestrel-check.1.gz ./usr/share/doc/vestrel-check/README.md \
-  ./usr/share/doc/vestrel-check/report-formats.md ./usr/share/doc/vestrel-check/report-schema.json
+  ./usr/share/doc/vestrel-check/report-formats.md ./usr/share/doc/vestrel-check/report-schema.json \
+  ./usr/share/bash-completion/completions/vestrel-check ./usr/share/zsh/vendor-completions/_vestrel-check \
+  ./usr/share/fish/vendor_completions.d/vestrel-check.fish
 if dpkg-deb --contents "$cli_deb" | grep -qi qt; then
   fail "vestrel-check holds a file of the desktop program"
 fi

@@ -30,6 +30,7 @@ packages=(
   nodejs npm                           # consumer tests that install their readers from npm
   cmark-gfm                            # renders the Markdown report as GitHub does
   dpkg-dev file lintian                # the Debian packages (dpkg-shlibdeps, their checks)
+  zsh fish                             # the shell completions, read by their shells
 )
 if [ "$profile" = all ]; then
   packages+=(

@@ -88,12 +88,12 @@ bool UseColor(ColorWhen when, std::FILE* out) {
 /// the progress line on stderr when it is a terminal.
 class Terminal {
  public:
-  Terminal(const CliOptions& options, std::FILE* out, std::FILE* err)
+  Terminal(const CliOptions& options, texts::Language language, std::FILE* out, std::FILE* err)
       : out_(out),
         progress_(err, isatty(fileno(err)) != 0),
         report_(out, UseColor(options.color, out),
                 progress_.enabled() && isatty(fileno(out)) ? &progress_ : nullptr),
-        notices_(out, err, progress_) {}
+        notices_(out, err, progress_, language) {}
 
   ReportSink& report() { return report_; }
   Notices& notices() { return notices_; }
@@ -127,7 +127,7 @@ VerifySummary Verify(const RunConfiguration& run, VerdictCache* cache, CheckTabl
   run.ApplyTo(http);
   VerifyOptions verify = run.verify;
   verify.cache = cache;
-  VerifyProgressLine progress(terminal.progress());
+  VerifyProgressLine progress(terminal.progress(), run.language);
   const VerifySummary summary =
       VerifyExternalLinks(tables.external, http, report, terminal.notices(), progress, verify);
   if (summary.unfinished > 0) {
@@ -163,7 +163,7 @@ ExternalResult RunExternalSteps(const CliOptions& options, const RunConfiguratio
 
 /// Ends a run that a stop signal stopped: the report so far stays on stdout.
 int Stopped(Terminal& terminal) {
-  terminal.notices().Show(texts::kStoppedClosing, texts::kReportCaption);
+  terminal.notices().ShowStopped();
   terminal.Finish();
   return InterruptCatcher::ExitStatus();
 }
@@ -189,7 +189,9 @@ class NamingUnreadable : public Sink {
 
   void Unreadable(const UnreadableEntry& entry) override {
     Sink::Unreadable(entry);
-    notices_.Show("could not read " + entry.path + ": " + entry.reason, texts::kWarningCaption);
+    notices_.Notify(texts::Format(texts::Message::kCouldNotRead, notices_.language(),
+                                  {entry.path, entry.reason}),
+                    texts::Message::kWarningCaption);
   }
 
  private:
@@ -272,6 +274,12 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     Complain(err, error);
     return kExitCannotRun;
   }
+  // An error of the command line, not the window's warning: the root page
+  // given is named.
+  if (!HasHtmlExtension(*rootPage)) {
+    Complain(err, texts::Format(texts::Message::kNotHtmlPage, run->language, {options.rootPage}));
+    return kExitCannotRun;
+  }
   // From here on a stop signal ends the run with its own exit status, and
   // the report file is removed as the run unwinds; the verification catches
   // the signals on its own to cancel the request under way.
@@ -301,7 +309,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     if (opened == VerdictCache::Opened::kLeftAlone) cache.reset();
   }
 
-  Terminal terminal(options, out, err);
+  Terminal terminal(options, run->language, out, err);
   CheckTables tables;
   InitCheckTables(tables);
   run->ApplyTo(tables);
@@ -333,13 +341,14 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   // The text report is written line by line as the findings come; a
   // machine format is written whole from the collected findings at the end.
   const bool text = options.format == report::ReportFormat::kText;
-  NamingUnreadable<TextReport> textReport(terminal.notices(), terminal.report(), options.reasons);
+  NamingUnreadable<TextReport> textReport(terminal.notices(), terminal.report(), options.reasons,
+                                          run->language);
   NamingUnreadable<report::ReportCollector> collector(terminal.notices(), *rootPage, run->check,
                                                       PathBase(options, *rootPage));
   Findings& findings = text ? static_cast<Findings&>(textReport) : collector;
   VerificationFindings& verdicts =
       text ? static_cast<VerificationFindings&>(textReport) : collector;
-  CheckProgressLine progress(terminal.progress(), interrupts);
+  CheckProgressLine progress(terminal.progress(), interrupts, run->language);
   CheckSummary summary;
   try {
     summary = CheckSite(tables, run->check, findings, terminal.notices(), progress);
@@ -359,6 +368,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   if (interrupts.Take()) return Stopped(terminal);
 
   if (!text) {
+    reportInputs.color = UseColor(options.color, out);
     const std::string problem =
         report::WriteReport(options.format, collector.model(), out, reportInputs);
     if (!problem.empty()) Complain(err, problem);

@@ -34,7 +34,7 @@ std::string SetPathBase(CliOptions& options, const std::string& value) {
 std::string SetFormat(CliOptions& options, const std::string& value) {
   const std::optional<report::ReportFormat> format = report::ParseReportFormat(value);
   if (!format)
-    return "must be text, json, sarif, junit, github, markdown or html, not '" + value + "'";
+    return "must be text, json, sarif, junit, github, markdown, html or lines, not '" + value + "'";
   options.format = *format;
   return {};
 }
@@ -64,6 +64,16 @@ std::string SetColor(CliOptions& options, const std::string& value) {
     options.color = ColorWhen::kNever;
   else
     return "must be auto, always or never, not '" + value + "'";
+  return {};
+}
+
+std::string SetLanguage(CliOptions& options, const std::string& value) {
+  if (value == "ja")
+    options.language = texts::Language::kJapanese;
+  else if (value == "en")
+    options.language = texts::Language::kEnglish;
+  else
+    return "must be ja or en, not '" + value + "'";
   return {};
 }
 
@@ -333,6 +343,8 @@ const std::array kOptions{
     OptionSpec{
         .name = "color", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetColor},
     OptionSpec{
+        .name = "lang", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetLanguage},
+    OptionSpec{
         .name = "format", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetFormat},
     OptionSpec{.name = "max-bytes",
                .kind = OptionKind::kValue,
@@ -409,7 +421,10 @@ class Parser {
     bool optionsEnded = false;
     for (next_ = 0; next_ < args_.size() && result_.error.empty();) {
       const std::string& arg = args_[next_++];
-      if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+      if (!optionsEnded && arg == "-") {
+        // Read as standard input elsewhere; a site is never read from a pipe.
+        result_.error = "ROOT_PAGE must be a file or directory, not '-' (standard input)";
+      } else if (optionsEnded || arg.empty() || arg[0] != '-') {
         AddRootPage(arg);
       } else if (arg == "--") {
         optionsEnded = true;
@@ -540,7 +555,7 @@ Checks the web site on disk whose root page is ROOT_PAGE (a file ending in
 the first of --index-files that it holds, is then the root page). It takes
 the inventory of every file and directory under the root page's directory,
 scans the root page and every local page reachable from it, reports each
-local link whose target is missing (page, 0-based line, resolved path), then
+local link whose target is missing (page, line, resolved path), then
 lists the files and directories that no link uses.
 
 Options:
@@ -618,10 +633,19 @@ Options:
                      repeatable
   --color WHEN       colour the report's red lines: auto (the default: when
                      stdout is a terminal and NO_COLOR is not set), always, never
+  --lang LANG        the language of the messages, the progress line and the
+                     text report: ja or en (default: the locale's, as gettext
+                     reads it: LANGUAGE unless the locale is C, then LC_ALL,
+                     LC_MESSAGES, LANG; Japanese for a Japanese locale, else
+                     English). The English report counts lines from 1, the
+                     Japanese one from 0, as the desktop program does
   --format FORMAT    the report's format: text (the default: the report
                      below), json, sarif, junit, github (workflow commands;
                      a job summary appended to $GITHUB_STEP_SUMMARY when set),
-                     markdown or html; see /usr/share/doc/vestrel-check
+                     markdown, html or lines (PATH:LINE:COLUMN: KIND: message,
+                     as compilers write, lines from 1, in the language of
+                     --lang, KIND coloured as --color says); see
+                     /usr/share/doc/vestrel-check
   --max-bytes N      markdown only: write at most N bytes (default: 60000, for
                      GitHub's comment limit; 0: no limit; else at least 4096):
                      the summary, then the findings that fit, and a last line
@@ -691,12 +715,13 @@ user-agent and verify-timeout in it stop vestrel-check with exit status 2;
 --config FILE trusts the file it names, as the command line.
 
 The report goes to stdout, one line per report line. Messages, the closing
-"終了しました" included, go to stderr as "caption: text". A control byte (C0
+"終了しました" ("note: finished" in English) included, go to stderr as
+"caption: text". A control byte (C0
 but tab, and DEL) in the report, a message or the progress line is written
 \xHH, so that no page or file name can act on the terminal. A page or
 directory below the root that cannot be read (not permitted, not a regular
 file, a path too long, over --max-page-size, out of memory) is named there as
-"警告: could not read PATH: REASON"; it is checked as empty, the text report
+"警告: could not read PATH: REASON" ("warning: ..." in English); it is checked as empty, the text report
 has no line for it, and every machine format lists it as unreadable. When stderr is a
 terminal, a progress line is shown there during the check and the
 verification. Ctrl-C during the check, or during the verification after

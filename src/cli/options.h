@@ -12,6 +12,7 @@
 
 #include "engine/link_resolver.h"
 #include "engine/reading.h"
+#include "engine/report_texts.h"
 #include "report/report_format.h"
 #include "verify/accepted_statuses.h"
 #include "verify/curl_transfer.h"
@@ -68,6 +69,8 @@ struct CliOptions {
   /// Names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();
   ColorWhen color = ColorWhen::kAuto;
+  /// --lang: the language of the messages and the report; the locale's when unset.
+  std::optional<texts::Language> language;
   /// The report's format: the text report or one for machines.
   report::ReportFormat format = report::ReportFormat::kText;
   /// The most bytes of the Markdown report; 0 for no limit.

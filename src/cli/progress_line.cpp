@@ -32,9 +32,13 @@ std::string_view FitColumns(std::string_view text, int columns) {
 }  // namespace
 
 void ProgressLine::Show(std::string_view text) {
+  if (shown_ && std::chrono::steady_clock::now() - lastDrawn_ < kRedrawInterval) return;
+  ShowNow(text);
+}
+
+void ProgressLine::ShowNow(std::string_view text) {
   if (!enabled_) return;
   const auto now = std::chrono::steady_clock::now();
-  if (shown_ && now - lastDrawn_ < kRedrawInterval) return;
   // The link and the client's text are the site's and the server's bytes:
   // their control bytes are shown, and only then is the line cut to fit.
   std::string room;

@@ -18,6 +18,9 @@ class ProgressLine {
   /// Shows `text`, its control bytes shown and cut to 79 columns, unless the
   /// line was drawn less than the interval ago.
   void Show(std::string_view text);
+  /// Shows `text` as Show does, however recently the line was drawn: for a
+  /// state that lasts, which a later redraw might not come to show.
+  void ShowNow(std::string_view text);
   /// Removes the line, if shown, so that other output starts on a clean line.
   void Erase();
 

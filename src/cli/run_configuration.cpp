@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cli/exclusion_patterns.h"
+#include "cli/language.h"
 
 namespace vestrel::cli {
 
@@ -94,6 +95,9 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
   verify.timeLimit = std::chrono::seconds(options.verifyTimeoutSeconds);
   run.verifyTimeLimit = "--verify-timeout " + DurationText(options.verifyTimeoutSeconds);
   verify.timeLimitReason = "not finished within " + run.verifyTimeLimit;
+  run.language = options.language.value_or(LanguageOfEnvironment());
+  verify.language = run.language;
+  run.reportInputs.language = run.language;
   return run;
 }
 

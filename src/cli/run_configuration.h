@@ -34,6 +34,9 @@ struct RunConfiguration {
   report::ReportInputs reportInputs;
   /// The verification's time limit as the option gives it ("--verify-timeout 10m").
   std::string verifyTimeLimit;
+  /// The language of the notices, the progress line and the text report:
+  /// --lang, else the locale's.
+  texts::Language language = texts::Language::kEnglish;
 
   void ApplyTo(CheckTables& tables) const;
   void ApplyTo(HttpClient& http) const;

@@ -5,8 +5,9 @@ namespace vestrel::cli {
 void CheckProgressLine::PageScanned(int32_t scanned, int32_t queued, int32_t broken) {
   if (interrupts_.Take()) throw CheckStopped{};
   if (!line_.enabled()) return;
-  line_.Show("checking: " + std::to_string(scanned) + "/" + std::to_string(queued) + " pages, " +
-             std::to_string(broken) + " broken links");
+  line_.Show(
+      texts::Format(texts::Message::kCheckingProgress, language_,
+                    {std::to_string(scanned), std::to_string(queued), std::to_string(broken)}));
 }
 
 void VerifyProgressLine::Requesting(std::string_view url) {
@@ -19,12 +20,24 @@ void VerifyProgressLine::Progress(std::string_view text) {
   Redraw();
 }
 
+void VerifyProgressLine::Waiting(std::chrono::milliseconds pause) {
+  const auto seconds = std::chrono::ceil<std::chrono::seconds>(pause).count();
+  // The request that waits is not the one last started: no link is named.
+  if (line_.enabled()) {
+    line_.ShowNow(texts::Format(
+        texts::Message::kVerifyingProgress, language_,
+        {texts::Format(texts::Message::kWaitingToRetry, language_, {std::to_string(seconds)}),
+         ""}));
+  }
+}
+
 void VerifyProgressLine::ServeEvents() {
   if (interrupts_.Take()) stopRequested_ = true;
 }
 
 void VerifyProgressLine::Redraw() {
-  if (line_.enabled()) line_.Show("verifying: " + progress_ + "  " + url_);
+  if (line_.enabled())
+    line_.Show(texts::Format(texts::Message::kVerifyingProgress, language_, {progress_, url_}));
 }
 
 }  // namespace vestrel::cli

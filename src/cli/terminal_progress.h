@@ -4,6 +4,7 @@
 // verification. Ctrl-C stops either.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -22,24 +23,28 @@ struct CheckStopped {};
 class CheckProgressLine : public CheckProgress {
  public:
   /// After each page, a Ctrl-C that `interrupts` caught stops the check.
-  CheckProgressLine(ProgressLine& line, InterruptCatcher& interrupts)
-      : line_(line), interrupts_(interrupts) {}
+  CheckProgressLine(ProgressLine& line, InterruptCatcher& interrupts, texts::Language language)
+      : line_(line), interrupts_(interrupts), language_(language) {}
   /// Throws CheckStopped after a Ctrl-C.
   void PageScanned(int32_t scanned, int32_t queued, int32_t broken) override;
 
  private:
   ProgressLine& line_;
   InterruptCatcher& interrupts_;
+  texts::Language language_;
 };
 
 /// While it lives, Ctrl-C stops the verification instead of ending the
 /// program; a second Ctrl-C ends it as usual.
 class VerifyProgressLine : public VerifyProgress {
  public:
-  explicit VerifyProgressLine(ProgressLine& line) : line_(line) {}
+  VerifyProgressLine(ProgressLine& line, texts::Language language)
+      : line_(line), language_(language) {}
 
   void Requesting(std::string_view url) override;
   void Progress(std::string_view text) override;
+  /// Shows at once "waiting N s before trying again", N rounded up.
+  void Waiting(std::chrono::milliseconds pause) override;
   void ServeEvents() override;
   bool StopRequested() const override { return stopRequested_; }
 
@@ -47,6 +52,7 @@ class VerifyProgressLine : public VerifyProgress {
   void Redraw();
 
   ProgressLine& line_;
+  texts::Language language_;
   InterruptCatcher interrupts_;
   bool stopRequested_ = false;
   std::string url_;

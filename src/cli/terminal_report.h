@@ -33,14 +33,20 @@ class TerminalReport : public ReportSink {
 /// lines came before it, so that a combined log keeps their order.
 class StderrNotices : public Notices {
  public:
-  StderrNotices(std::FILE* out, std::FILE* err, ProgressLine& progress)
-      : out_(out), err_(err), progress_(progress) {}
+  StderrNotices(std::FILE* out, std::FILE* err, ProgressLine& progress, texts::Language language)
+      : out_(out), err_(err), progress_(progress), language_(language) {}
   void Show(std::string_view text, std::string_view caption) override;
+  texts::Language language() const override { return language_; }
+  /// On a terminal a stop is an interruption: there is no button to name.
+  void ShowStopped() override {
+    Notify(texts::Text(texts::Message::kInterrupted, language_), texts::Message::kReportCaption);
+  }
 
  private:
   std::FILE* out_;
   std::FILE* err_;
   ProgressLine& progress_;
+  texts::Language language_;
 };
 
 }  // namespace vestrel::cli

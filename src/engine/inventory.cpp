@@ -123,7 +123,8 @@ class InventoryWalk {
     // Every name counts against the limit, as a directory of its own would.
     if (LimitReached(inventory_.dirCount + static_cast<int32_t>(inventory_.aliases.size()),
                      limits_.dirs)) {
-      notices_.Show(texts::DirLimitReached(limits_.dirs), texts::kErrorCaption);
+      notices_.Notify(texts::DirLimitReached(limits_.dirs, notices_.language()),
+                      texts::Message::kErrorCaption);
       return false;
     }
     if (const auto stored = walked_.find(entry.identity); stored != walked_.end()) {
@@ -139,8 +140,9 @@ class InventoryWalk {
   bool LeadsOutside(const std::string& path) {
     const std::string real = RealPathOf(path);
     if (realRoot_.empty() || real.starts_with(realRoot_)) return false;
-    notices_.Show(texts::OutsideLinkNotWalked(path, real.empty() ? "?" : real),
-                  texts::kWarningCaption);
+    notices_.Notify(
+        texts::OutsideLinkNotWalked(path, real.empty() ? "?" : real, notices_.language()),
+        texts::Message::kWarningCaption);
     return true;
   }
 
@@ -159,7 +161,8 @@ class InventoryWalk {
     });
     if (own != ownNames_.end() && own->temporary) return true;
     if (LimitReached(inventory_.fileCount, limits_.files)) {
-      notices_.Show(texts::FileLimitReached(limits_.files), texts::kErrorCaption);
+      notices_.Notify(texts::FileLimitReached(limits_.files, notices_.language()),
+                      texts::Message::kErrorCaption);
       return false;
     }
     const int32_t at = inventory_.fileCount++;

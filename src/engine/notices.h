@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/report_texts.h"
+
 namespace vestrel {
 
 class Notices {
@@ -13,6 +15,19 @@ class Notices {
   virtual ~Notices() = default;
   /// Shows the notice; returns once the user has seen it.
   virtual void Show(std::string_view text, std::string_view caption) = 0;
+  /// The language the engine's notices are given in: the window's Japanese
+  /// unless the front end speaks another.
+  virtual texts::Language language() const { return texts::Language::kJapanese; }
+  /// Shows `text` under `caption` in the notices' language.
+  void Notify(std::string_view text, texts::Message caption) {
+    Show(text, texts::Text(caption, language()));
+  }
+  /// Says that the work asked for is done: "終了しました".
+  void ShowFinished() {
+    Notify(texts::Text(texts::Message::kFinished, language()), texts::Message::kReportCaption);
+  }
+  /// Says that the user stopped the run: the window names its close button.
+  virtual void ShowStopped() { Show(texts::kStoppedClosing, texts::kReportCaption); }
 };
 
 /// Keeps every notice instead of showing it.

@@ -1,14 +1,92 @@
 #include "engine/report_texts.h"
 
+#include <array>
+
 namespace vestrel::texts {
 namespace {
 
-/// `text` followed by the decimal digits of `count`.
-std::string WithCount(std::string_view text, int32_t count) {
-  std::string line(text);
-  line += std::to_string(count);
-  return line;
+struct Entry {
+  Message message;
+  std::string_view japanese;
+  std::string_view english;
+};
+
+// In the order of Message, so that a message is its entry's index.
+constexpr std::array kCatalog{
+    Entry{Message::kWarningCaption, kWarningCaption, "warning"},
+    Entry{Message::kErrorCaption, kErrorCaption, "error"},
+    Entry{Message::kReportCaption, kReportCaption, "note"},
+    Entry{Message::kFinished, kFinished, "finished"},
+    Entry{Message::kInterrupted, "中断しました", "interrupted"},
+    Entry{Message::kNotHtmlPage, "HTML のページではありません: {0}", "not an HTML page: {0}"},
+    Entry{Message::kFileLimitReached, "フアイルが{0}以上はチェック出来ません",
+          "{0} files or more cannot be checked"},
+    Entry{Message::kDirLimitReached, "デイレクトリ－が{0}以上はチェック出来ません",
+          "{0} directories or more cannot be checked"},
+    Entry{Message::kOutsideLinkNotWalked, "{0} leads outside the site, to {1}: not walked",
+          "{0} leads outside the site, to {1}: not walked"},
+    Entry{Message::kCouldNotRead, "could not read {0}: {1}", "could not read {0}: {1}"},
+    Entry{Message::kCheckHeading, kCheckHeading, "Checking for broken links"},
+    Entry{Message::kCheckEnd, kCheckEnd, "Check finished"},
+    Entry{Message::kPageQueueFull,
+          "チェックするページが{0}を超えました．これ以上のページはチェックしません",
+          "more than {0} pages to check: the pages beyond are not checked"},
+    Entry{Message::kExternalTableFull,
+          "外部リンクが{0}を超えました．これ以上の外部リンクは記録しません",
+          "more than {0} external links: the links beyond are not recorded"},
+    Entry{Message::kUnusedFilesHeading, kUnusedFilesHeading, "Checking for unused files"},
+    Entry{Message::kUnusedDirsHeading, kUnusedDirsHeading,
+          "Checking for directories that may be unused"},
+    Entry{Message::kExternalHeading, kExternalHeading, "External links"},
+    Entry{Message::kMissingFragmentsHeading, kMissingFragmentsHeading,
+          "Checking for anchors missing from the linked pages"},
+    Entry{Message::kOrphanPagesHeading, kOrphanPagesHeading,
+          "Checking for broken links in pages no link reaches"},
+    Entry{Message::kBrokenCount, "　　リンク不明のフアイルは　：　{0}", "  Broken links : {0}"},
+    Entry{Message::kUnusedFilesCount, "　　未使用の可能性のあるフアイルは　：　{0}",
+          "  Files that may be unused : {0}"},
+    Entry{Message::kUnusedDirsCount, "　　未使用の可能性のあるはデイレクトリ－　：　{0}",
+          "  Directories that may be unused : {0}"},
+    Entry{Message::kExternalCount, "外部リンクは　：　{0}", "External links : {0}"},
+    Entry{Message::kMissingFragmentsCount, "　　アンカ－不明のリンクは　：　{0}",
+          "  Links to missing anchors : {0}"},
+    Entry{Message::kOrphanBrokenCount, "　　リンクされていないページのリンク不明は　：　{0}",
+          "  Broken links in pages no link reaches : {0}"},
+    Entry{Message::kConfirmed, "確認", "confirmed"},
+    Entry{Message::kUnconfirmed, "不明", "unconfirmed"},
+    Entry{Message::kListedLinksCount, "{0}のリンクがありました", "{0} links found"},
+    Entry{Message::kUnconfirmedLinksCount, " {0}　ヶ所の不明リンクがありました",
+          " {0} unconfirmed links"},
+    Entry{Message::kCheckingProgress, "checking: {0}/{1} pages, {2} broken links",
+          "checking: {0}/{1} pages, {2} broken links"},
+    Entry{Message::kVerifyingProgress, "verifying: {0}  {1}", "verifying: {0}  {1}"},
+    Entry{Message::kHostResolved, "ホストがみつかりました．", "host found"},
+    Entry{Message::kInvalidHost, "OnInvalidHost !!!!", "invalid host"},
+    Entry{Message::kConnected, "ホストに接続しました．", "connected"},
+    Entry{Message::kConnectionFailed, "接続に失敗", "connection failed"},
+    Entry{Message::kBytesSent, "{0} bytes of {1} sent", "{0} bytes of {1} sent"},
+    Entry{Message::kBytesReceived, "{0} バイト中 {1} バイトを受信しました．",
+          "{1} of {0} bytes received"},
+    Entry{Message::kRedirected, "OnRedirect !!!！", "redirected"},
+    Entry{Message::kSucceeded, "Get Success", "succeeded"},
+    Entry{Message::kFailed, "Get Failed", "failed"},
+    Entry{Message::kDisconnected, "切断しました．", "disconnected"},
+    Entry{Message::kNoAnswer, "例外が発生しました．", "no answer"},
+    Entry{Message::kWaitingToRetry, "再試行まで {0} 秒待っています",
+          "waiting {0} s before trying again"},
+};
+
+/// Every message has its entry, in its place, in both languages.
+constexpr bool CatalogComplete() {
+  if (kCatalog.size() != static_cast<size_t>(Message::kCount)) return false;
+  for (size_t i = 0; i < kCatalog.size(); ++i) {
+    const Entry& entry = kCatalog[i];
+    if (static_cast<size_t>(entry.message) != i || entry.japanese.empty() || entry.english.empty())
+      return false;
+  }
+  return true;
 }
+static_assert(CatalogComplete(), "every message needs its entry, in Japanese and in English");
 
 /// `text` padded with spaces to `width` bytes; a longer text is kept whole.
 void AppendPadded(std::string& line, std::string_view text, size_t width) {
@@ -16,35 +94,63 @@ void AppendPadded(std::string& line, std::string_view text, size_t width) {
   if (text.size() < width) line.append(width - text.size(), ' ');
 }
 
+std::string Number(int32_t number) {
+  return std::to_string(number);
+}
+
 }  // namespace
 
-std::string FileLimitReached(int32_t limit) {
-  return WithCount("フアイルが", limit) + "以上はチェック出来ません";
+std::string_view Text(Message message, Language language) {
+  const Entry& entry = kCatalog[static_cast<size_t>(message)];
+  return language == Language::kJapanese ? entry.japanese : entry.english;
 }
 
-std::string DirLimitReached(int32_t limit) {
-  return WithCount("デイレクトリ－が", limit) + "以上はチェック出来ません";
-}
-
-std::string OutsideLinkNotWalked(std::string_view link, std::string_view target) {
-  std::string text(link);
-  text += " leads outside the site, to ";
-  text += target;
-  text += ": not walked";
+std::string Format(Message message, Language language,
+                   std::initializer_list<std::string_view> values) {
+  const std::string_view pattern = Text(message, language);
+  std::string text;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const size_t index = i + 2 < pattern.size() && pattern[i] == '{' && pattern[i + 2] == '}'
+                             ? static_cast<size_t>(pattern[i + 1] - '0')
+                             : values.size();
+    if (index < values.size()) {
+      text += values.begin()[index];
+      i += 2;
+    } else {
+      text += pattern[i];
+    }
+  }
   return text;
 }
 
-std::string PageQueueFull(int32_t limit) {
-  return WithCount("チェックするページが", limit) +
-         "を超えました．これ以上のページはチェックしません";
+int32_t ReportLineNumber(int32_t line, Language language) {
+  return language == Language::kJapanese ? line : line + 1;
 }
 
-std::string ExternalTableFull(int32_t limit) {
-  return WithCount("外部リンクが", limit) + "を超えました．これ以上の外部リンクは記録しません";
+std::string FileLimitReached(int32_t limit, Language language) {
+  return Format(Message::kFileLimitReached, language, {Number(limit)});
 }
 
-std::string BrokenLinkLine(std::string_view page, int32_t line, std::string_view target) {
-  const std::string number = std::to_string(line);
+std::string DirLimitReached(int32_t limit, Language language) {
+  return Format(Message::kDirLimitReached, language, {Number(limit)});
+}
+
+std::string OutsideLinkNotWalked(std::string_view link, std::string_view target,
+                                 Language language) {
+  return Format(Message::kOutsideLinkNotWalked, language, {link, target});
+}
+
+std::string PageQueueFull(int32_t limit, Language language) {
+  return Format(Message::kPageQueueFull, language, {Number(limit)});
+}
+
+std::string ExternalTableFull(int32_t limit, Language language) {
+  return Format(Message::kExternalTableFull, language, {Number(limit)});
+}
+
+std::string BrokenLinkLine(std::string_view page, int32_t line, std::string_view target,
+                           Language language) {
+  const std::string number = Number(ReportLineNumber(line, language));
   std::string text;
   text.reserve(page.size() + target.size() + 60);
   AppendPadded(text, page, 40);
@@ -56,22 +162,18 @@ std::string BrokenLinkLine(std::string_view page, int32_t line, std::string_view
   return text;
 }
 
-std::string FileUrlWarningLine(std::string_view page, int32_t line, std::string_view asWritten) {
+std::string FileUrlWarningLine(std::string_view page, int32_t line, std::string_view asWritten,
+                               Language language) {
   std::string text(page);
-  text.append("\tLine=").append(std::to_string(line)).append("\t   :   ").append(asWritten);
+  text.append("\tLine=")
+      .append(Number(ReportLineNumber(line, language)))
+      .append("\t   :   ")
+      .append(asWritten);
   return text;
 }
 
-std::string BrokenCountLine(int32_t count) {
-  return WithCount("　　リンク不明のフアイルは　：　", count);
-}
-
-std::string UnusedFilesCountLine(int32_t count) {
-  return WithCount("　　未使用の可能性のあるフアイルは　：　", count);
-}
-
-std::string UnusedDirsCountLine(int32_t count) {
-  return WithCount("　　未使用の可能性のあるはデイレクトリ－　：　", count);
+std::string CountLine(Message message, int32_t count, Language language) {
+  return Format(message, language, {Number(count)});
 }
 
 std::string ExternalLinkLine(std::string_view page, std::string_view url) {
@@ -80,36 +182,19 @@ std::string ExternalLinkLine(std::string_view page, std::string_view url) {
   return text;
 }
 
-std::string ExternalCountLine(int32_t count) {
-  return WithCount("外部リンクは　：　", count);
-}
-
-std::string MissingFragmentsCountLine(int32_t count) {
-  return WithCount("　　アンカ－不明のリンクは　：　", count);
-}
-
-std::string OrphanBrokenCountLine(int32_t count) {
-  return WithCount("　　リンクされていないページのリンク不明は　：　", count);
-}
-
-std::string VerdictLine(int32_t line, bool confirmed, std::string_view url) {
-  std::string text = std::to_string(line);
-  text.append("\t").append(confirmed ? "確認" : "不明").append("\t\t").append(url);
+std::string VerdictLine(int32_t line, bool confirmed, std::string_view url, Language language) {
+  std::string text = Number(ReportLineNumber(line, language));
+  text.append("\t")
+      .append(Text(confirmed ? Message::kConfirmed : Message::kUnconfirmed, language))
+      .append("\t\t")
+      .append(url);
   return text;
 }
 
-std::string ListingLine(int32_t line, std::string_view url) {
+std::string ListingLine(int32_t line, std::string_view url, Language language) {
   std::string text = "\t";
-  text.append(std::to_string(line)).append("\t").append(url);
+  text.append(Number(ReportLineNumber(line, language))).append("\t").append(url);
   return text;
-}
-
-std::string ListedLinksCountLine(int32_t count) {
-  return std::to_string(count) + "のリンクがありました";
-}
-
-std::string UnconfirmedLinksCountLine(int32_t count) {
-  return WithCount(" ", count) + "　ヶ所の不明リンクがありました";
 }
 
 }  // namespace vestrel::texts

@@ -10,14 +10,11 @@
 #include "engine/report_texts.h"
 
 namespace vestrel {
-namespace {
 
 bool HasHtmlExtension(std::string_view path) {
   const std::string ext = AsciiUpper(ExtensionOf(path));
   return ext == ".HTML" || ext == ".HTM" || ext == ".SHTML";
 }
-
-}  // namespace
 
 RootPage SelectRootPage(CheckTables& tables, std::string_view path, Notices& notices,
                         const std::function<void()>& beforeWalk) {

@@ -19,6 +19,10 @@ enum class RootPage {
   kInventoryLimit,  ///< the walk stopped at the file or directory capacity
 };
 
+/// Whether `path` names a root page by its extension: .html, .htm or .shtml
+/// in any letter case.
+bool HasHtmlExtension(std::string_view path);
+
 /// Makes `path` (a full path, empty when none was chosen) the root page and,
 /// when it has an HTML extension, the root page's directory the site root,
 /// then takes the inventory of that directory. `beforeWalk` runs once the page

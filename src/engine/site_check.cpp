@@ -144,7 +144,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
         tables.external.links.data(), static_cast<size_t>(tables.external.count)));
   }
   findings.CheckEnded();
-  notices.Show(texts::kFinished, texts::kReportCaption);
+  notices.ShowFinished();
   return summary;
 }
 

@@ -23,7 +23,8 @@ void AddPageLineIfNew(ReportSink& sink, const std::string& page, std::string& pr
 
 /// Replaces the report with the links, each page ahead of its links; returns
 /// how many it listed.
-int32_t WriteListing(const ExternalLinks& links, ReportSink& sink, bool unconfirmedOnly) {
+int32_t WriteListing(const ExternalLinks& links, ReportSink& sink, bool unconfirmedOnly,
+                     texts::Language language) {
   sink.Clear();
   std::string previousPage;
   int32_t listed = 0;
@@ -32,15 +33,15 @@ int32_t WriteListing(const ExternalLinks& links, ReportSink& sink, bool unconfir
     if (unconfirmedOnly && link.confirmed) continue;
     ++listed;
     AddPageLineIfNew(sink, link.page, previousPage);
-    AddShownLine(sink, texts::ListingLine(link.line, link.url), LineColor::kBlack);
+    AddShownLine(sink, texts::ListingLine(link.line, link.url, language), LineColor::kBlack);
   }
   return listed;
 }
 
-void EndListing(ReportSink& sink, Notices& notices, const std::string& countLine) {
+void EndListing(ReportSink& sink, Notices& notices, texts::Message countLine, int32_t count) {
   AddShownLine(sink, "", LineColor::kBlack);
-  AddShownLine(sink, countLine, LineColor::kBlack);
-  notices.Show(texts::kFinished, texts::kReportCaption);
+  AddShownLine(sink, texts::CountLine(countLine, count, notices.language()), LineColor::kBlack);
+  notices.ShowFinished();
 }
 
 }  // namespace
@@ -49,19 +50,23 @@ void TextReport::Add(std::string_view line) {
   AddShownLine(sink_, line, LineColor::kBlack);
 }
 
+void TextReport::AddCount(texts::Message message, size_t count) {
+  Add(texts::CountLine(message, static_cast<int32_t>(count), language_));
+}
+
 void TextReport::CheckStarted() {
-  Add(texts::kCheckHeading);
+  AddText(texts::Message::kCheckHeading);
 }
 
 // The classic report shows no column.
 void TextReport::BrokenLink(std::string_view page, int32_t line, int32_t /*column*/,
                             std::string_view target, std::string_view /*asWritten*/) {
-  Add(texts::BrokenLinkLine(page, line, target));
+  Add(texts::BrokenLinkLine(page, line, target, language_));
 }
 
 void TextReport::FileUrlWarning(std::string_view page, int32_t line, int32_t /*column*/,
                                 std::string_view asWritten) {
-  AddShownLine(sink_, texts::FileUrlWarningLine(page, line, asWritten), LineColor::kRed);
+  AddShownLine(sink_, texts::FileUrlWarningLine(page, line, asWritten, language_), LineColor::kRed);
 }
 
 // The text report has no line for a page or directory that could not be read:
@@ -70,65 +75,64 @@ void TextReport::Unreadable(const UnreadableEntry& /*entry*/) {}
 
 void TextReport::TableFull(FullTable table, int32_t limit) {
   AddShownLine(sink_,
-               table == FullTable::kPageQueue ? texts::PageQueueFull(limit)
-                                              : texts::ExternalTableFull(limit),
+               table == FullTable::kPageQueue ? texts::PageQueueFull(limit, language_)
+                                              : texts::ExternalTableFull(limit, language_),
                LineColor::kRed);
 }
 
 void TextReport::ScanEnded(const CheckSummary& summary) {
-  Add(texts::BrokenCountLine(summary.brokenLinks));
+  AddCount(texts::Message::kBrokenCount, summary.brokenLinks);
 }
 
 void TextReport::UnusedEntries(std::span<const std::string_view> files,
                                std::span<const std::string_view> dirs) {
   Add("");
-  Add(texts::kUnusedFilesHeading);
+  AddText(texts::Message::kUnusedFilesHeading);
   Add("");
   for (std::string_view file : files) Add(file);
   Add("");
-  Add(texts::UnusedFilesCountLine(static_cast<int32_t>(files.size())));
+  AddCount(texts::Message::kUnusedFilesCount, files.size());
   Add("");
-  Add(texts::kUnusedDirsHeading);
+  AddText(texts::Message::kUnusedDirsHeading);
   for (std::string_view dir : dirs) Add(dir);
   Add("");
-  Add(texts::UnusedDirsCountLine(static_cast<int32_t>(dirs.size())));
+  AddCount(texts::Message::kUnusedDirsCount, dirs.size());
   Add("");
 }
 
-void TextReport::AddLinkSection(std::string_view heading, std::span<const LinkFinding> links,
-                                const std::string& countLine) {
+void TextReport::AddLinkSection(texts::Message heading, std::span<const LinkFinding> links,
+                                texts::Message countLine) {
   Add("");
-  Add(heading);
+  AddText(heading);
   Add("");
   for (const LinkFinding& link : links)
-    Add(texts::BrokenLinkLine(link.page, link.line, link.target));
+    Add(texts::BrokenLinkLine(link.page, link.line, link.target, language_));
   Add("");
-  Add(countLine);
+  AddCount(countLine, links.size());
   Add("");
 }
 
 void TextReport::MissingFragments(std::span<const LinkFinding> links) {
-  AddLinkSection(texts::kMissingFragmentsHeading, links,
-                 texts::MissingFragmentsCountLine(static_cast<int32_t>(links.size())));
+  AddLinkSection(texts::Message::kMissingFragmentsHeading, links,
+                 texts::Message::kMissingFragmentsCount);
 }
 
 void TextReport::OrphanPageBrokenLinks(std::span<const LinkFinding> links) {
-  AddLinkSection(texts::kOrphanPagesHeading, links,
-                 texts::OrphanBrokenCountLine(static_cast<int32_t>(links.size())));
+  AddLinkSection(texts::Message::kOrphanPagesHeading, links, texts::Message::kOrphanBrokenCount);
 }
 
 void TextReport::ExternalLinksFound(std::span<const ExternalLink> links) {
   Add("");
-  Add(texts::kExternalHeading);
+  AddText(texts::Message::kExternalHeading);
   Add("");
   for (const ExternalLink& link : links) Add(texts::ExternalLinkLine(link.page, link.url));
   Add("");
-  Add(texts::ExternalCountLine(static_cast<int32_t>(links.size())));
+  AddCount(texts::Message::kExternalCount, links.size());
   Add("");
 }
 
 void TextReport::CheckEnded() {
-  Add(texts::kCheckEnd);
+  AddText(texts::Message::kCheckEnd);
 }
 
 void TextReport::VerificationStarted() {
@@ -141,23 +145,23 @@ void TextReport::LinkRequested(const ExternalLink& link) {
 }
 
 void TextReport::LinkVerified(const ExternalLink& link) {
-  std::string line = texts::VerdictLine(link.line, link.confirmed, link.url);
+  std::string line = texts::VerdictLine(link.line, link.confirmed, link.url, language_);
   if (withReasons_ && !link.confirmed) line.append("\t").append(link.reason);
   AddShownLine(sink_, line, link.confirmed ? LineColor::kBlack : LineColor::kRed);
 }
 
 void TextReport::VerificationEnded(bool stopped) {
-  if (!stopped) Add(texts::kFinished);
+  if (!stopped) AddText(texts::Message::kFinished);
 }
 
 void ListExternalLinks(const ExternalLinks& links, ReportSink& sink, Notices& notices) {
-  WriteListing(links, sink, false);
-  EndListing(sink, notices, texts::ListedLinksCountLine(links.count));
+  WriteListing(links, sink, false, notices.language());
+  EndListing(sink, notices, texts::Message::kListedLinksCount, links.count);
 }
 
 void ListUnconfirmedLinks(const ExternalLinks& links, ReportSink& sink, Notices& notices) {
-  const int32_t listed = WriteListing(links, sink, true);
-  EndListing(sink, notices, texts::UnconfirmedLinksCountLine(listed));
+  const int32_t listed = WriteListing(links, sink, true, notices.language());
+  EndListing(sink, notices, texts::Message::kUnconfirmedLinksCount, listed);
 }
 
 }  // namespace vestrel

@@ -9,14 +9,18 @@
 #include "engine/findings.h"
 #include "engine/notices.h"
 #include "engine/report_sink.h"
+#include "engine/report_texts.h"
 
 namespace vestrel {
 
 class TextReport : public Findings, public VerificationFindings {
  public:
   /// `withReasons`: an unconfirmed link's line ends with a tab and the reason.
-  explicit TextReport(ReportSink& sink, bool withReasons = false)
-      : sink_(sink), withReasons_(withReasons) {}
+  /// `language`: the window's report is Japanese, the command line's the
+  /// user's.
+  explicit TextReport(ReportSink& sink, bool withReasons = false,
+                      texts::Language language = texts::Language::kJapanese)
+      : sink_(sink), withReasons_(withReasons), language_(language) {}
 
   // Findings.
   void CheckStarted() override;
@@ -43,20 +47,25 @@ class TextReport : public Findings, public VerificationFindings {
  private:
   void Add(std::string_view line);
   /// A section of link lines laid out as the unused sections are.
-  void AddLinkSection(std::string_view heading, std::span<const LinkFinding> links,
-                      const std::string& countLine);
+  void AddLinkSection(texts::Message heading, std::span<const LinkFinding> links,
+                      texts::Message countLine);
+  void AddText(texts::Message message) { Add(texts::Text(message, language_)); }
+  void AddCount(texts::Message message, size_t count);
 
   ReportSink& sink_;
   bool withReasons_;
+  texts::Language language_;
   std::string previousPage_;  ///< the page whose line the verdicts last came under
 };
 
 /// Replaces the report with every external link of the last check, grouped by
-/// page, and their count; then the notice "終了しました".
+/// page, and their count; then the notice "終了しました", in the notices'
+/// language.
 void ListExternalLinks(const ExternalLinks& links, ReportSink& sink, Notices& notices);
 
 /// Replaces the report with the external links no verification confirmed,
-/// grouped by page, and their count; then the notice "終了しました".
+/// grouped by page, and their count; then the notice "終了しました", in the
+/// notices' language.
 void ListUnconfirmedLinks(const ExternalLinks& links, ReportSink& sink, Notices& notices);
 
 }  // namespace vestrel

@@ -19,6 +19,7 @@ constexpr std::array<FindingKindText, 10> kKinds = {{
      .heading = "Broken links",
      .countName = "Broken links",
      .message = "Broken link '{link}': {target} does not exist",
+     .messageJa = "リンク '{link}' の先 {target} がありません",
      .plain = "{link} -> {target} ({fullTarget}) does not exist",
      .plainTitle = "broken link {link}"},
     {.kind = FindingKind::kMissingFragment,
@@ -32,6 +33,7 @@ constexpr std::array<FindingKindText, 10> kKinds = {{
      .heading = "Missing fragments",
      .countName = "Missing fragments",
      .message = "The fragment of '{link}' names no anchor of its page",
+     .messageJa = "リンク '{link}' のアンカ－がリンク先のページにありません",
      .plain = "the fragment of {link} names no anchor of its page",
      .plainTitle = "missing fragment {link}"},
     {.kind = FindingKind::kOrphanBrokenLink,
@@ -45,6 +47,7 @@ constexpr std::array<FindingKindText, 10> kKinds = {{
      .heading = "Broken links in orphan pages",
      .countName = "Broken links in orphan pages",
      .message = "Broken link '{link}' in a page no link reaches: {target} does not exist",
+     .messageJa = "どこからもリンクされていないページのリンク '{link}' の先 {target} がありません",
      .annotation = "Broken link '{link}': {target} does not exist (no link reaches this page)",
      .plain = "{link} -> {target} ({fullTarget}) does not exist; no link reaches this page",
      .plainTitle = "broken link {link}"},
@@ -59,6 +62,7 @@ constexpr std::array<FindingKindText, 10> kKinds = {{
      .heading = "Links written as local file URLs",
      .countName = "File URL warnings",
      .message = "Link written as a local file URL: '{link}'",
+     .messageJa = "ロ－カルのフアイル URL で書かれたリンク: '{link}'",
      .plain = "link written as a local file URL: {link}"},
     {.kind = FindingKind::kUnusedFile,
      .id = "unused-file",
@@ -72,6 +76,7 @@ constexpr std::array<FindingKindText, 10> kKinds = {{
      .heading = "Unused files",
      .countName = "Unused files",
      .message = "No link uses {path}",
+     .messageJa = "{path} はどのリンクにも使われていません",
      .plain = "unused file: {path}"},
     {.kind = FindingKind::kUnusedDirectory,
      .id = "unused-directory",
@@ -84,6 +89,7 @@ constexpr std::array<FindingKindText, 10> kKinds = {{
      .heading = "Unused directories",
      .countName = "Unused directories",
      .message = "No link uses the directory {path}",
+     .messageJa = "デイレクトリ－ {path} はどのリンクにも使われていません",
      .annotation = "No link uses {path}",
      .plain = "unused directory: {path}"},
     {.kind = FindingKind::kUnconfirmedExternalLink,
@@ -98,6 +104,7 @@ constexpr std::array<FindingKindText, 10> kKinds = {{
      .heading = "Unconfirmed external links",
      .countName = "Unconfirmed external links",
      .message = "No request confirmed '{url}': {reason}",
+     .messageJa = "'{url}' を確認できませんでした: {reason}",
      .plain = "unconfirmed: {url} ({reason})"},
     {.kind = FindingKind::kUnreadable,
      .id = "unreadable",
@@ -111,6 +118,7 @@ constexpr std::array<FindingKindText, 10> kKinds = {{
      .heading = "Could not be read",
      .countName = "Could not be read",
      .message = "Could not read {path}: {reason}",
+     .messageJa = "{path} を読めませんでした: {reason}",
      .plain = "unreadable: {path}: {reason}"},
     {.kind = FindingKind::kPageQueueFull,
      .id = "page-queue-full",
@@ -120,6 +128,7 @@ constexpr std::array<FindingKindText, 10> kKinds = {{
      .description = "The page queue reached its limit.",
      .help = "Pages linked beyond the limit were neither read nor checked. Raise --max-pages.",
      .message = "The page queue is full: pages past {limit} were not recorded",
+     .messageJa = "チェックするページが{limit}を超えました．これ以上のページはチェックしません",
      .annotation = "The page queue is full at {limit} entries",
      .plain = "page queue table full at {limit}"},
     {.kind = FindingKind::kExternalLinksFull,
@@ -131,6 +140,7 @@ constexpr std::array<FindingKindText, 10> kKinds = {{
      .help = "External links found beyond the limit were neither listed nor verified; the "
              "local links were all checked.",
      .message = "The table of external links is full: links past {limit} were not recorded",
+     .messageJa = "外部リンクが{limit}を超えました．これ以上の外部リンクは記録しません",
      .annotation = "The table of external links is full at {limit} entries",
      .plain = "external links table full at {limit}"},
 }};
@@ -146,6 +156,14 @@ constexpr FindingKind kRuleOrder[] = {
     FindingKind::kUnconfirmedExternalLink,
     FindingKind::kUnreadable,
 };
+
+constexpr bool EveryKindWordedInBoth() {
+  for (const FindingKindText& text : kKinds) {
+    if (text.message.empty() || text.messageJa.empty()) return false;
+  }
+  return true;
+}
+static_assert(EveryKindWordedInBoth(), "every kind needs its message in English and in Japanese");
 
 constexpr bool InEnumOrder() {
   for (size_t i = 0; i < kKinds.size(); ++i) {
@@ -170,6 +188,18 @@ std::span<const FindingKindText> RuleKinds() {
 
 FindingKind FullTableKind(bool pageQueue) {
   return pageQueue ? FindingKind::kPageQueueFull : FindingKind::kExternalLinksFull;
+}
+
+std::string_view LevelWord(std::string_view level, texts::Language language) {
+  if (language != texts::Language::kJapanese) return level;
+  // The words of GCC's Japanese messages.
+  if (level == "error") return "エラー";
+  if (level == "warning") return "警告";
+  return "備考";
+}
+
+std::string_view MessageOf(const FindingKindText& text, texts::Language language) {
+  return language == texts::Language::kJapanese ? text.messageJa : text.message;
 }
 
 std::string FullTableNote(FindingKind kind, int32_t limit) {

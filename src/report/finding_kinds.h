@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/report_texts.h"
+
 namespace vestrel::report {
 
 enum class FindingKind {
@@ -37,8 +39,10 @@ struct FindingKindText {
   /// The heading of the kind's section, and the name of its count.
   std::string_view heading{};
   std::string_view countName{};
-  /// The message of a finding, a sentence without its full stop.
+  /// The message of a finding, a sentence without its full stop; and in
+  /// Japanese (the lines format).
   std::string_view message{};
+  std::string_view messageJa{};
   /// A GitHub annotation's message, where it words the finding otherwise.
   std::string_view annotation{};
   /// The finding in plain words (JUnit), values unquoted; `plainTitle`
@@ -46,6 +50,12 @@ struct FindingKindText {
   std::string_view plain{};
   std::string_view plainTitle{};
 };
+
+/// The word GNU's tools show for `level` ("error", "warning", "note") in
+/// `language`, as in "file:1:1: error: ...".
+std::string_view LevelWord(std::string_view level, texts::Language language);
+/// A kind's message in `language`.
+std::string_view MessageOf(const FindingKindText& text, texts::Language language);
 
 /// The wording of `kind`.
 const FindingKindText& TextOf(FindingKind kind);

@@ -10,6 +10,7 @@ std::optional<ReportFormat> ParseReportFormat(std::string_view name) {
   if (name == "github") return ReportFormat::kGithub;
   if (name == "markdown") return ReportFormat::kMarkdown;
   if (name == "html") return ReportFormat::kHtml;
+  if (name == "lines") return ReportFormat::kLines;
   return std::nullopt;
 }
 
@@ -39,6 +40,9 @@ std::string WriteReport(ReportFormat format, const ReportModel& model, std::FILE
       break;
     case ReportFormat::kHtml:
       report = WriteHtml(model);
+      break;
+    case ReportFormat::kLines:
+      report = WriteLines(model, inputs.language, inputs.color);
       break;
     case ReportFormat::kText:
       return problem;

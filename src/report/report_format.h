@@ -12,7 +12,7 @@
 
 namespace vestrel::report {
 
-enum class ReportFormat { kText, kJson, kSarif, kJunit, kGithub, kMarkdown, kHtml };
+enum class ReportFormat { kText, kJson, kSarif, kJunit, kGithub, kMarkdown, kHtml, kLines };
 
 /// The format named `name` ("text", "json", ...), or nullopt.
 std::optional<ReportFormat> ParseReportFormat(std::string_view name);
@@ -51,6 +51,10 @@ JobSummary AppendJobSummary(const ReportModel& model, const std::string& path, s
 /// findings that do not fit are left out, and its last line says which.
 std::string WriteMarkdown(const ReportModel& model, size_t maxBytes = 0);
 std::string WriteHtml(const ReportModel& model);
+/// One finding per line, as compilers write them: "PATH:LINE:COLUMN: KIND:
+/// message", lines from 1, in `language`; KIND in the colours of GCC when
+/// `color`.
+std::string WriteLines(const ReportModel& model, texts::Language language, bool color);
 
 /// GitHub takes a comment of up to 65,536 characters: the Markdown report's
 /// default budget leaves room for what a workflow adds around it.
@@ -65,6 +69,9 @@ struct ReportInputs {
   /// format appends; empty for none.
   std::string jobSummaryFile{};
   size_t markdownBytes = 0;  ///< the Markdown report's budget; 0 for no limit
+  /// The lines format's language, and whether it colours the kinds.
+  texts::Language language = texts::Language::kEnglish;
+  bool color = false;
 };
 
 /// Writes the report of `model` in `format` to `out`; not for kText, which

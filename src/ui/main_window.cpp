@@ -94,7 +94,8 @@ void SetWidth(QWidget* control, int width) {
 /// closing notice.
 class MainWindow::CheckReport : public TextReport {
  public:
-  explicit CheckReport(MainWindow& window) : TextReport(*window.report_), window_(window) {}
+  explicit CheckReport(MainWindow& window)
+      : TextReport(*window.report_, false, texts::Language::kJapanese), window_(window) {}
 
   void CheckStarted() override {
     window_.ShowButtons(WhileChecking(window_.buttons_));
@@ -118,7 +119,8 @@ class MainWindow::CheckReport : public TextReport {
 /// the exit button again before the closing notice.
 class MainWindow::VerificationReport : public TextReport {
  public:
-  explicit VerificationReport(MainWindow& window) : TextReport(*window.report_), window_(window) {}
+  explicit VerificationReport(MainWindow& window)
+      : TextReport(*window.report_, false, texts::Language::kJapanese), window_(window) {}
 
   void VerificationEnded(bool stopped) override {
     window_.verifying_ = false;

@@ -27,14 +27,16 @@ constexpr std::chrono::milliseconds kEventInterval{50};
 /// text, from whichever request, goes to status panel 1.
 class ProgressObserver : public HttpObserver {
  public:
-  explicit ProgressObserver(VerifyProgress& progress) : progress_(progress) {}
+  ProgressObserver(VerifyProgress& progress, texts::Language language)
+      : progress_(progress), language_(language) {}
 
   void Event(HttpEvent event, const TransferCounters& counters, std::string_view status) override {
-    progress_.Progress(ProgressText(event, counters, status));
+    progress_.Progress(ProgressText(event, counters, status, language_));
   }
 
  private:
   VerifyProgress& progress_;
+  texts::Language language_;
 };
 
 /// One distinct URL to verify, for every record that links to it.
@@ -66,7 +68,7 @@ class Verification {
         findings_(findings),
         progress_(progress),
         options_(options),
-        observer_(progress),
+        observer_(progress, options.language),
         random_(std::random_device{}()) {}
 
   VerifySummary Run() {
@@ -163,7 +165,8 @@ class Verification {
     --running_;
     --hosts_[job.host].running;
     Refresh(job.host);
-    if (!result.answered) progress_.Progress(kNoAnswerText);
+    if (!result.answered)
+      progress_.Progress(texts::Text(texts::Message::kNoAnswer, options_.language));
     if (cancelling_) return;  // the job has no verdict of its own
     AttemptAssessment assessment =
         AssessAttempt(result, options_.retryAfterLimit, std::time(nullptr));
@@ -172,6 +175,7 @@ class Verification {
       const auto pause = std::max<Clock::duration>(
           Backoff(job.attempts), assessment.retryAfter.value_or(std::chrono::seconds{0}));
       waiting_.emplace(Clock::now() + pause, index);
+      progress_.Waiting(std::chrono::duration_cast<std::chrono::milliseconds>(pause));
       return;
     }
     job.over = true;
@@ -275,7 +279,10 @@ VerifySummary VerifyExternalLinks(ExternalLinks& links, HttpClient& http,
   http.reportLevel = 2;
   const VerifySummary summary = Verification(links, http, findings, progress, options).Run();
   findings.VerificationEnded(summary.stopped);
-  notices.Show(summary.stopped ? texts::kStoppedClosing : texts::kFinished, texts::kReportCaption);
+  if (summary.stopped)
+    notices.ShowStopped();
+  else
+    notices.ShowFinished();
   return summary;
 }
 

@@ -30,6 +30,8 @@ class VerifyProgress {
   virtual void Requesting(std::string_view /*url*/) {}
   /// The latest progress text of any request (status panel 1).
   virtual void Progress(std::string_view /*text*/) {}
+  /// A request that failed waits `pause` before it is tried again.
+  virtual void Waiting(std::chrono::milliseconds /*pause*/) {}
   /// Runs the front end's pending events: the window repaints and takes
   /// clicks, the command line notices Ctrl-C. Called at least every 50 ms.
   virtual void ServeEvents() {}
@@ -56,6 +58,8 @@ struct VerifyOptions {
   /// Confirmations of earlier runs, consulted before and fed after each
   /// request; none when null.
   VerdictCache* cache = nullptr;
+  /// The language of the progress texts.
+  texts::Language language = texts::Language::kJapanese;
 };
 
 struct VerifySummary {
@@ -74,8 +78,8 @@ std::string RequestUrlOf(const std::string& url);
 /// confirmed link stays confirmed) and giving the others their reason, and
 /// hands the verdicts to `findings` in table order. After a stop the verdicts
 /// before the first unfinished link are handed over, no others. Ends with the
-/// notice "終了しました", or after a stop with
-/// "閉じるボッタんが押されたので、プログラムを終了します".
+/// notice "終了しました", or after a stop with Notices::ShowStopped, in the
+/// notices' language.
 VerifySummary VerifyExternalLinks(ExternalLinks& links, HttpClient& http,
                                   VerificationFindings& findings, Notices& notices,
                                   VerifyProgress& progress, const VerifyOptions& options = {});

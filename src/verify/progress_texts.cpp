@@ -2,33 +2,37 @@
 
 namespace vestrel {
 
-std::string ProgressText(HttpEvent event, const TransferCounters& counters,
-                         std::string_view status) {
+std::string ProgressText(HttpEvent event, const TransferCounters& counters, std::string_view status,
+                         texts::Language language) {
+  using texts::Message;
+  const auto text = [language](Message message) {
+    return std::string(texts::Text(message, language));
+  };
   switch (event) {
     case HttpEvent::kHostResolved:
-      return "ホストがみつかりました．";
+      return text(Message::kHostResolved);
     case HttpEvent::kInvalidHost:
-      return "OnInvalidHost !!!!";
+      return text(Message::kInvalidHost);
     case HttpEvent::kConnected:
-      return "ホストに接続しました．";
+      return text(Message::kConnected);
     case HttpEvent::kConnectionFailed:
-      return "接続に失敗";
+      return text(Message::kConnectionFailed);
     case HttpEvent::kPacketSent:
-      return std::to_string(counters.sent) + " bytes of " + std::to_string(counters.announced) +
-             " sent";
+      return texts::Format(Message::kBytesSent, language,
+                           {std::to_string(counters.sent), std::to_string(counters.announced)});
     case HttpEvent::kPacketReceived:
-      return std::to_string(counters.announced) + " バイト中 " + std::to_string(counters.received) +
-             " バイトを受信しました．";
+      return texts::Format(Message::kBytesReceived, language,
+                           {std::to_string(counters.announced), std::to_string(counters.received)});
     case HttpEvent::kRedirect:
-      return "OnRedirect !!!！";
+      return text(Message::kRedirected);
     case HttpEvent::kSucceeded:
-      return "Get Success";
+      return text(Message::kSucceeded);
     case HttpEvent::kFailed:
-      return "Get Failed";
+      return text(Message::kFailed);
     case HttpEvent::kStatus:
       return std::string(status);
     case HttpEvent::kDisconnected:
-      return "切断しました．";
+      return text(Message::kDisconnected);
   }
   return {};
 }

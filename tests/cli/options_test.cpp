@@ -186,6 +186,9 @@ TEST(OptionsTest, ReportsUsageErrors) {
       {{"--external"}, "missing ROOT_PAGE"},
       {{"a.html", "b.html"}, "more than one ROOT_PAGE: b.html"},
       {{""}, "empty ROOT_PAGE"},
+      {{"-"}, "ROOT_PAGE must be a file or directory, not '-' (standard input)"},
+      {{"--external", "-"}, "ROOT_PAGE must be a file or directory, not '-' (standard input)"},
+      {{"a.html", "--lang=fr"}, "--lang must be ja or en, not 'fr'"},
       {{"--bogus", "a.html"}, "unknown option --bogus"},
       {{"-x", "a.html"}, "unknown option -x"},
       {{"a.html", "--root-dir"}, "--root-dir needs a value"},
@@ -329,6 +332,21 @@ bool Mentions(const std::string& text, const std::string& option) {
     if (!partOfName && (at == 0 || text[at - 1] != '-')) return true;
   }
   return false;
+}
+
+// An option added to the table must be completed by every shell's completion:
+// bash and zsh name it "--name", fish "-l name".
+TEST(OptionsTest, EveryShellCompletesEveryOption) {
+  const std::string completions = VESTREL_COMPLETIONS;
+  const std::string bash = ReadFile((completions + "vestrel-check.bash").c_str());
+  const std::string zsh = ReadFile((completions + "_vestrel-check").c_str());
+  const std::string fish = ReadFile((completions + "vestrel-check.fish").c_str());
+  for (const OptionSpec& spec : OptionTable()) {
+    const std::string option = "--" + std::string(spec.name);
+    EXPECT_TRUE(Mentions(bash, option)) << "bash: " << option;
+    EXPECT_TRUE(Mentions(zsh, option)) << "zsh: " << option;
+    EXPECT_TRUE(Mentions(fish, "-l " + std::string(spec.name))) << "fish: " << option;
+  }
 }
 
 // An option added to the table must be documented wherever the options are:

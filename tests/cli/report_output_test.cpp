@@ -28,8 +28,9 @@ using testing::ProcessResult;
 using testing::RunProcess;
 using testing::TempDir;
 
+/// vestrel-check with ARGS, in Japanese whatever the machine's locale.
 ProcessResult Check(std::vector<std::string> args, ProcessOptions options = {}) {
-  args.insert(args.begin(), VESTREL_CHECK_PATH);
+  args.insert(args.begin(), {VESTREL_CHECK_PATH, "--lang", "ja"});
   return RunProcess(args, options);
 }
 
@@ -69,7 +70,7 @@ TEST(ReportFormatTest, TextIsTheDefaultAndUnchanged) {
 TEST(ReportFormatTest, EveryFormatKeepsTheExitStatusAndNotices) {
   const ProcessResult text = Check(kSampleArgs);
   ASSERT_EQ(text.exitCode, 1);
-  for (const char* format : {"json", "sarif", "junit", "github", "markdown", "html"}) {
+  for (const char* format : {"json", "sarif", "junit", "github", "markdown", "html", "lines"}) {
     SCOPED_TRACE(format);
     const ProcessResult r = Check(WithFormat(format));
     EXPECT_EQ(r.exitCode, 1);
@@ -77,6 +78,33 @@ TEST(ReportFormatTest, EveryFormatKeepsTheExitStatusAndNotices) {
     EXPECT_FALSE(r.out.empty());
     EXPECT_EQ(r.out.find("リンク不明"), std::string::npos) << "text report lines in " << format;
   }
+}
+
+// Compiler-style lines: one per finding, lines from 1, relative to the
+// working directory, in the language asked for, KIND coloured on request;
+// the site's bytes shown, never obeyed.
+TEST(ReportFormatTest, LinesAreOnePerFindingAsCompilersWriteThem) {
+  TempDir site;
+  site.Write("index.html", "<p>\n<a href=\"gone\x1b[2J.html\">x</a>\n");
+  site.Write("spare.gif", "");
+  ProcessOptions inSite;
+  inSite.cwd = site.dir();
+  const std::vector<std::string> args = {"--format", "lines", site.dir() + "index.html"};
+  std::vector<std::string> english = args;
+  english.insert(english.begin(), {"--lang", "en"});
+  const ProcessResult r = Check(english, inSite);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out,
+            "index.html:2:10: error: Broken link 'gone\\x1B[2J.html': gone\\x1B[2J.html does not "
+            "exist\n"
+            "spare.gif: note: No link uses spare.gif\n");
+  const ProcessResult japanese = Check(args, inSite);
+  EXPECT_EQ(japanese.out,
+            "index.html:2:10: エラー: リンク 'gone\\x1B[2J.html' の先 gone\\x1B[2J.html がありません\n"
+            "spare.gif: 備考: spare.gif はどのリンクにも使われていません\n");
+  std::vector<std::string> colored = english;
+  colored.insert(colored.begin(), {"--color", "always"});
+  EXPECT_EQ(Check(colored, inSite).out.rfind("index.html:2:10: \x1b[1;31merror\x1b[0m: ", 0), 0u);
 }
 
 // The JSON report of the sample site holds what its text report shows.

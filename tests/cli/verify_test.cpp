@@ -33,7 +33,7 @@ using testing::Response;
 using testing::ScriptedServer;
 using testing::TempDir;
 
-constexpr char kStopMessage[] = "報告: 閉じるボッタんが押されたので、プログラムを終了します\n";
+constexpr char kStopMessage[] = "報告: 中断しました\n";
 
 class VerifyCommandTest : public ::testing::Test {
  protected:
@@ -45,7 +45,7 @@ class VerifyCommandTest : public ::testing::Test {
   }
 
   ProcessResult Check(std::vector<std::string> args, const ProcessOptions& options = {}) {
-    args.insert(args.begin(), {VESTREL_CHECK_PATH, "--no-unused"});
+    args.insert(args.begin(), {VESTREL_CHECK_PATH, "--lang", "ja", "--no-unused"});
     return testing::RunProcess(args, options);
   }
 

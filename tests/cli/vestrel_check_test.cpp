@@ -38,10 +38,11 @@ constexpr char kDone[] = "報告: 終了しました\n";
 constexpr char kHeading[] = "リンク不明のフアイルのチェック";
 constexpr char kBrokenCount[] = "　　リンク不明のフアイルは　：　";
 constexpr char kEnd[] = "Ｃｈｅｃｋ終了";
-constexpr char kStopped[] = "報告: 閉じるボッタんが押されたので、プログラムを終了します\n";
+constexpr char kStopped[] = "報告: 中断しました\n";
 
+/// vestrel-check with ARGS, in Japanese whatever the machine's locale.
 ProcessResult Check(std::vector<std::string> args, ProcessOptions options = {}) {
-  args.insert(args.begin(), VESTREL_CHECK_PATH);
+  args.insert(args.begin(), {VESTREL_CHECK_PATH, "--lang", "ja"});
   return RunProcess(args, options);
 }
 
@@ -112,7 +113,8 @@ TEST(VestrelCheckTest, RootPageThatCannotBeCheckedExitsWithTwo) {
       {site.dir() + "pages.html",  // a directory, and it holds no index page
        "vestrel-check: " + site.dir() +
            "pages.html/: no index page; tried index.html, index.htm, index.shtml\n"},
-      {site.dir() + "notes.txt", "警告: ＨＴＭＬフアイル　ではないようです\n"},
+      {site.dir() + "notes.txt",
+       "vestrel-check: HTML のページではありません: " + site.dir() + "notes.txt\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);

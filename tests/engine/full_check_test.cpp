@@ -251,20 +251,20 @@ TEST_F(FullCheckTest, TheSectionsComeAfterTheUnusedOnesAndStayWithoutThem) {
   const Lines lines = memory.texts();
   const Lines expected = {
       std::string(texts::kCheckHeading),
-      texts::BrokenCountLine(0),
+      texts::CountLine(texts::Message::kBrokenCount, 0),
       "",
       std::string(texts::kMissingFragmentsHeading),
       "",
       texts::BrokenLinkLine(site.dir() + "index.html", 0, "#lost"),
       "",
-      texts::MissingFragmentsCountLine(1),
+      texts::CountLine(texts::Message::kMissingFragmentsCount, 1),
       "",
       "",
       std::string(texts::kOrphanPagesHeading),
       "",
       texts::BrokenLinkLine(site.dir() + "orphan.html", 0, site.dir() + "gone.html"),
       "",
-      texts::OrphanBrokenCountLine(1),
+      texts::CountLine(texts::Message::kOrphanBrokenCount, 1),
       "",
       std::string(texts::kCheckEnd),
   };

@@ -79,6 +79,12 @@ new_site() {
   mkdir -p "$site" "$actual/$site_id"
 }
 
+# The language of the runs: the Japanese report of the desktop program, asked
+# for by --lang so that no run depends on the machine's locale. The recorded
+# command leaves out this "--lang ja"; a run in another language shows its
+# --lang.
+language=ja
+
 # record NAME ARG...: runs vestrel-check with ARG... and records the command,
 # its exit status, stdout and stderr as $site_id/NAME.txt. Each output gets a
 # header with its byte count, and a note when it does not end with a line end,
@@ -90,12 +96,13 @@ record() {
   local name=$1
   shift
   local out=$work/run.out err=$work/run.err status=0
-  "$check" "$@" </dev/null >"$out" 2>"$err" || status=$?
+  "$check" --lang "$language" "$@" </dev/null >"$out" 2>"$err" || status=$?
   local sizes out_last err_last
   mapfile -t sizes < <(stat -c %s "$out" "$err")
   # Command substitution drops a final line end (and warns about NUL bytes).
   { out_last=$(tail -c 1 "$out") && err_last=$(tail -c 1 "$err"); } 2>/dev/null
   local command="vestrel-check"
+  [[ $language == ja ]] || command+=" --lang $language"
   local arg
   for arg in "$@"; do command+=" ${arg//"$work"/$work_template}"; done
   printf '$ %s\n# exit status: %d\n# stdout: %d bytes\n' "$command" "$status" "${sizes[0]}" \
@@ -134,6 +141,17 @@ sample_site() {
   new_site sample
   cp -R "$source_root/examples/site/." "$site/"
   check_site products
+  # The English report: the same layout, English headings, lines from 1.
+  # Compiler-style lines, in both languages, paths relative to the working
+  # directory.
+  record lines --color never --scan full --fragments --orphans --format lines "$site/index.html"
+  language=en
+  record english-lines --color never --scan full --fragments --orphans --format lines \
+    "$site/index.html"
+  record english-classic --color never --scan classic "$site/index.html"
+  record english-full --color never --scan full --external --fragments --orphans \
+    "$site/index.html"
+  language=ja
 }
 
 # --- Generated sites. The generator is deterministic, so the same options

@@ -83,7 +83,7 @@ TEST(HostileLimits, FileAndDirectoryLimitsThroughTheCommandLine) {
     TempDir tmp;
     const std::string index = tmp.Write("index.html", "<p>no links</p>\n");
     MakeTree(tmp, c.tree);
-    std::vector<std::string> args = {VESTREL_CHECK_PATH, "--no-unused"};
+    std::vector<std::string> args = {VESTREL_CHECK_PATH, "--lang", "ja", "--no-unused"};
     args.insert(args.end(), c.limits.begin(), c.limits.end());
     args.push_back(index);
     const ProcessResult result = RunProcess(args);
@@ -97,7 +97,7 @@ TEST(HostileLimits, EveryFileUpToTheLimitIsListed) {
   TempDir tmp;
   const std::string index = tmp.Write("index.html", "");
   MakeTree(tmp, {kFileCapacity - 1, 0});
-  const ProcessResult result = RunProcess({VESTREL_CHECK_PATH, index});
+  const ProcessResult result = RunProcess({VESTREL_CHECK_PATH, "--lang", "ja", index});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_NE(result.out.find("\n" + tmp.dir() + "f00000.gif\n"), std::string::npos);
   EXPECT_NE(result.out.find("\n" + tmp.dir() + "f09998.gif\n"), std::string::npos);
@@ -118,9 +118,10 @@ TEST(HostileLimits, APageWhoseMemoryCannotBeHadIsThatPagesNotice) {
   ASSERT_EQ(truncate(big.c_str(), 600 << 20), 0);  // sparse: no disk is used
   ProcessOptions options;
   options.addressSpaceLimit = uint64_t{400} << 20;
-  const ProcessResult result = RunProcess({VESTREL_CHECK_PATH, "--no-unused", "--threads", "1",
-                                           "--max-page-size", "1G", "--format", "json", index},
-                                          options);
+  const ProcessResult result =
+      RunProcess({VESTREL_CHECK_PATH, "--lang", "ja", "--no-unused", "--threads", "1",
+                  "--max-page-size", "1G", "--format", "json", index},
+                 options);
   const std::string reason = "out of memory for a page of 629145600 bytes";
   EXPECT_EQ(result.exitCode, 1) << result.err;  // gone.html
   EXPECT_EQ(result.err, "警告: could not read " + big + ": " + reason + "\n報告: 終了しました\n");

@@ -79,7 +79,7 @@ TEST_F(HostileLinks, TenThousandAndOneMissingPages) {
   }
   EXPECT_EQ(check_.RedLines(), (Strings{kQueueFull, kQueueFull}));
 
-  const ProcessResult cli = RunProcess({VESTREL_CHECK_PATH, "--no-unused", index});
+  const ProcessResult cli = RunProcess({VESTREL_CHECK_PATH, "--lang", "ja", "--no-unused", index});
   EXPECT_EQ(cli.exitCode, 1);
   EXPECT_NE(cli.out.find("\n" + BrokenCountLine(missing) + "\n"), std::string::npos);
 }
