@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -12,6 +14,8 @@
 namespace vestrel::cli {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string SetConfigFile(CliOptions& options, const std::string& value) {
   if (value.empty()) return "needs a file";
@@ -31,11 +35,19 @@ std::string SetPathBase(CliOptions& options, const std::string& value) {
   return {};
 }
 
-std::string SetFormat(CliOptions& options, const std::string& value) {
-  const std::optional<report::ReportFormat> format = report::ParseReportFormat(value);
+// Each --format adds a report: "NAME" or "NAME=FILE".
+std::string AddFormat(CliOptions& options, const std::string& value) {
+  const size_t equals = value.find('=');
+  const std::string name = value.substr(0, equals);
+  const std::optional<report::ReportFormat> format = report::ParseReportFormat(name);
   if (!format)
-    return "must be text, json, sarif, junit, github, markdown or html, not '" + value + "'";
-  options.format = *format;
+    return "must be text, json, sarif, junit, github, markdown or html, not '" + name + "'";
+  ReportRequest request{.format = *format, .value = value, .file = std::nullopt};
+  if (equals != std::string::npos) {
+    if (equals + 1 == value.size()) return "needs a file after '=': '" + value + "'";
+    request.file = value.substr(equals + 1);
+  }
+  options.formats.push_back(std::move(request));
   return {};
 }
 
@@ -321,14 +333,30 @@ const std::array kOptions{
                .setValue = AddExcludePath},
     OptionSpec{
         .name = "color", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetColor},
-    OptionSpec{
-        .name = "format", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetFormat},
+    OptionSpec{.name = "format",
+               .kind = OptionKind::kValueList,
+               .inConfigFile = true,
+               .setValue = AddFormat,
+               .clearValues = [](CliOptions& o) { o.formats.clear(); },
+               .fileAfterEquals = true},
     OptionSpec{.name = "output",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
                .setValue = SetOutput,
                .isPath = true,
                .trustedOnly = true},
+    OptionSpec{.name = "quiet",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::quiet,
+               .clears = &CliOptions::verbose,
+               .shortName = 'q'},
+    OptionSpec{.name = "verbose",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::verbose,
+               .clears = &CliOptions::quiet,
+               .shortName = 'v'},
     OptionSpec{
         .name = "threads",
         .kind = OptionKind::kValue,
@@ -375,7 +403,8 @@ const std::array kOptions{
     OptionSpec{.name = "help",
                .kind = OptionKind::kCommand,
                .inConfigFile = false,
-               .field = &CliOptions::showHelp},
+               .field = &CliOptions::showHelp,
+               .shortName = 'h'},
     OptionSpec{.name = "version",
                .kind = OptionKind::kCommand,
                .inConfigFile = false,
@@ -403,6 +432,8 @@ class Parser {
     }
     if (result_.error.empty() && NeedsRootPage() && result_.options.rootPage.empty())
       result_.error = "missing ROOT_PAGE";
+    if (result_.error.empty() && NeedsRootPage())
+      ReportDestinations(result_.options, result_.error);
     if (result_.error.empty() && NeedsRootPage() && result_.options.fragments &&
         result_.options.scan == ScanMode::kClassic)
       result_.error =
@@ -428,14 +459,13 @@ class Parser {
   /// Applies one option; false when parsing should stop at once.
   bool ParseOption(const std::string& arg) {
     CliOptions& options = result_.options;
-    if (arg == "-h") {
-      options.showHelp = true;
-      return false;
-    }
-    const size_t equals = arg.find('=');
+    const bool isShort = arg.size() == 2 && arg[1] != '-';
+    const size_t equals = isShort ? std::string::npos : arg.find('=');
     const bool joined = equals != std::string::npos;
-    const OptionSpec* spec =
-        arg.starts_with("--") ? FindOption(std::string_view(arg).substr(2, equals - 2)) : nullptr;
+    const OptionSpec* spec = isShort ? FindShortOption(arg[1])
+                             : arg.starts_with("--")
+                                 ? FindOption(std::string_view(arg).substr(2, equals - 2))
+                                 : nullptr;
     if (spec == nullptr) {
       result_.error = "unknown option " + arg;
       return true;
@@ -456,7 +486,7 @@ class Parser {
         result_.error = option + " takes true or false, not '" + std::string(value) + "'";
         return true;
       }
-      options.*spec->field = value == "true" ? spec->whenGiven : !spec->whenGiven;
+      SetSwitch(*spec, options, value == "true");
       return true;
     }
     std::string value;
@@ -468,6 +498,8 @@ class Parser {
       result_.error = option + " needs a value";
       return true;
     }
+    // The first of the command line's values replaces the base's.
+    if (spec->clearValues && cleared_.insert(spec).second) spec->clearValues(options);
     if (spec->kind == OptionKind::kValue || spec->kind == OptionKind::kValueList) {
       if (const std::string why = spec->setValue(options, value); !why.empty())
         result_.error = option + " " + why;
@@ -478,6 +510,7 @@ class Parser {
   }
 
   const std::vector<std::string>& args_;
+  std::set<const OptionSpec*> cleared_;  ///< the options whose base values are replaced
   size_t next_ = 0;
   ParseResult result_;
 };
@@ -488,10 +521,50 @@ std::span<const OptionSpec> OptionTable() {
   return kOptions;
 }
 
+const OptionSpec* FindShortOption(char letter) {
+  const auto found =
+      std::find_if(kOptions.begin(), kOptions.end(),
+                   [letter](const OptionSpec& spec) { return spec.shortName == letter; });
+  return found == kOptions.end() ? nullptr : &*found;
+}
+
 const OptionSpec* FindOption(std::string_view name) {
   const auto found = std::find_if(kOptions.begin(), kOptions.end(),
                                   [name](const OptionSpec& spec) { return spec.name == name; });
   return found == kOptions.end() ? nullptr : &*found;
+}
+
+void SetSwitch(const OptionSpec& spec, CliOptions& options, bool on) {
+  options.*spec.field = on ? spec.whenGiven : !spec.whenGiven;
+  if (spec.clears != nullptr && options.*spec.field) options.*spec.clears = false;
+}
+
+std::vector<ReportDestination> ReportDestinations(const CliOptions& options, std::string& error) {
+  if (options.formats.empty())
+    return {{report::ReportFormat::kText, options.output.value_or(""), "--output"}};
+  std::vector<ReportDestination> destinations;
+  std::vector<std::string> absolutes;  ///< of each destination's file, to tell one file twice
+  for (const ReportRequest& request : options.formats) {
+    ReportDestination destination{
+        request.format, request.file.value_or(options.output.value_or("")),
+        request.file || !options.output ? "--format " + request.value : "--output"};
+    std::error_code ec;
+    const std::string absolute =
+        destination.path.empty() ? "" : fs::absolute(destination.path, ec).lexically_normal();
+    for (size_t i = 0; i < destinations.size(); ++i) {
+      if (absolutes[i] != absolute) continue;
+      const std::string both = "--format " + options.formats[i].value + " and --format " +
+                               request.value + " both write to ";
+      // Two reports renamed into one place would leave only the last.
+      error = absolute.empty()
+                  ? both + "stdout; give all but one a file: --format " + request.value + "=FILE"
+                  : both + destination.path;
+      return {};
+    }
+    destinations.push_back(std::move(destination));
+    absolutes.push_back(absolute);
+  }
+  return destinations;
 }
 
 std::vector<std::string> SplitNames(std::string_view value) {

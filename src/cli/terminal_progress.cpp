@@ -10,6 +10,7 @@ void CheckProgressLine::PageScanned(int32_t scanned, int32_t queued, int32_t bro
 }
 
 void VerifyProgressLine::Requesting(std::string_view url) {
+  if (requests_ != nullptr) requests_->Log("request: " + std::string(url));
   url_ = url;
   Redraw();
 }
@@ -21,6 +22,7 @@ void VerifyProgressLine::Progress(std::string_view text) {
 
 void VerifyProgressLine::ServeEvents() {
   if (interrupts_.Take()) stopRequested_ = true;
+  if (heartbeat_ != nullptr) heartbeat_->Tick(VerifyHeartbeat::Clock::now());
 }
 
 void VerifyProgressLine::Redraw() {

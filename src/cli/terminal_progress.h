@@ -9,6 +9,8 @@
 
 #include "cli/interrupt.h"
 #include "cli/progress_line.h"
+#include "cli/terminal_report.h"
+#include "cli/verify_heartbeat.h"
 #include "engine/site_check.h"
 #include "verify/link_verification.h"
 
@@ -36,7 +38,11 @@ class CheckProgressLine : public CheckProgress {
 /// program; a second Ctrl-C ends it as usual.
 class VerifyProgressLine : public VerifyProgress {
  public:
-  explicit VerifyProgressLine(ProgressLine& line) : line_(line) {}
+  /// `requests`, when not null, gets a line for each request as it starts
+  /// (--verbose); `heartbeat`, when not null, is ticked as events are served.
+  explicit VerifyProgressLine(ProgressLine& line, StderrNotices* requests = nullptr,
+                              VerifyHeartbeat* heartbeat = nullptr)
+      : line_(line), requests_(requests), heartbeat_(heartbeat) {}
 
   void Requesting(std::string_view url) override;
   void Progress(std::string_view text) override;
@@ -47,6 +53,8 @@ class VerifyProgressLine : public VerifyProgress {
   void Redraw();
 
   ProgressLine& line_;
+  StderrNotices* requests_;
+  VerifyHeartbeat* heartbeat_;
   InterruptCatcher interrupts_;
   bool stopRequested_ = false;
   std::string url_;
