@@ -675,15 +675,24 @@ Options:
                      repeatable
   --color WHEN       colour the report's red lines: auto (the default: when
                      stdout is a terminal and NO_COLOR is not set), always, never
-  --format FORMAT    the report's format: text (the default: the report
+  --format FORMAT[=FILE]
+                     a report's format: text (the default: the report
                      below), json, sarif, junit, github (workflow commands),
-                     markdown or html; see /usr/share/doc/vestrel-check
+                     markdown or html; see /usr/share/doc/vestrel-check.
+                     Repeatable: one check writes every format given, each
+                     to its FILE (--format github --format sarif=links.sarif);
+                     one of them at most goes to stdout
   --path-base DIR    the directory the formats for CI give locations relative
                      to (default: the working directory when the site lies
                      under it); a location outside it is a full path
-  --output FILE      write the report to FILE instead of stdout; FILE appears
-                     only once the report is complete (a link is followed, a
-                     device or FIFO written as it is)
+  --output FILE      write the report (of a --format without =FILE) to FILE
+                     instead of stdout; FILE appears only once the report is
+                     complete (a link is followed, a device or FIFO written
+                     as it is)
+  -q, --quiet        stderr shows only the errors: no progress line, no
+                     warning the check goes on after, no closing 終了しました
+  -v, --verbose      stderr also names each page as it is read and each
+                     request as it is made; of -q and -v the later counts
   --threads N        read and extract pages on N threads ahead of the check of
                      their links (default: one per core); the report is the
                      same for every N
@@ -720,10 +729,10 @@ not compile stops vestrel-check with exit status 2.
 Config file: vestrel.toml in the root page's directory (the directory given
 as ROOT_PAGE), or the FILE of --config, holds long options as TOML keys
 without the "--" (all but config, help and version): a switch takes true or
-false, index-files a list of names or a comma-separated string, exclude and
-exclude-path a pattern or a list of them, a number an integer or a string,
-the others a string. A missing vestrel.toml is no config; a missing FILE is
-an error. For example:
+false, index-files a list of names or a comma-separated string, exclude,
+exclude-path and format a value or a list of them, a number an integer or a
+string, the others a string. A missing vestrel.toml is no config; a missing
+FILE is an error. For example:
 
   scan = "classic"
   orphans = true
@@ -739,7 +748,7 @@ file and the line. --help and --version read no config file.
 The site's own vestrel.toml is not trusted: it may set how the site is read
 and reported, never what is written, fetched or walked outside it, nor how
 long a verification may last. output, cache, follow-outside, verify,
-user-agent and verify-timeout in it stop vestrel-check with exit status 2;
+user-agent and verify-timeout in it, and a format with a file, stop vestrel-check with exit status 2;
 --config FILE trusts the file it names, as the command line.
 
 The report goes to stdout, one line per report line. Messages, the closing
@@ -749,12 +758,13 @@ but tab, and DEL) in the report, a message or the progress line is written
 directory below the root that cannot be read (not permitted, not a regular
 file, a path too long, over --max-page-size, out of memory) is named there as
 "警告: could not read PATH: REASON"; it is checked as empty, the text report
-has no line for it, and every machine format lists it as unreadable. When stderr is a
-terminal, a progress line is shown there during the check and the
-verification. Ctrl-C during the check, or during the verification after
-cancelling every request under way, stops vestrel-check with exit status 130;
-SIGTERM and SIGHUP stop it so too, with 128 + the signal. A stopped run
-leaves no --output file.
+has no line for it, and every machine format lists it as unreadable. When
+stderr is a terminal, a progress line is shown there during the check and the
+verification; when it is not, --verify writes a line every 10 seconds
+(links done, confirmed, unconfirmed). Ctrl-C during the check, or during
+the verification after cancelling every request under way, stops
+vestrel-check with exit status 130; SIGTERM and SIGHUP stop it so too, with
+128 + the signal. A stopped run leaves no --output or --format file.
 
 Exit status:
   0    the check ran: no broken local link, no missing fragment, and every

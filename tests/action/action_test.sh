@@ -128,7 +128,7 @@ grep -q '^::error ' "$work/stdout" || fail "$case_name: no error annotation"
 cat >"$work/stand-in" <<EOF
 #!/usr/bin/env bash
 echo "\$*" >>"$work/calls"
-for arg; do [ "\$previous" = --output ] && echo '{"summary": {"unconfirmedLinks": 2}}' >"\$arg"; previous=\$arg; done
+for arg; do case "\$arg" in json=*) echo '{"summary": {"unconfirmedLinks": 2}}' >"\${arg#json=}" ;; esac; done
 exit 3
 EOF
 chmod +x "$work/stand-in"
@@ -141,9 +141,9 @@ for fail_on_external in true false; do
   if [ "$fail_on_external" = true ]; then expect_status 3; else expect_status 0; fi
   expect_output exit-status 3
   expect_output unconfirmed-links 2
-  # Every run verifies through one cache, so that a link is asked once.
-  [ "$(grep -c -- "--verify --cache $RUNNER_TEMP/vestrel-verify-cache.json public" "$work/calls")" -eq 3 ] ||
-    fail "$case_name: the runs do not share a cache: $(cat "$work/calls")"
+  # One run writes every format, so that each link is asked once.
+  [ "$(wc -l <"$work/calls")" -eq 1 ] && grep -q -- " --format github .*--verify public$" "$work/calls" ||
+    fail "$case_name: not one run with every format: $(cat "$work/calls")"
 done
 
 [ "$failures" -eq 0 ] || exit 1
