@@ -118,6 +118,24 @@ class Terminal {
   QuietNotices quiet_;
 };
 
+/// The lines of every text report of the run, for the listings that follow
+/// the verification.
+class TextReports : public ReportSink {
+ public:
+  void Add(ReportSink& sink) { sinks_.push_back(&sink); }
+  bool empty() const { return sinks_.empty(); }
+
+  void Clear() override {
+    for (ReportSink* sink : sinks_) sink->Clear();
+  }
+  void AddLine(std::string_view line, LineColor color) override {
+    for (ReportSink* sink : sinks_) sink->AddLine(line, color);
+  }
+
+ private:
+  std::vector<ReportSink*> sinks_;
+};
+
 /// One report of the run: where it goes and, for the text report, the
 /// writer that writes its lines as the findings come.
 struct Report {
@@ -189,12 +207,12 @@ VerifySummary Verify(const RunConfiguration& run, VerdictCache* cache, CheckTabl
 }
 
 /// The external-link steps after the check: the verification, then the
-/// listings (in the text report only, `textLines` when there is one: a
-/// machine format carries the verdicts itself). After an interrupted
+/// listings (in the text reports only: a machine format carries the
+/// verdicts itself). After an interrupted
 /// verification no listing follows.
 ExternalResult RunExternalSteps(const CliOptions& options, const RunConfiguration& run,
                                 VerdictCache* cache, CheckTables& tables,
-                                VerificationFindings& report, ReportSink* textLines,
+                                VerificationFindings& report, TextReports& textLines,
                                 Terminal& terminal) {
   ExternalResult result = ExternalResult::kDone;
   if (options.verify) {
@@ -202,10 +220,9 @@ ExternalResult RunExternalSteps(const CliOptions& options, const RunConfiguratio
     if (summary.stopped) return ExternalResult::kInterrupted;
     if (summary.unconfirmed > 0) result = ExternalResult::kUnconfirmed;
   }
-  if (textLines == nullptr) return result;
-  if (options.listAllExternal) ListExternalLinks(tables.external, *textLines, terminal.notices());
-  if (options.listUnconfirmed)
-    ListUnconfirmedLinks(tables.external, *textLines, terminal.notices());
+  if (textLines.empty()) return result;
+  if (options.listAllExternal) ListExternalLinks(tables.external, textLines, terminal.notices());
+  if (options.listUnconfirmed) ListUnconfirmedLinks(tables.external, textLines, terminal.notices());
   return result;
 }
 
@@ -369,7 +386,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   // findings collected, at the end.
   RunFindings findings(terminal);
   std::optional<report::ReportCollector> collector;
-  ReportSink* textLines = nullptr;
+  TextReports textLines;
   for (Report& report : reports) {
     if (report.destination.format != report::ReportFormat::kText) {
       if (!collector) {
@@ -384,7 +401,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
                                                                        : nullptr);
     report.text = std::make_unique<TextReport>(*report.lines, options.reasons);
     findings.Add(*report.text, report.text.get());
-    textLines = report.lines.get();
+    textLines.Add(*report.lines);
   }
   CheckProgressLine progress(terminal.progress(), interrupts);
   CheckSummary summary;
