@@ -26,7 +26,7 @@ _vestrel_check() {
       --verify-timeout --jobs --per-host --cache --cache-age --reasons --root-dir --path-base
       --index-files --exclude --exclude-path --color --lang --format --max-bytes --output --threads
       --max-page-size --max-files --max-dirs --follow-outside --max-pages --config --help
-      --version -h' -- "$cur")
+      --version -h --quiet -q --verbose -v' -- "$cur")
     return
   fi
   # ROOT_PAGE: a page or a directory.

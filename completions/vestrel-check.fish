@@ -34,6 +34,8 @@ complete -c vestrel-check -l max-dirs -x -d 'Refuse a site of this many director
 complete -c vestrel-check -l follow-outside -d 'Walk directory links that lead outside the site'
 complete -c vestrel-check -l max-pages -x -d 'Scan at most this many pages'
 complete -c vestrel-check -l max-bytes -x -d 'Write at most this many bytes of markdown'
+complete -c vestrel-check -s q -l quiet -d 'Only the report, errors and the exit status'
+complete -c vestrel-check -s v -l verbose -d 'Each page read and each request made, on stderr'
 complete -c vestrel-check -l config -r -F -d 'Read options from a file'
 complete -c vestrel-check -s h -l help -d 'Show the help'
 complete -c vestrel-check -l version -d 'Show the version'

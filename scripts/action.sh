@@ -4,8 +4,8 @@
 #   action.sh install   puts vestrel-check on the job's PATH: the portable
 #                       binary of the release, or, when the action runs from a
 #                       checkout of this repository, one built by release.sh
-#   action.sh check     checks the site in each format asked for and sets the
-#                       step's outputs
+#   action.sh check     checks the site once, in every format asked for, and
+#                       sets the step's outputs
 # Inputs come as INPUT_* variables, as action.yml passes them; GitHub's own
 # (GITHUB_OUTPUT, GITHUB_PATH, GITHUB_STEP_SUMMARY, RUNNER_TEMP, ...) as a
 # runner sets them.
@@ -50,23 +50,25 @@ check_site() {
   local extra=() status=0
   # The extra arguments, split at white space.
   read -r -a extra <<<"${INPUT_ARGS:-}"
-  # The tool writes one format a run: a run for each. With --verify, a cache
-  # that the runs share asks each external link once, unless one is given.
-  local arg verify=0 cached=0
-  for arg in "${extra[@]}"; do
-    case "$arg" in
-      --verify | --verify=true) verify=1 ;;
-      --cache | --cache=*) cached=1 ;;
-    esac
-  done
-  if [ "$verify" = 1 ] && [ "$cached" = 0 ]; then
-    extra+=(--cache "$RUNNER_TEMP/vestrel-verify-cache.json")
+  # One run writes every format asked for: the annotations on stdout, the
+  # others to their files. JSON always: the counts come from it.
+  local json="$RUNNER_TEMP/vestrel-report.json" markdown="$RUNNER_TEMP/vestrel-summary.md"
+  local formats=(--format "json=$json") summary=0 summary_file="${GITHUB_STEP_SUMMARY:-}"
+  if [ "${INPUT_SUMMARY:-true}" != true ]; then summary_file=""; fi
+  if [ "${INPUT_ANNOTATIONS:-true}" = true ]; then
+    # The annotations append the job summary themselves, grouped by target:
+    # the findings past GitHub's ten annotations of a level are found there.
+    formats+=(--format github)
+  elif [ -n "$summary_file" ]; then
+    summary=1
+    formats+=(--format "markdown=$markdown" --max-bytes 1000000)
   fi
-
-  # JSON first: the counts and the exit status come from it.
-  local json="$RUNNER_TEMP/vestrel-report.json"
-  "$check" --format json --output "$json" "${extra[@]}" "$site" || status=$?
+  if [ -n "${INPUT_SARIF_FILE:-}" ]; then formats+=(--format "sarif=$INPUT_SARIF_FILE"); fi
+  if [ -n "${INPUT_HTML_FILE:-}" ]; then formats+=(--format "html=$INPUT_HTML_FILE"); fi
+  GITHUB_STEP_SUMMARY="$summary_file" "$check" "${formats[@]}" "${extra[@]}" "$site" || status=$?
   output exit-status "$status"
+  output report-json "$json"
+  # A run that could not check the site writes no report.
   if [ -s "$json" ]; then
     python3 - "$json" "$GITHUB_OUTPUT" <<'EOF'
 import json, sys
@@ -80,29 +82,14 @@ with open(sys.argv[2], "a", encoding="utf-8") as out:
     for key, name in names.items():
         out.write(f"{name}={summary.get(key, 0)}\n")
 EOF
+    if [ -n "${INPUT_SARIF_FILE:-}" ]; then output sarif-file "$INPUT_SARIF_FILE"; fi
+    if [ -n "${INPUT_HTML_FILE:-}" ]; then output html-file "$INPUT_HTML_FILE"; fi
+    # Appended to: what other steps put in the job summary stays.
+    if [ "$summary" = 1 ] && [ -f "$markdown" ]; then cat "$markdown" >>"$GITHUB_STEP_SUMMARY"; fi
   fi
-  output report-json "$json"
-  # A run that could not check the site gives no report: its message is shown
-  # once, and no other format is tried.
   if [ "$status" -eq 2 ]; then
     echo "::error title=vestrel-check::the check could not run as asked (exit status 2): see the message above"
     exit 2
-  fi
-
-  if [ "${INPUT_ANNOTATIONS:-true}" = true ]; then
-    # The action writes the job summary itself, from the Markdown report.
-    GITHUB_STEP_SUMMARY="" "$check" --format github "${extra[@]}" "$site" || true
-  fi
-  if [ -n "${INPUT_SARIF_FILE:-}" ]; then
-    "$check" --format sarif --output "$INPUT_SARIF_FILE" "${extra[@]}" "$site" || true
-    output sarif-file "$INPUT_SARIF_FILE"
-  fi
-  if [ -n "${INPUT_HTML_FILE:-}" ]; then
-    "$check" --format html --output "$INPUT_HTML_FILE" "${extra[@]}" "$site" || true
-    output html-file "$INPUT_HTML_FILE"
-  fi
-  if [ "${INPUT_SUMMARY:-true}" = true ] && [ -n "${GITHUB_STEP_SUMMARY:-}" ]; then
-    "$check" --format markdown "${extra[@]}" "$site" >>"$GITHUB_STEP_SUMMARY" || true
   fi
 
   if [ "$status" -eq 3 ] && [ "${INPUT_FAIL_ON_EXTERNAL:-true}" != true ]; then

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "cli/config_file.h"
+#include "cli/findings_fan_out.h"
 #include "cli/interrupt.h"
 #include "cli/run_configuration.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_report.h"
+#include "cli/verify_heartbeat.h"
 #include "engine/control_bytes.h"
 #include "engine/report_texts.h"
 #include "engine/root_page.h"
@@ -72,10 +74,12 @@ std::string PathBase(const CliOptions& options, const std::string& rootPage) {
 
 /// The step's job summary file, which the github format appends to on a
 /// GitHub runner; empty for none.
-std::string JobSummaryFileOf(const CliOptions& options) {
+std::string JobSummaryFileOf(const std::vector<ReportDestination>& reports) {
   const char* summary = std::getenv("GITHUB_STEP_SUMMARY");
-  if (options.format != report::ReportFormat::kGithub || summary == nullptr) return {};
-  return summary;
+  const bool github = std::any_of(reports.begin(), reports.end(), [](const ReportDestination& r) {
+    return r.format == report::ReportFormat::kGithub;
+  });
+  return github && summary != nullptr ? summary : std::string();
 }
 
 bool UseColor(ColorWhen when, std::FILE* out) {
@@ -84,23 +88,32 @@ bool UseColor(ColorWhen when, std::FILE* out) {
   return isatty(fileno(out)) && (noColor == nullptr || *noColor == '\0');
 }
 
-/// The command line's outputs: the report on stdout, notices on stderr, and
-/// the progress line on stderr when it is a terminal.
+/// The command line's outputs on the terminal: notices on stderr (errors
+/// alone with --quiet), and the progress line on stderr when it is a terminal.
 class Terminal {
  public:
-  Terminal(const CliOptions& options, texts::Language language, std::FILE* out, std::FILE* err)
+  Terminal(StderrDetail detail, texts::Language language, std::FILE* out, std::FILE* err)
       : out_(out),
-        progress_(err, isatty(fileno(err)) != 0),
-        report_(out, UseColor(options.color, out),
-                progress_.enabled() && isatty(fileno(out)) ? &progress_ : nullptr),
-        notices_(out, err, progress_, language) {}
+        err_(err),
+        detail_(detail),
+        progress_(err, detail != StderrDetail::kErrorsOnly && isatty(fileno(err)) != 0),
+        log_(out, err, progress_, language),
+        quiet_(log_) {}
 
-  ReportSink& report() { return report_; }
-  Notices& notices() { return notices_; }
+  Notices& notices() {
+    return detail_ == StderrDetail::kErrorsOnly ? static_cast<Notices&>(quiet_) : log_;
+  }
+  /// Where --verbose's lines and the verification's sign of life go.
+  StderrNotices& log() { return log_; }
   ProgressLine& progress() { return progress_; }
+  StderrDetail detail() const { return detail_; }
+  /// A message the run goes on after: left out with --quiet.
+  void Warn(std::string_view text) {
+    if (detail_ != StderrDetail::kErrorsOnly) Complain(err_, text);
+  }
 
-  /// Erases the progress line and flushes the report. False when the report
-  /// could not be written whole.
+  /// Erases the progress line and flushes stdout. False when what went to
+  /// stdout could not be written whole.
   bool Finish() {
     progress_.Erase();
     return std::fflush(out_) == 0 && !std::ferror(out_);
@@ -108,9 +121,62 @@ class Terminal {
 
  private:
   std::FILE* out_;
+  std::FILE* err_;
+  StderrDetail detail_;
   ProgressLine progress_;
-  TerminalReport report_;
-  StderrNotices notices_;
+  StderrNotices log_;
+  QuietNotices quiet_;
+};
+
+/// The lines of every text report of the run, for the listings that follow
+/// the verification.
+class TextReports : public ReportSink {
+ public:
+  void Add(ReportSink& sink) { sinks_.push_back(&sink); }
+  bool empty() const { return sinks_.empty(); }
+
+  void Clear() override {
+    for (ReportSink* sink : sinks_) sink->Clear();
+  }
+  void AddLine(std::string_view line, LineColor color) override {
+    for (ReportSink* sink : sinks_) sink->AddLine(line, color);
+  }
+
+ private:
+  std::vector<ReportSink*> sinks_;
+};
+
+/// One report of the run: where it goes and, for the text report, the
+/// writer that writes its lines as the findings come.
+struct Report {
+  ReportDestination destination;
+  std::unique_ptr<report::OutputFile> file;  ///< none for stdout; removed unless committed
+  std::FILE* stream = nullptr;
+  std::unique_ptr<TerminalReport> lines;
+  std::unique_ptr<TextReport> text;
+};
+
+/// The findings of the run, to every report; besides, on stderr, each page
+/// or directory that could not be read and, with --verbose, each page read.
+class RunFindings : public FindingsFanOut {
+ public:
+  explicit RunFindings(Terminal& terminal) : terminal_(terminal) {}
+
+  void PageRead(std::string_view page) override {
+    FindingsFanOut::PageRead(page);
+    if (terminal_.detail() == StderrDetail::kEverything)
+      terminal_.log().Log("read: " + std::string(page));
+  }
+  void Unreadable(const UnreadableEntry& entry) override {
+    FindingsFanOut::Unreadable(entry);
+    Notices& notices = terminal_.notices();
+    notices.Notify(texts::Format(texts::Message::kCouldNotRead, notices.language(),
+                                 {entry.path, entry.reason}),
+                   texts::Message::kWarningCaption);
+  }
+
+ private:
+  Terminal& terminal_;
 };
 
 enum class ExternalResult {
@@ -120,44 +186,55 @@ enum class ExternalResult {
 };
 
 /// Verifies the external links as the options ask; the verdict cache, when
-/// there is one, is written after, a failure being a warning.
+/// there is one, is written after, a failure being a warning. When stderr is
+/// no terminal (a CI log), a line every few seconds shows the run alive.
 VerifySummary Verify(const RunConfiguration& run, VerdictCache* cache, CheckTables& tables,
-                     VerificationFindings& report, Terminal& terminal, std::FILE* err) {
+                     VerificationFindings& report, Terminal& terminal) {
   HttpClient http;
   run.ApplyTo(http);
   VerifyOptions verify = run.verify;
   verify.cache = cache;
-  VerifyProgressLine progress(terminal.progress(), run.language);
+  FindingsFanOut verdicts;
+  verdicts.Add(report);
+  std::optional<VerifyHeartbeat> heartbeat;
+  if (run.detail != StderrDetail::kErrorsOnly && !terminal.progress().enabled()) {
+    heartbeat.emplace([&terminal](const std::string& line) { terminal.log().Log(line); },
+                      tables.external.count, VerifyHeartbeat::Clock::now());
+    verdicts.Add(*heartbeat);
+  }
+  VerifyProgressLine progress(terminal.progress(), run.language,
+                              run.detail == StderrDetail::kEverything ? &terminal.log() : nullptr,
+                              heartbeat ? &*heartbeat : nullptr);
   const VerifySummary summary =
-      VerifyExternalLinks(tables.external, http, report, terminal.notices(), progress, verify);
+      VerifyExternalLinks(tables.external, http, verdicts, terminal.notices(), progress, verify);
   if (summary.unfinished > 0) {
     const bool one = summary.unfinished == 1;
-    Complain(err, run.verifyTimeLimit + " passed; " + std::to_string(summary.unfinished) +
-                      (one ? " link" : " links") + " not finished by then " + (one ? "is" : "are") +
-                      " unconfirmed");
+    terminal.Warn(run.verifyTimeLimit + " passed; " + std::to_string(summary.unfinished) +
+                  (one ? " link" : " links") + " not finished by then " + (one ? "is" : "are") +
+                  " unconfirmed");
   }
   if (std::string why; cache && !cache->Save(std::chrono::system_clock::now(), why))
-    Complain(err, "--cache: " + why);
+    terminal.Warn("--cache: " + why);
   return summary;
 }
 
 /// The external-link steps after the check: the verification, then the
-/// listings (in the text report only: a machine format carries the verdicts
-/// itself). After an interrupted verification no listing follows.
+/// listings (in the text reports only: a machine format carries the
+/// verdicts itself). After an interrupted
+/// verification no listing follows.
 ExternalResult RunExternalSteps(const CliOptions& options, const RunConfiguration& run,
                                 VerdictCache* cache, CheckTables& tables,
-                                VerificationFindings& report, Terminal& terminal, std::FILE* err) {
+                                VerificationFindings& report, TextReports& textLines,
+                                Terminal& terminal) {
   ExternalResult result = ExternalResult::kDone;
   if (options.verify) {
-    const VerifySummary summary = Verify(run, cache, tables, report, terminal, err);
+    const VerifySummary summary = Verify(run, cache, tables, report, terminal);
     if (summary.stopped) return ExternalResult::kInterrupted;
     if (summary.unconfirmed > 0) result = ExternalResult::kUnconfirmed;
   }
-  if (options.format != report::ReportFormat::kText) return result;
-  if (options.listAllExternal)
-    ListExternalLinks(tables.external, terminal.report(), terminal.notices());
-  if (options.listUnconfirmed)
-    ListUnconfirmedLinks(tables.external, terminal.report(), terminal.notices());
+  if (textLines.empty()) return result;
+  if (options.listAllExternal) ListExternalLinks(tables.external, textLines, terminal.notices());
+  if (options.listUnconfirmed) ListUnconfirmedLinks(tables.external, textLines, terminal.notices());
   return result;
 }
 
@@ -177,26 +254,6 @@ std::optional<std::string> FindIndexPage(const fs::path& dir,
   }
   return std::nullopt;
 }
-
-/// A sink of findings that also names on stderr, as it comes, each page or
-/// directory that could not be read.
-template <typename Sink>
-class NamingUnreadable : public Sink {
- public:
-  template <typename... Args>
-  explicit NamingUnreadable(Notices& notices, Args&&... args)
-      : Sink(std::forward<Args>(args)...), notices_(notices) {}
-
-  void Unreadable(const UnreadableEntry& entry) override {
-    Sink::Unreadable(entry);
-    notices_.Notify(texts::Format(texts::Message::kCouldNotRead, notices_.language(),
-                                  {entry.path, entry.reason}),
-                    texts::Message::kWarningCaption);
-  }
-
- private:
-  Notices& notices_;
-};
 
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string joined;
@@ -281,20 +338,25 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     return kExitCannotRun;
   }
   // From here on a stop signal ends the run with its own exit status, and
-  // the report file is removed as the run unwinds; the verification catches
-  // the signals on its own to cancel the request under way.
+  // the report files are removed as the run unwinds; the verification
+  // catches the signals on its own to cancel the request under way.
   InterruptCatcher interrupts;
-  // The report file is made before the check, so that an unwritable
-  // directory stops the run before any work; it is removed unless committed.
-  std::unique_ptr<report::OutputFile> outputFile;
-  if (options.output) {
+  Terminal terminal(run->detail, run->language, out, err);
+  // The report files are made before the check, so that an unwritable
+  // directory stops the run before any work; each is removed unless committed.
+  std::vector<Report> reports;
+  for (const ReportDestination& destination : run->reports) {
+    Report& report = reports.emplace_back();
+    report.destination = destination;
+    report.stream = out;
+    if (destination.path.empty()) continue;
     std::string why;
-    outputFile = report::OutputFile::Open(*options.output, why);
-    if (!outputFile) {
-      Complain(err, "--output: " + why);
+    report.file = report::OutputFile::Open(destination.path, why);
+    if (!report.file) {
+      Complain(err, destination.option + ": " + why);
       return kExitCannotRun;
     }
-    out = outputFile->stream();
+    report.stream = report.file->stream();
   }
   // The verdict cache too: read, and its file found writable, before the
   // check. A file that is not this cache is left alone and the run goes on
@@ -304,25 +366,28 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     cache.emplace(*options.cacheFile, std::chrono::seconds(options.cacheAgeSeconds));
     std::string message;
     const VerdictCache::Opened opened = cache->Load(message);
-    if (!message.empty()) Complain(err, "--cache: " + message);
-    if (opened == VerdictCache::Opened::kUnwritable) return kExitCannotRun;
+    if (opened == VerdictCache::Opened::kUnwritable) {
+      Complain(err, "--cache: " + message);
+      return kExitCannotRun;
+    }
+    if (!message.empty()) terminal.Warn("--cache: " + message);
     if (opened == VerdictCache::Opened::kLeftAlone) cache.reset();
   }
 
-  Terminal terminal(options, run->language, out, err);
   CheckTables tables;
   InitCheckTables(tables);
   run->ApplyTo(tables);
   // The run's own files are not the site's, even when they lie in it.
   if (options.configRead) tables.ownFiles.push_back({*options.configRead});
-  if (outputFile) {
-    tables.ownFiles.push_back({*options.output});
-    if (!outputFile->temporaryPath().empty())
-      tables.ownFiles.push_back({outputFile->temporaryPath(), /*temporary=*/true});
+  for (const Report& report : reports) {
+    if (!report.file) continue;
+    tables.ownFiles.push_back({report.destination.path});
+    if (!report.file->temporaryPath().empty())
+      tables.ownFiles.push_back({report.file->temporaryPath(), /*temporary=*/true});
   }
   if (cache) tables.ownFiles.push_back({*options.cacheFile});
   report::ReportInputs reportInputs = run->reportInputs;
-  reportInputs.jobSummaryFile = JobSummaryFileOf(options);
+  reportInputs.jobSummaryFile = JobSummaryFileOf(run->reports);
   if (!reportInputs.jobSummaryFile.empty())
     tables.ownFiles.push_back({reportInputs.jobSummaryFile});
   // A partial inventory would report false broken links: do not run on it.
@@ -338,16 +403,28 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     Complain(err, "cannot read " + root->path + ": " + root->reason);
     return kExitCannotRun;
   }
-  // The text report is written line by line as the findings come; a
-  // machine format is written whole from the collected findings at the end.
-  const bool text = options.format == report::ReportFormat::kText;
-  NamingUnreadable<TextReport> textReport(terminal.notices(), terminal.report(), options.reasons,
-                                          run->language);
-  NamingUnreadable<report::ReportCollector> collector(terminal.notices(), *rootPage, run->check,
-                                                      PathBase(options, *rootPage));
-  Findings& findings = text ? static_cast<Findings&>(textReport) : collector;
-  VerificationFindings& verdicts =
-      text ? static_cast<VerificationFindings&>(textReport) : collector;
+  // One check feeds every report: the text report is written line by line
+  // as the findings come; the machine formats are written whole from the
+  // findings collected, at the end.
+  RunFindings findings(terminal);
+  std::optional<report::ReportCollector> collector;
+  TextReports textLines;
+  for (Report& report : reports) {
+    if (report.destination.format != report::ReportFormat::kText) {
+      if (!collector) {
+        collector.emplace(*rootPage, run->check, PathBase(options, *rootPage));
+        findings.Add(*collector, &*collector);
+      }
+      continue;
+    }
+    report.lines = std::make_unique<TerminalReport>(
+        report.stream, UseColor(options.color, report.stream),
+        terminal.progress().enabled() && isatty(fileno(report.stream)) ? &terminal.progress()
+                                                                       : nullptr);
+    report.text = std::make_unique<TextReport>(*report.lines, options.reasons, run->language);
+    findings.Add(*report.text, report.text.get());
+    textLines.Add(*report.lines);
+  }
   CheckProgressLine progress(terminal.progress(), interrupts, run->language);
   CheckSummary summary;
   try {
@@ -357,8 +434,8 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
   // The last pages' Ctrl-C, or one during the sections after the scan.
   if (interrupts.Take()) return Stopped(terminal);
-  const ExternalResult external =
-      RunExternalSteps(options, *run, cache ? &*cache : nullptr, tables, verdicts, terminal, err);
+  const ExternalResult external = RunExternalSteps(options, *run, cache ? &*cache : nullptr, tables,
+                                                   findings, textLines, terminal);
   // The verification has said that it stopped. A machine format is valid
   // only whole: a stopped verification writes none, and no report file.
   if (external == ExternalResult::kInterrupted) {
@@ -367,19 +444,29 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
   if (interrupts.Take()) return Stopped(terminal);
 
-  if (!text) {
-    reportInputs.color = UseColor(options.color, out);
+  for (Report& report : reports) {
+    if (report.destination.format == report::ReportFormat::kText) continue;
+    report::ReportInputs inputs = reportInputs;
+    inputs.color = UseColor(options.color, report.stream);
     const std::string problem =
-        report::WriteReport(options.format, collector.model(), out, reportInputs);
+        report::WriteReport(report.destination.format, collector->model(), report.stream, inputs);
     if (!problem.empty()) Complain(err, problem);
   }
   if (!terminal.Finish()) {
     Complain(err, "could not write the report");
     return kExitCannotRun;
   }
-  if (outputFile) {
-    if (std::string why; !outputFile->Commit(why)) {
-      Complain(err, "--output: " + why);
+  // Every file put in place only once all were written whole.
+  for (Report& report : reports) {
+    if (!report.file) continue;
+    if (std::fflush(report.stream) != 0 || std::ferror(report.stream)) {
+      Complain(err, report.destination.option + ": could not write the report");
+      return kExitCannotRun;
+    }
+  }
+  for (Report& report : reports) {
+    if (std::string why; report.file && !report.file->Commit(why)) {
+      Complain(err, report.destination.option + ": " + why);
       return kExitCannotRun;
     }
   }

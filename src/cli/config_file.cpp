@@ -24,14 +24,36 @@ std::string Printable(std::string_view text) {
   return std::string(ShowControls(text, room));
 }
 
-/// The error of one key's value, or "". `dir` is the config file's directory.
-std::string ApplyEntry(const OptionSpec& spec, const toml::node& node, const fs::path& dir,
-                       CliOptions& options) {
+/// Why `what` may not be set by the site's own config file at `path`.
+std::string NotTrusted(std::string_view what, const std::string& path) {
+  return std::string(what) +
+         " is not taken from a site's own config file; to trust this file, pass --config " + path;
+}
+
+/// The error of one value of a list, or "". A file after "=" is relative to
+/// the config file's directory `dir`, and written: not the site's to choose.
+std::string ApplyListValue(const OptionSpec& spec, std::string value, const fs::path& dir,
+                           ConfigOrigin origin, const std::string& path, CliOptions& options) {
   const std::string name(spec.name);
+  if (const size_t equals = value.find('='); spec.fileAfterEquals && equals != std::string::npos) {
+    if (origin == ConfigOrigin::kFoundInSite)
+      return NotTrusted(name + " \"" + Printable(value) + "\"", path);
+    if (const fs::path file = value.substr(equals + 1); !file.empty() && file.is_relative())
+      value = value.substr(0, equals + 1) + (dir / file).string();
+  }
+  const std::string why = spec.setValue(options, value);
+  return why.empty() ? why : name + " " + Printable(why);
+}
+
+/// The error of one key's value, or "". `path` is the config file's.
+std::string ApplyEntry(const OptionSpec& spec, const toml::node& node, ConfigOrigin origin,
+                       const std::string& path, CliOptions& options) {
+  const std::string name(spec.name);
+  const fs::path dir = fs::path(path).parent_path();
   switch (spec.kind) {
     case OptionKind::kSwitch:
       if (const auto value = node.value_exact<bool>()) {
-        options.*spec.field = *value ? spec.whenGiven : !spec.whenGiven;
+        SetSwitch(spec, options, *value);
         return {};
       }
       return name + " must be true or false";
@@ -49,17 +71,15 @@ std::string ApplyEntry(const OptionSpec& spec, const toml::node& node, const fs:
       return why.empty() ? why : name + " " + Printable(why);
     }
     case OptionKind::kValueList: {
-      if (const auto text = node.value_exact<std::string>()) {
-        const std::string why = spec.setValue(options, *text);
-        return why.empty() ? why : name + " " + Printable(why);
-      }
+      if (const auto text = node.value_exact<std::string>())
+        return ApplyListValue(spec, *text, dir, origin, path, options);
       const toml::array* array = node.as_array();
       if (array == nullptr) return name + " must be a string or an array of strings";
       for (const toml::node& element : *array) {
         const auto text = element.value_exact<std::string>();
         if (!text) return name + " must be a string or an array of strings";
-        if (const std::string why = spec.setValue(options, *text); !why.empty())
-          return name + " " + Printable(why);
+        if (std::string why = ApplyListValue(spec, *text, dir, origin, path, options); !why.empty())
+          return why;
       }
       return {};
     }
@@ -108,7 +128,6 @@ std::string ApplyConfigText(std::string_view text, const std::string& path, Conf
     return a.first->source().begin.line < b.first->source().begin.line;
   });
 
-  const fs::path dir = fs::path(path).parent_path();
   for (const auto& [key, node] : entries) {
     const std::string at = Located(path, key->source().begin.line);
     const OptionSpec* spec = FindOption(key->str());
@@ -116,10 +135,8 @@ std::string ApplyConfigText(std::string_view text, const std::string& path, Conf
     if (!spec->inConfigFile)
       return at + std::string(spec->name) + " cannot be set in a config file";
     if (spec->trustedOnly && origin == ConfigOrigin::kFoundInSite)
-      return at + std::string(spec->name) +
-             " is not taken from a site's own config file; to trust this file, pass --config " +
-             path;
-    if (const std::string why = ApplyEntry(*spec, *node, dir, options); !why.empty())
+      return at + NotTrusted(spec->name, path);
+    if (const std::string why = ApplyEntry(*spec, *node, origin, path, options); !why.empty())
       return at + why;
   }
   return {};

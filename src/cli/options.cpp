@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -12,6 +14,8 @@
 namespace vestrel::cli {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string SetConfigFile(CliOptions& options, const std::string& value) {
   if (value.empty()) return "needs a file";
@@ -31,11 +35,19 @@ std::string SetPathBase(CliOptions& options, const std::string& value) {
   return {};
 }
 
-std::string SetFormat(CliOptions& options, const std::string& value) {
-  const std::optional<report::ReportFormat> format = report::ParseReportFormat(value);
+// Each --format adds a report: "NAME" or "NAME=FILE".
+std::string AddFormat(CliOptions& options, const std::string& value) {
+  const size_t equals = value.find('=');
+  const std::string name = value.substr(0, equals);
+  const std::optional<report::ReportFormat> format = report::ParseReportFormat(name);
   if (!format)
-    return "must be text, json, sarif, junit, github, markdown, html or lines, not '" + value + "'";
-  options.format = *format;
+    return "must be text, json, sarif, junit, github, markdown, html or lines, not '" + name + "'";
+  ReportRequest request{.format = *format, .value = value, .file = std::nullopt};
+  if (equals != std::string::npos) {
+    if (equals + 1 == value.size()) return "needs a file after '=': '" + value + "'";
+    request.file = value.substr(equals + 1);
+  }
+  options.formats.push_back(std::move(request));
   return {};
 }
 
@@ -344,8 +356,12 @@ const std::array kOptions{
         .name = "color", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetColor},
     OptionSpec{
         .name = "lang", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetLanguage},
-    OptionSpec{
-        .name = "format", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetFormat},
+    OptionSpec{.name = "format",
+               .kind = OptionKind::kValueList,
+               .inConfigFile = true,
+               .setValue = AddFormat,
+               .clearValues = [](CliOptions& o) { o.formats.clear(); },
+               .fileAfterEquals = true},
     OptionSpec{.name = "max-bytes",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
@@ -357,6 +373,18 @@ const std::array kOptions{
                .setValue = SetOutput,
                .isPath = true,
                .trustedOnly = true},
+    OptionSpec{.name = "quiet",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::quiet,
+               .clears = &CliOptions::verbose,
+               .shortName = 'q'},
+    OptionSpec{.name = "verbose",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::verbose,
+               .clears = &CliOptions::quiet,
+               .shortName = 'v'},
     OptionSpec{
         .name = "threads",
         .kind = OptionKind::kValue,
@@ -403,7 +431,8 @@ const std::array kOptions{
     OptionSpec{.name = "help",
                .kind = OptionKind::kCommand,
                .inConfigFile = false,
-               .field = &CliOptions::showHelp},
+               .field = &CliOptions::showHelp,
+               .shortName = 'h'},
     OptionSpec{.name = "version",
                .kind = OptionKind::kCommand,
                .inConfigFile = false,
@@ -434,6 +463,8 @@ class Parser {
     }
     if (result_.error.empty() && NeedsRootPage() && result_.options.rootPage.empty())
       result_.error = "missing ROOT_PAGE";
+    if (result_.error.empty() && NeedsRootPage())
+      ReportDestinations(result_.options, result_.error);
     if (result_.error.empty() && NeedsRootPage() && result_.options.fragments &&
         result_.options.scan == ScanMode::kClassic)
       result_.error =
@@ -459,14 +490,13 @@ class Parser {
   /// Applies one option; false when parsing should stop at once.
   bool ParseOption(const std::string& arg) {
     CliOptions& options = result_.options;
-    if (arg == "-h") {
-      options.showHelp = true;
-      return false;
-    }
-    const size_t equals = arg.find('=');
+    const bool isShort = arg.size() == 2 && arg[1] != '-';
+    const size_t equals = isShort ? std::string::npos : arg.find('=');
     const bool joined = equals != std::string::npos;
-    const OptionSpec* spec =
-        arg.starts_with("--") ? FindOption(std::string_view(arg).substr(2, equals - 2)) : nullptr;
+    const OptionSpec* spec = isShort ? FindShortOption(arg[1])
+                             : arg.starts_with("--")
+                                 ? FindOption(std::string_view(arg).substr(2, equals - 2))
+                                 : nullptr;
     if (spec == nullptr) {
       result_.error = "unknown option " + arg;
       return true;
@@ -487,7 +517,7 @@ class Parser {
         result_.error = option + " takes true or false, not '" + std::string(value) + "'";
         return true;
       }
-      options.*spec->field = value == "true" ? spec->whenGiven : !spec->whenGiven;
+      SetSwitch(*spec, options, value == "true");
       return true;
     }
     std::string value;
@@ -499,6 +529,8 @@ class Parser {
       result_.error = option + " needs a value";
       return true;
     }
+    // The first of the command line's values replaces the base's.
+    if (spec->clearValues && cleared_.insert(spec).second) spec->clearValues(options);
     if (spec->kind == OptionKind::kValue || spec->kind == OptionKind::kValueList) {
       if (const std::string why = spec->setValue(options, value); !why.empty())
         result_.error = option + " " + why;
@@ -509,6 +541,7 @@ class Parser {
   }
 
   const std::vector<std::string>& args_;
+  std::set<const OptionSpec*> cleared_;  ///< the options whose base values are replaced
   size_t next_ = 0;
   ParseResult result_;
 };
@@ -519,10 +552,50 @@ std::span<const OptionSpec> OptionTable() {
   return kOptions;
 }
 
+const OptionSpec* FindShortOption(char letter) {
+  const auto found =
+      std::find_if(kOptions.begin(), kOptions.end(),
+                   [letter](const OptionSpec& spec) { return spec.shortName == letter; });
+  return found == kOptions.end() ? nullptr : &*found;
+}
+
 const OptionSpec* FindOption(std::string_view name) {
   const auto found = std::find_if(kOptions.begin(), kOptions.end(),
                                   [name](const OptionSpec& spec) { return spec.name == name; });
   return found == kOptions.end() ? nullptr : &*found;
+}
+
+void SetSwitch(const OptionSpec& spec, CliOptions& options, bool on) {
+  options.*spec.field = on ? spec.whenGiven : !spec.whenGiven;
+  if (spec.clears != nullptr && options.*spec.field) options.*spec.clears = false;
+}
+
+std::vector<ReportDestination> ReportDestinations(const CliOptions& options, std::string& error) {
+  if (options.formats.empty())
+    return {{report::ReportFormat::kText, options.output.value_or(""), "--output"}};
+  std::vector<ReportDestination> destinations;
+  std::vector<std::string> absolutes;  ///< of each destination's file, to tell one file twice
+  for (const ReportRequest& request : options.formats) {
+    ReportDestination destination{
+        request.format, request.file.value_or(options.output.value_or("")),
+        request.file || !options.output ? "--format " + request.value : "--output"};
+    std::error_code ec;
+    const std::string absolute =
+        destination.path.empty() ? "" : fs::absolute(destination.path, ec).lexically_normal();
+    for (size_t i = 0; i < destinations.size(); ++i) {
+      if (absolutes[i] != absolute) continue;
+      const std::string both = "--format " + options.formats[i].value + " and --format " +
+                               request.value + " both write to ";
+      // Two reports renamed into one place would leave only the last.
+      error = absolute.empty()
+                  ? both + "stdout; give all but one a file: --format " + request.value + "=FILE"
+                  : both + destination.path;
+      return {};
+    }
+    destinations.push_back(std::move(destination));
+    absolutes.push_back(absolute);
+  }
+  return destinations;
 }
 
 std::vector<std::string> SplitNames(std::string_view value) {
@@ -639,13 +712,17 @@ Options:
                      LC_MESSAGES, LANG; Japanese for a Japanese locale, else
                      English). The English report counts lines from 1, the
                      Japanese one from 0, as the desktop program does
-  --format FORMAT    the report's format: text (the default: the report
+  --format FORMAT[=FILE]
+                     a report's format: text (the default: the report
                      below), json, sarif, junit, github (workflow commands;
                      a job summary appended to $GITHUB_STEP_SUMMARY when set),
                      markdown, html or lines (PATH:LINE:COLUMN: KIND: message,
                      as compilers write, lines from 1, in the language of
                      --lang, KIND coloured as --color says); see
-                     /usr/share/doc/vestrel-check
+                     /usr/share/doc/vestrel-check. Repeatable: one check
+                     writes every format given, each to its FILE (--format
+                     github --format sarif=links.sarif); one of them at most
+                     goes to stdout
   --max-bytes N      markdown only: write at most N bytes (default: 60000, for
                      GitHub's comment limit; 0: no limit; else at least 4096):
                      the summary, then the findings that fit, and a last line
@@ -653,9 +730,14 @@ Options:
   --path-base DIR    the directory the formats for CI give locations relative
                      to (default: the working directory when the site lies
                      under it); a location outside it is a full path
-  --output FILE      write the report to FILE instead of stdout; FILE appears
-                     only once the report is complete (a link is followed, a
-                     device or FIFO written as it is)
+  --output FILE      write the report (of a --format without =FILE) to FILE
+                     instead of stdout; FILE appears only once the report is
+                     complete (a link is followed, a device or FIFO written
+                     as it is)
+  -q, --quiet        stderr shows only the errors: no progress line, no
+                     warning the check goes on after, no closing 終了しました
+  -v, --verbose      stderr also names each page as it is read and each
+                     request as it is made; of -q and -v the later counts
   --threads N        read and extract pages on N threads ahead of the check of
                      their links (default: one per core); the report is the
                      same for every N
@@ -692,10 +774,10 @@ not compile stops vestrel-check with exit status 2.
 Config file: vestrel.toml in the root page's directory (the directory given
 as ROOT_PAGE), or the FILE of --config, holds long options as TOML keys
 without the "--" (all but config, help and version): a switch takes true or
-false, index-files a list of names or a comma-separated string, exclude and
-exclude-path a pattern or a list of them, a number an integer or a string,
-the others a string. A missing vestrel.toml is no config; a missing FILE is
-an error. For example:
+false, index-files a list of names or a comma-separated string, exclude,
+exclude-path and format a value or a list of them, a number an integer or a
+string, the others a string. A missing vestrel.toml is no config; a missing
+FILE is an error. For example:
 
   scan = "classic"
   orphans = true
@@ -711,7 +793,7 @@ file and the line. --help and --version read no config file.
 The site's own vestrel.toml is not trusted: it may set how the site is read
 and reported, never what is written, fetched or walked outside it, nor how
 long a verification may last. output, cache, follow-outside, verify,
-user-agent and verify-timeout in it stop vestrel-check with exit status 2;
+user-agent and verify-timeout in it, and a format with a file, stop vestrel-check with exit status 2;
 --config FILE trusts the file it names, as the command line.
 
 The report goes to stdout, one line per report line. Messages, the closing
@@ -722,12 +804,13 @@ but tab, and DEL) in the report, a message or the progress line is written
 directory below the root that cannot be read (not permitted, not a regular
 file, a path too long, over --max-page-size, out of memory) is named there as
 "警告: could not read PATH: REASON" ("warning: ..." in English); it is checked as empty, the text report
-has no line for it, and every machine format lists it as unreadable. When stderr is a
-terminal, a progress line is shown there during the check and the
-verification. Ctrl-C during the check, or during the verification after
-cancelling every request under way, stops vestrel-check with exit status 130;
-SIGTERM and SIGHUP stop it so too, with 128 + the signal. A stopped run
-leaves no --output file.
+has no line for it, and every machine format lists it as unreadable. When
+stderr is a terminal, a progress line is shown there during the check and the
+verification; when it is not, --verify writes a line every 10 seconds
+(links done, confirmed, unconfirmed). Ctrl-C during the check, or during
+the verification after cancelling every request under way, stops
+vestrel-check with exit status 130; SIGTERM and SIGHUP stop it so too, with
+128 + the signal. A stopped run leaves no --output or --format file.
 
 Exit status:
   0    the check ran: no broken local link, no missing fragment, and every

@@ -40,6 +40,13 @@ inline constexpr int kExitSignalBase = 128;
 
 enum class ColorWhen { kAuto, kAlways, kNever };
 
+/// One --format: a report format and, after "=", the file it goes to.
+struct ReportRequest {
+  report::ReportFormat format = report::ReportFormat::kText;
+  std::string value;                ///< as given ("sarif=links.sarif"), for messages
+  std::optional<std::string> file;  ///< none: --output's file, else stdout
+};
+
 struct CliOptions {
   std::string rootPage;                   ///< as given, possibly relative; a page or a directory
   std::optional<std::string> configFile;  ///< --config, as given
@@ -71,12 +78,14 @@ struct CliOptions {
   ColorWhen color = ColorWhen::kAuto;
   /// --lang: the language of the messages and the report; the locale's when unset.
   std::optional<texts::Language> language;
-  /// The report's format: the text report or one for machines.
-  report::ReportFormat format = report::ReportFormat::kText;
+  /// The reports' formats, each with its destination; none: the text report.
+  std::vector<ReportRequest> formats;
   /// The most bytes of the Markdown report; 0 for no limit.
   int32_t maxBytes = static_cast<int32_t>(report::kMarkdownMaxBytes);
-  /// The file the report goes to instead of stdout, as given.
+  /// The file a format given without one goes to instead of stdout, as given.
   std::optional<std::string> output;
+  bool quiet = false;    ///< stderr shows errors only
+  bool verbose = false;  ///< stderr names each page read and each request made
   /// Threads that read and extract pages; 0 for one per core.
   int32_t threads = 0;
   /// A page larger than this many bytes is not read.
@@ -109,9 +118,20 @@ struct OptionSpec {
   /// kSwitch, kCommand: the switch it sets, and the value it sets it to.
   bool CliOptions::*field = nullptr;
   bool whenGiven = true;
+  /// kSwitch: a switch that this one turns off when it turns on, so that of
+  /// the two the later counts (--quiet, --verbose).
+  bool CliOptions::*clears = nullptr;
+  /// The one-letter form ("-q"), if any.
+  char shortName = '\0';
   /// kValue, kValueList: applies the value; returns why it is wrong (a phrase that follows
   /// the option's name, such as "must be full or classic, not 'x'"), or "".
   std::string (*setValue)(CliOptions&, const std::string&) = nullptr;
+  /// kValueList whose values given on the command line replace those of its
+  /// base (a config file's) rather than add to them: empties them.
+  void (*clearValues)(CliOptions&) = nullptr;
+  /// kValueList whose values may end in "=FILE" (--format): FILE is a path
+  /// as isPath says, and a file written, as trustedOnly says.
+  bool fileAfterEquals = false;
   /// kNameList: applies the names; returns why they are wrong, or "".
   std::string (*setNames)(CliOptions&, std::vector<std::string>) = nullptr;
   /// kValue naming a path: in a config file, relative to the file's directory.
@@ -129,11 +149,27 @@ struct OptionSpec {
 std::span<const OptionSpec> OptionTable();
 /// The option named `name` (without "--"), or nullptr.
 const OptionSpec* FindOption(std::string_view name);
+/// The option whose one-letter form is `letter` ("-q"), or nullptr.
+const OptionSpec* FindShortOption(char letter);
+/// Sets the switch `spec` as given (`on`) or turned off ("=false").
+void SetSwitch(const OptionSpec& spec, CliOptions& options, bool on);
 /// Splits a comma-separated list as --index-files takes it.
 std::vector<std::string> SplitNames(std::string_view value);
 /// `seconds` as a duration option takes it, in its largest whole unit: 90s,
 /// 10m, 12h, 7d.
 std::string DurationText(int64_t seconds);
+
+/// Where one report goes.
+struct ReportDestination {
+  report::ReportFormat format;
+  std::string path;    ///< as given, relative to the working directory; empty: stdout
+  std::string option;  ///< what named it, for messages: "--output", "--format sarif=x.sarif"
+};
+
+/// The reports that `options` ask for, each format with its destination (the
+/// text report on stdout or --output when none is asked for). Empty, with
+/// `error` set, when two go to stdout or to one file.
+std::vector<ReportDestination> ReportDestinations(const CliOptions& options, std::string& error);
 
 struct ParseResult {
   CliOptions options;

@@ -59,6 +59,11 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
     return std::nullopt;
   }
   RunConfiguration run;
+  run.reports = ReportDestinations(options, error);
+  if (run.reports.empty()) return std::nullopt;
+  run.detail = options.quiet     ? StderrDetail::kErrorsOnly
+               : options.verbose ? StderrDetail::kEverything
+                                 : StderrDetail::kNotices;
   if (options.rootDir) {
     run.rootRelativeBase = DirectoryPath(*options.rootDir);
     if (run.rootRelativeBase.empty()) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/options.h"
 #include "engine/check_tables.h"
@@ -14,6 +15,13 @@
 #include "verify/link_verification.h"
 
 namespace vestrel::cli {
+
+/// What stderr shows besides the errors.
+enum class StderrDetail {
+  kErrorsOnly,  ///< --quiet: no progress, no warning the run goes on after, no closing notice
+  kNotices,     ///< the progress, the notices, the verification's sign of life in a log
+  kEverything,  ///< --verbose: besides, each page read and each request made
+};
 
 struct RunConfiguration {
   CheckOptions check;
@@ -37,6 +45,9 @@ struct RunConfiguration {
   /// The language of the notices, the progress line and the text report:
   /// --lang, else the locale's.
   texts::Language language = texts::Language::kEnglish;
+  /// The reports, each format with its destination.
+  std::vector<ReportDestination> reports;
+  StderrDetail detail = StderrDetail::kNotices;
 
   void ApplyTo(CheckTables& tables) const;
   void ApplyTo(HttpClient& http) const;
@@ -44,7 +55,7 @@ struct RunConfiguration {
 
 /// The configuration `options` ask for, or nullopt with `error` saying why
 /// (an exclusion pattern that does not compile, a --root-dir that is no
-/// directory).
+/// directory, two reports to one destination).
 std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::string& error);
 
 }  // namespace vestrel::cli

@@ -11,6 +11,7 @@ void CheckProgressLine::PageScanned(int32_t scanned, int32_t queued, int32_t bro
 }
 
 void VerifyProgressLine::Requesting(std::string_view url) {
+  if (requests_ != nullptr) requests_->Log("request: " + std::string(url));
   url_ = url;
   Redraw();
 }
@@ -33,6 +34,7 @@ void VerifyProgressLine::Waiting(std::chrono::milliseconds pause) {
 
 void VerifyProgressLine::ServeEvents() {
   if (interrupts_.Take()) stopRequested_ = true;
+  if (heartbeat_ != nullptr) heartbeat_->Tick(VerifyHeartbeat::Clock::now());
 }
 
 void VerifyProgressLine::Redraw() {

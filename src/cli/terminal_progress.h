@@ -10,6 +10,8 @@
 
 #include "cli/interrupt.h"
 #include "cli/progress_line.h"
+#include "cli/terminal_report.h"
+#include "cli/verify_heartbeat.h"
 #include "engine/site_check.h"
 #include "verify/link_verification.h"
 
@@ -38,8 +40,11 @@ class CheckProgressLine : public CheckProgress {
 /// program; a second Ctrl-C ends it as usual.
 class VerifyProgressLine : public VerifyProgress {
  public:
-  VerifyProgressLine(ProgressLine& line, texts::Language language)
-      : line_(line), language_(language) {}
+  /// `requests`, when not null, gets a line for each request as it starts
+  /// (--verbose); `heartbeat`, when not null, is ticked as events are served.
+  VerifyProgressLine(ProgressLine& line, texts::Language language,
+                     StderrNotices* requests = nullptr, VerifyHeartbeat* heartbeat = nullptr)
+      : line_(line), language_(language), requests_(requests), heartbeat_(heartbeat) {}
 
   void Requesting(std::string_view url) override;
   void Progress(std::string_view text) override;
@@ -53,6 +58,8 @@ class VerifyProgressLine : public VerifyProgress {
 
   ProgressLine& line_;
   texts::Language language_;
+  StderrNotices* requests_;
+  VerifyHeartbeat* heartbeat_;
   InterruptCatcher interrupts_;
   bool stopRequested_ = false;
   std::string url_;

@@ -41,12 +41,27 @@ class StderrNotices : public Notices {
   void ShowStopped() override {
     Notify(texts::Text(texts::Message::kInterrupted, language_), texts::Message::kReportCaption);
   }
+  /// Writes `line` as it is, its control bytes shown, as a notice is written.
+  void Log(std::string_view line);
 
  private:
   std::FILE* out_;
   std::FILE* err_;
   ProgressLine& progress_;
   texts::Language language_;
+};
+
+/// The notices of --quiet: only the errors, and the warnings that stop the
+/// run (the root page is no HTML page), reach `notices`; a warning the run
+/// goes on after and the closing "終了しました" do not.
+class QuietNotices : public Notices {
+ public:
+  explicit QuietNotices(Notices& notices) : notices_(notices) {}
+  void Show(std::string_view text, std::string_view caption) override;
+  texts::Language language() const override { return notices_.language(); }
+
+ private:
+  Notices& notices_;
 };
 
 }  // namespace vestrel::cli

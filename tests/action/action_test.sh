@@ -86,7 +86,7 @@ expect_output broken-links 8
 expect_output unused-files 5
 expect_output missing-fragments "$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["summary"]["missingFragments"])' "$RUNNER_TEMP/vestrel-report.json")"
 grep -q '^::error file=' "$work/stdout" || fail "$case_name: no annotations on stdout"
-grep -q "^## vestrel-check report" "$GITHUB_STEP_SUMMARY" || fail "$case_name: no job summary"
+grep -q "^## vestrel-check " "$GITHUB_STEP_SUMMARY" || fail "$case_name: no job summary"
 python3 -c 'import json,sys; assert json.load(open(sys.argv[1]))["version"] == "2.1.0"' \
   "$GITHUB_WORKSPACE/links.sarif" || fail "$case_name: links.sarif is not SARIF 2.1.0"
 grep -q '<html' "$GITHUB_WORKSPACE/links.html" || fail "$case_name: no HTML report"
@@ -128,7 +128,7 @@ grep -q '^::error ' "$work/stdout" || fail "$case_name: no error annotation"
 cat >"$work/stand-in" <<EOF
 #!/usr/bin/env bash
 echo "\$*" >>"$work/calls"
-for arg; do [ "\$previous" = --output ] && echo '{"summary": {"unconfirmedLinks": 2}}' >"\$arg"; previous=\$arg; done
+for arg; do case "\$arg" in json=*) echo '{"summary": {"unconfirmedLinks": 2}}' >"\${arg#json=}" ;; esac; done
 exit 3
 EOF
 chmod +x "$work/stand-in"
@@ -141,9 +141,9 @@ for fail_on_external in true false; do
   if [ "$fail_on_external" = true ]; then expect_status 3; else expect_status 0; fi
   expect_output exit-status 3
   expect_output unconfirmed-links 2
-  # Every run verifies through one cache, so that a link is asked once.
-  [ "$(grep -c -- "--verify --cache $RUNNER_TEMP/vestrel-verify-cache.json public" "$work/calls")" -eq 3 ] ||
-    fail "$case_name: the runs do not share a cache: $(cat "$work/calls")"
+  # One run writes every format, so that each link is asked once.
+  [ "$(wc -l <"$work/calls")" -eq 1 ] && grep -q -- " --format github .*--verify public$" "$work/calls" ||
+    fail "$case_name: not one run with every format: $(cat "$work/calls")"
 done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -167,6 +167,44 @@ TEST(ConfigFileTest, OnlyATrustedFileChoosesWhatReachesOutsideTheSite) {
   EXPECT_EQ(o.limits.pages, 10);
 }
 
+// format takes a list; a site's own file may choose formats, never a file to
+// write, which a file --config names may, relative to its directory.
+TEST(ConfigFileTest, FormatsAreAListAndOnlyATrustedFileNamesTheirFiles) {
+  CliOptions site;
+  ASSERT_EQ(ApplyConfigText("format = [\"github\", \"json\"]\nquiet = true\n", "s/vestrel.toml",
+                            kSite, site),
+            "");
+  ASSERT_EQ(site.formats.size(), 2u);
+  EXPECT_EQ(site.formats[0].format, report::ReportFormat::kGithub);
+  EXPECT_FALSE(site.formats[1].file.has_value());
+  EXPECT_TRUE(site.quiet);
+
+  for (const char* text :
+       {"format = [\"github\", \"sarif=links.sarif\"]\n", "format = \"html=/tmp/r.html\"\n"}) {
+    SCOPED_TRACE(text);
+    CliOptions o;
+    const std::string error = ApplyConfigText(text, "s/vestrel.toml", kSite, o);
+    EXPECT_EQ(error.rfind("s/vestrel.toml:1: format \"", 0), 0u) << error;
+    EXPECT_NE(error.find(" is not taken from a site's own config file; to trust this file, pass "
+                         "--config s/vestrel.toml"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(o.formats.empty() || !o.formats.back().file);
+  }
+  CliOptions hostile;
+  EXPECT_EQ(ApplyConfigText("format = \"json=\\u001b]0;x\"\n", "s/vestrel.toml", kSite, hostile),
+            "s/vestrel.toml:1: format \"json=\\x1B]0;x\" is not taken from a site's own config "
+            "file; to trust this file, pass --config s/vestrel.toml");
+
+  CliOptions trusted;
+  ASSERT_EQ(ApplyConfigText("format = [\"github\", \"sarif=out/links.sarif\", \"html=/r.html\"]\n",
+                            "/ci/links.toml", ConfigOrigin::kNamed, trusted),
+            "");
+  ASSERT_EQ(trusted.formats.size(), 3u);
+  EXPECT_EQ(trusted.formats[1].file, "/ci/out/links.sarif");
+  EXPECT_EQ(trusted.formats[2].file, "/r.html");
+}
+
 // Every number option takes a TOML integer as well as a string, within the
 // bounds of the command line.
 TEST(ConfigFileTest, NumbersAreIntegersOrStrings) {

@@ -349,6 +349,103 @@ TEST(OptionsTest, EveryShellCompletesEveryOption) {
   }
 }
 
+// Each --format adds a report with its destination: its own file after "=",
+// else --output's file, else stdout; one at most to stdout, one per file.
+TEST(OptionsTest, SeveralFormatsEachWithItsDestination) {
+  using report::ReportFormat;
+  struct Case {
+    Args args;
+    std::vector<std::pair<ReportFormat, std::string>> destinations;  ///< path "" is stdout
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, {{ReportFormat::kText, ""}}, ""},
+      {{"--output", "r.txt"}, {{ReportFormat::kText, "r.txt"}}, ""},
+      {{"--format", "github", "--format", "sarif=links.sarif", "--format=html=report.html"},
+       {{ReportFormat::kGithub, ""},
+        {ReportFormat::kSarif, "links.sarif"},
+        {ReportFormat::kHtml, "report.html"}},
+       ""},
+      {{"--format", "json", "--output", "r.json", "--format", "text"},
+       {},
+       "--format json and --format text both write to r.json"},
+      {{"--format", "json=a=b.json", "--format", "text", "--output", "t.txt"},
+       {{ReportFormat::kJson, "a=b.json"}, {ReportFormat::kText, "t.txt"}},
+       ""},
+      {{"--format", "json", "--format", "sarif"},
+       {},
+       "--format json and --format sarif both write to stdout; give all but one a file: "
+       "--format sarif=FILE"},
+      {{"--format", "json=r", "--format", "sarif=./r"},
+       {},
+       "--format json=r and --format sarif=./r both write to ./r"},
+      {{"--format", "sarif="}, {}, "--format needs a file after '=': 'sarif='"},
+      {{"--format", "yaml=x"},
+       {},
+       "--format must be text, json, sarif, junit, github, markdown, html or lines, not 'yaml'"},
+  };
+  for (const Case& c : cases) {
+    Args args = c.args;
+    args.push_back("a.html");
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const ParseResult r = ParseOptions(args);
+    EXPECT_EQ(r.error, c.error);
+    if (!c.error.empty()) continue;
+    std::string error;
+    std::vector<std::pair<ReportFormat, std::string>> destinations;
+    for (const ReportDestination& d : ReportDestinations(r.options, error))
+      destinations.emplace_back(d.format, d.path);
+    EXPECT_EQ(destinations, c.destinations);
+  }
+}
+
+// The command line's formats replace a config file's list; without one the
+// list stands.
+TEST(OptionsTest, CommandLineFormatsReplaceTheConfigFiles) {
+  CliOptions fromConfig;
+  fromConfig.formats =
+      ParseOptions({"--format", "github", "--format", "sarif=s.sarif", "a.html"}).options.formats;
+  const ParseResult kept = ParseOptions({"a.html"}, fromConfig);
+  ASSERT_EQ(kept.options.formats.size(), 2u);
+  const ParseResult replaced =
+      ParseOptions({"--format", "json", "--format", "html=h.html", "a.html"}, fromConfig);
+  ASSERT_EQ(replaced.options.formats.size(), 2u);
+  EXPECT_EQ(replaced.options.formats[0].format, report::ReportFormat::kJson);
+  EXPECT_EQ(replaced.options.formats[1].file, "h.html");
+}
+
+// -q and -v, rows of the option table with a one-letter form as -h is; of
+// the two the later counts, and each turns off with =false.
+TEST(OptionsTest, QuietAndVerbose) {
+  struct Case {
+    Args args;
+    bool quiet;
+    bool verbose;
+  };
+  const Case cases[] = {
+      {{}, false, false},
+      {{"-q"}, true, false},
+      {{"--quiet"}, true, false},
+      {{"-v"}, false, true},
+      {{"--verbose"}, false, true},
+      {{"-q", "-v"}, false, true},
+      {{"--verbose", "--quiet"}, true, false},
+      {{"-q", "--quiet=false"}, false, false},
+  };
+  for (const Case& c : cases) {
+    Args args = c.args;
+    args.push_back("a.html");
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const ParseResult r = ParseOptions(args);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.quiet, c.quiet);
+    EXPECT_EQ(r.options.verbose, c.verbose);
+  }
+  for (const char* unknown : {"-x", "-qv", "-q=true"}) {
+    EXPECT_EQ(ParseOptions({unknown, "a.html"}).error, std::string("unknown option ") + unknown);
+  }
+}
+
 // An option added to the table must be documented wherever the options are:
 // --help, the manual page (where roff writes "-" as "\\-") and the README.
 TEST(OptionsTest, EveryOptionAndExitStatusIsDocumented) {

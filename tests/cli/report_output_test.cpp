@@ -99,9 +99,10 @@ TEST(ReportFormatTest, LinesAreOnePerFindingAsCompilersWriteThem) {
             "exist\n"
             "spare.gif: note: No link uses spare.gif\n");
   const ProcessResult japanese = Check(args, inSite);
-  EXPECT_EQ(japanese.out,
-            "index.html:2:10: エラー: リンク 'gone\\x1B[2J.html' の先 gone\\x1B[2J.html がありません\n"
-            "spare.gif: 備考: spare.gif はどのリンクにも使われていません\n");
+  EXPECT_EQ(
+      japanese.out,
+      "index.html:2:10: エラー: リンク 'gone\\x1B[2J.html' の先 gone\\x1B[2J.html がありません\n"
+      "spare.gif: 備考: spare.gif はどのリンクにも使われていません\n");
   std::vector<std::string> colored = english;
   colored.insert(colored.begin(), {"--color", "always"});
   EXPECT_EQ(Check(colored, inSite).out.rfind("index.html:2:10: \x1b[1;31merror\x1b[0m: ", 0), 0u);
@@ -442,6 +443,114 @@ TEST(ReportOutputTest, TheReportDoesNotListItsOwnFiles) {
   }
   EXPECT_EQ(DirectoryNames(site.dir() + "sub"),
             (std::vector<std::string>{"index.html", "named.toml", "report.txt"}));
+}
+
+// One check writes every format asked for, each to its destination, each
+// the same as a run of that format alone, the text report among them; the
+// files are the run's own, never listed as unused.
+TEST(SeveralFormatsTest, OneCheckWritesEachFormatAsItsOwnRunWould) {
+  TempDir work;
+  ProcessOptions inWork;
+  inWork.cwd = work.dir();
+  const std::vector<std::pair<std::string, std::string>> toFiles = {
+      {"sarif", "links.sarif"}, {"html", "out/report.html"}, {"text", "report.txt"},
+      {"json", "report.json"},  {"junit", "junit.xml"},      {"markdown", "summary.md"}};
+  work.MakeDir("out");
+  std::vector<std::string> args = {"--format", "github"};
+  for (const auto& [format, file] : toFiles)
+    args.insert(args.end(), {"--format", format + "=" + file});
+  args.insert(args.end(), kSampleArgs.begin(), kSampleArgs.end());
+  const ProcessResult all = Check(args, inWork);
+  // The same working directory: the machine formats give paths relative to it.
+  const ProcessResult github = Check(WithFormat("github"), inWork);
+  EXPECT_EQ(all.exitCode, github.exitCode);
+  EXPECT_EQ(all.out, github.out);
+  EXPECT_EQ(all.err, github.err);
+  for (const auto& [format, file] : toFiles) {
+    SCOPED_TRACE(format);
+    EXPECT_EQ(ReadFile(work.dir() + file), Check(WithFormat(format), inWork).out);
+  }
+  EXPECT_EQ(DirectoryNames(work.dir() + "out"), std::vector<std::string>{"report.html"});
+
+  // --output names the destination of the format given without a file.
+  const ProcessResult withOutput = Check(
+      {"--format", "json=r.json", "--format", "text", "--output", "r.txt", kSampleArgs.back()},
+      inWork);
+  EXPECT_EQ(withOutput.out, "");
+  EXPECT_EQ(ReadFile(work.dir() + "r.txt"), Check({kSampleArgs.back()}).out);
+  EXPECT_TRUE(json::accept(ReadFile(work.dir() + "r.json")));
+
+  TempDir site;
+  const std::string index = site.Write("index.html", "<a href=\"gone.html\">x</a>\n");
+  const ProcessResult inSite =
+      Check({"--format", "json", "--format", "html=" + site.dir() + "r.html", "--format",
+             "text=" + site.dir() + "r.txt", index});
+  EXPECT_EQ(inSite.exitCode, 1);
+  EXPECT_TRUE(json::parse(inSite.out)["unusedFiles"].empty()) << inSite.out;
+}
+
+// Two formats to stdout, or to one file, are a usage error that names both,
+// before any file is made; a failed check leaves no file of any format.
+TEST(SeveralFormatsTest, ConflictsAndFailuresLeaveNoFile) {
+  TempDir work;
+  const ProcessResult twice = Check({"--format", "github", "--format", "json", "--format",
+                                     "html=" + work.dir() + "r.html", kSampleArgs.back()});
+  EXPECT_EQ(twice.exitCode, 2);
+  EXPECT_EQ(twice.out, "");
+  EXPECT_EQ(twice.err.rfind("vestrel-check: --format github and --format json both write to "
+                            "stdout; give all but one a file: --format json=FILE\n",
+                            0),
+            0u)
+      << twice.err;
+  const ProcessResult oneFile = Check({"--format", "json=" + work.dir() + "r", "--format",
+                                       "sarif=" + work.dir() + "r", kSampleArgs.back()});
+  EXPECT_EQ(oneFile.exitCode, 2);
+  EXPECT_NE(oneFile.err.find("both write to " + work.dir() + "r"), std::string::npos);
+  EXPECT_TRUE(DirectoryNames(work.dir()).empty());
+
+  work.Write("site/index.txt", "not a page");
+  const ProcessResult failed = Check({"--format", "json=" + work.dir() + "r.json", "--format",
+                                      "sarif=" + work.dir() + "s", work.dir() + "site/index.txt"});
+  EXPECT_EQ(failed.exitCode, 2);
+  EXPECT_EQ(DirectoryNames(work.dir()), std::vector<std::string>{"site"});
+  // A destination that cannot be written stops the run before the check,
+  // and the files already made go with it.
+  const ProcessResult unwritable =
+      Check({"--format", "json=" + work.dir() + "r.json", "--format",
+             "html=" + work.dir() + "no-such-dir/r.html", kSampleArgs.back()});
+  EXPECT_EQ(unwritable.exitCode, 2);
+  EXPECT_EQ(unwritable.err.rfind(
+                "vestrel-check: --format html=" + work.dir() + "no-such-dir/r.html: ", 0),
+            0u)
+      << unwritable.err;
+  EXPECT_EQ(DirectoryNames(work.dir()), std::vector<std::string>{"site"});
+}
+
+// A site's own vestrel.toml may choose formats, not files to write.
+TEST(SeveralFormatsTest, OnlyATrustedConfigFileNamesAFormatsFile) {
+  TempDir site;
+  const std::string index = site.Write("index.html", "<a href=\"gone.html\">x</a>\n");
+  const std::string toml =
+      site.Write("vestrel.toml", "format = [\"github\", \"sarif=links.sarif\"]\n");
+  const ProcessResult refused = Check({index});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.err, "vestrel-check: " + toml +
+                             ":1: format \"sarif=links.sarif\" is not taken from a site's own "
+                             "config file; to trust this file, pass --config " +
+                             toml + "\n");
+  EXPECT_EQ(DirectoryNames(site.dir()), (std::vector<std::string>{"index.html", "vestrel.toml"}));
+
+  const ProcessResult trusted = Check({"--config", toml, index});
+  EXPECT_EQ(trusted.exitCode, 1);
+  EXPECT_NE(trusted.out.find("::error "), std::string::npos) << trusted.out;
+  EXPECT_TRUE(json::accept(ReadFile(site.dir() + "links.sarif")));
+
+  site.Write("vestrel.toml", "format = [\"github\", \"json\"]\n");
+  const ProcessResult twoToStdout = Check({index});
+  EXPECT_EQ(twoToStdout.exitCode, 2);
+  EXPECT_NE(twoToStdout.err.find("both write to stdout"), std::string::npos) << twoToStdout.err;
+  // The command line's formats replace the file's.
+  EXPECT_EQ(Check({"--format", "json", index}).exitCode, 1);
 }
 
 // Hostile names and links through every format on the command line: no

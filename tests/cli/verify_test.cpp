@@ -346,6 +346,35 @@ TEST_F(VerifyCommandTest, ACacheThatCannotBeWrittenStopsTheRunBeforeTheCheck) {
   EXPECT_TRUE(server.Received().empty());
 }
 
+// --verbose names each request as it is made, a retry too; --quiet leaves
+// out the closing notices of the check and the verification. Neither changes
+// the report.
+TEST_F(VerifyCommandTest, VerboseNamesEachRequestAndQuietNoNotice) {
+  server.Handle("/ok", Answer(Response(200, "")));
+  server.Handle("/busy", Answer(Response(503, "")));
+  const std::string index = Site({"/ok", "/busy"});
+  const std::vector<std::string> args = {"--verify", "--retries", "1", index};
+  const ProcessResult plain = Check(args);
+  std::vector<std::string> verboseArgs = args;
+  verboseArgs.insert(verboseArgs.begin(), "-v");
+  const ProcessResult verbose = Check(verboseArgs);
+  EXPECT_EQ(verbose.exitCode, 3);
+  EXPECT_EQ(From(verbose.out, index + "\n"), From(plain.out, index + "\n"));
+  EXPECT_THAT(verbose.err, HasSubstr("read: " + index + "\n"));
+  EXPECT_THAT(verbose.err, HasSubstr("request: " + server.Url("/ok") + "\n"));
+  const std::string busy = "request: " + server.Url("/busy") + "\n";
+  const size_t first = verbose.err.find(busy);
+  ASSERT_NE(first, std::string::npos) << verbose.err;
+  EXPECT_NE(verbose.err.find(busy, first + 1), std::string::npos) << "no retry named";
+
+  std::vector<std::string> quietArgs = args;
+  quietArgs.insert(quietArgs.begin(), "--quiet");
+  const ProcessResult quiet = Check(quietArgs);
+  EXPECT_EQ(quiet.exitCode, 3);
+  EXPECT_EQ(quiet.out, plain.out);
+  EXPECT_EQ(quiet.err, "");
+}
+
 TEST_F(VerifyCommandTest, ProgressLineShowsTheLinkAndTheClientsLatestText) {
   server.Handle("/slow", [](const ReceivedRequest&, Reply& reply) {
     reply.Pause(std::chrono::milliseconds(150));  // past the progress line's redraw interval

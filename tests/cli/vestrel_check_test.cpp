@@ -205,6 +205,59 @@ TEST(VestrelCheckTest, PagesThatCannotBeReadAreNamedAndListed) {
   }
 }
 
+// --quiet: the report and the errors only. A page that cannot be read and a
+// directory link not walked are warnings the check goes on after; a root
+// page that is no HTML page, and an error, stop the run and stay.
+TEST(VestrelCheckTest, QuietLeavesStderrToTheErrors) {
+  TempDir site;
+  const std::string index =
+      site.Write("index.html", "<a href=\"big.html\">b</a> <a href=\"gone.html\">g</a>\n");
+  site.Write("big.html", std::string(2000, ' '));
+  std::filesystem::create_directory_symlink("/", site.dir() + "up");
+  ProcessOptions terminal;
+  terminal.terminal = Terminal::kStderr;
+  const std::vector<std::string> args = {"--max-page-size", "1K", index};
+  const ProcessResult loud = Check(args);
+  EXPECT_NE(loud.err.find("警告: could not read"), std::string::npos) << loud.err;
+  EXPECT_NE(loud.err.find(kDone), std::string::npos) << loud.err;
+  for (const char* quiet : {"-q", "--quiet"}) {
+    SCOPED_TRACE(quiet);
+    std::vector<std::string> quietArgs = {quiet};
+    quietArgs.insert(quietArgs.end(), args.begin(), args.end());
+    const ProcessResult r = Check(quietArgs);
+    EXPECT_EQ(r.exitCode, loud.exitCode);
+    EXPECT_EQ(r.out, loud.out);
+    EXPECT_EQ(r.err, "");
+    // Nor a progress line on a terminal.
+    EXPECT_EQ(Check(quietArgs, terminal).err, "");
+  }
+  const std::string notHtml = site.Write("page.txt", "x");
+  EXPECT_EQ(Check({"-q", notHtml}).err,
+            "vestrel-check: HTML のページではありません: " + notHtml + "\n");
+  EXPECT_EQ(Check({"-q", site.dir() + "missing.html"}).err,
+            "vestrel-check: " + site.dir() + "missing.html: no such file\n");
+  for (int i = 0; i < 3; ++i) site.MakeDir("d" + std::to_string(i));
+  const ProcessResult limit = Check({"-q", "--max-dirs", "3", index});
+  EXPECT_EQ(limit.exitCode, 2);
+  EXPECT_NE(limit.err.find("エラ－: "), std::string::npos) << limit.err;
+}
+
+// --verbose names each page as it is read, its control bytes shown as in
+// every message; the report does not change.
+TEST(VestrelCheckTest, VerboseNamesEachPageRead) {
+  TempDir site;
+  const std::string index = site.Write("index.html", "<a href=\"a\x1b]0;T\x07.html\">a</a>\n");
+  site.Write("a\x1b]0;T\x07.html", "<a href=\"gone.html\">g</a>\n");
+  const ProcessResult plain = Check({"--no-unused", index});
+  for (const char* verbose : {"-v", "--verbose"}) {
+    SCOPED_TRACE(verbose);
+    const ProcessResult r = Check({verbose, "--no-unused", index});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_EQ(r.err, "read: " + index + "\nread: " + site.dir() + "a\\x1B]0;T\\x07.html\n" + kDone);
+  }
+}
+
 TEST(VestrelCheckTest, PartialInventoryAtTheDirectoryLimitIsNotChecked) {
   TempDir site;
   const std::string index = site.Write("index.html", "<a href=\"d0/x.html\">x</a>\n");

@@ -1,0 +1,72 @@
+#include "cli/findings_fan_out.h"
+
+namespace vestrel::cli {
+
+void FindingsFanOut::CheckStarted() {
+  for (Findings* sink : findings_) sink->CheckStarted();
+}
+
+void FindingsFanOut::BrokenLink(std::string_view page, int32_t line, int32_t column,
+                                std::string_view target, std::string_view asWritten) {
+  for (Findings* sink : findings_) sink->BrokenLink(page, line, column, target, asWritten);
+}
+
+void FindingsFanOut::FileUrlWarning(std::string_view page, int32_t line, int32_t column,
+                                    std::string_view asWritten) {
+  for (Findings* sink : findings_) sink->FileUrlWarning(page, line, column, asWritten);
+}
+
+void FindingsFanOut::PageRead(std::string_view page) {
+  for (Findings* sink : findings_) sink->PageRead(page);
+}
+
+void FindingsFanOut::Unreadable(const UnreadableEntry& entry) {
+  for (Findings* sink : findings_) sink->Unreadable(entry);
+}
+
+void FindingsFanOut::TableFull(FullTable table, int32_t limit) {
+  for (Findings* sink : findings_) sink->TableFull(table, limit);
+}
+
+void FindingsFanOut::ScanEnded(const CheckSummary& summary) {
+  for (Findings* sink : findings_) sink->ScanEnded(summary);
+}
+
+void FindingsFanOut::UnusedEntries(std::span<const std::string_view> files,
+                                   std::span<const std::string_view> dirs) {
+  for (Findings* sink : findings_) sink->UnusedEntries(files, dirs);
+}
+
+void FindingsFanOut::MissingFragments(std::span<const LinkFinding> links) {
+  for (Findings* sink : findings_) sink->MissingFragments(links);
+}
+
+void FindingsFanOut::OrphanPageBrokenLinks(std::span<const LinkFinding> links) {
+  for (Findings* sink : findings_) sink->OrphanPageBrokenLinks(links);
+}
+
+void FindingsFanOut::ExternalLinksFound(std::span<const ExternalLink> links) {
+  for (Findings* sink : findings_) sink->ExternalLinksFound(links);
+}
+
+void FindingsFanOut::CheckEnded() {
+  for (Findings* sink : findings_) sink->CheckEnded();
+}
+
+void FindingsFanOut::VerificationStarted() {
+  for (VerificationFindings* sink : verdicts_) sink->VerificationStarted();
+}
+
+void FindingsFanOut::LinkRequested(const ExternalLink& link) {
+  for (VerificationFindings* sink : verdicts_) sink->LinkRequested(link);
+}
+
+void FindingsFanOut::LinkVerified(const ExternalLink& link) {
+  for (VerificationFindings* sink : verdicts_) sink->LinkVerified(link);
+}
+
+void FindingsFanOut::VerificationEnded(bool stopped) {
+  for (VerificationFindings* sink : verdicts_) sink->VerificationEnded(stopped);
+}
+
+}  // namespace vestrel::cli
