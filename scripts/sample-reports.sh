@@ -24,15 +24,27 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -R "$here/examples/site" "$work/site"
 mkdir "$work/out"
-declare -A names=([text]=report.txt [json]=report.json [sarif]=report.sarif [junit]=report.xml
-  [github]=report-github.txt [markdown]=report.md [html]=report.html)
-for format in "${!names[@]}"; do
+# Each report: its file, then the options that choose it.
+reports=(
+  "report.txt --format text --lang en"
+  "report.ja.txt --format text --lang ja"
+  "report.json --format json"
+  "report.sarif --format sarif"
+  "report.xml --format junit"
+  "report-github.txt --format github"
+  "report.md --format markdown"
+  "report.html --format html"
+  "report-lines.txt --format lines --lang en"
+)
+for report in "${reports[@]}"; do
+  read -r -a words <<<"$report"
+  name=${words[0]}
   status=0
-  (cd "$work" && "$program" --format "$format" --fragments --orphans --list-external site/ \
-    >"out/${names[$format]}" 2>/dev/null) || status=$?
+  (cd "$work" && GITHUB_STEP_SUMMARY="" "$program" "${words[@]:1}" --fragments --orphans \
+    --list-external site/ >"out/$name" 2>/dev/null) || status=$?
   # The sample holds every kind of finding on purpose: broken links, exit 1.
-  ((status == 1)) || { echo "$0: --format $format ended with $status, not 1" >&2; exit 1; }
-  sed -i "s|$work/|/srv/www/example/|g" "$work/out/${names[$format]}"
+  ((status == 1)) || { echo "$0: ${words[*]:1} ended with $status, not 1" >&2; exit 1; }
+  sed -i "s|$work/|/srv/www/example/|g" "$work/out/$name"
 done
 
 if ((check)); then
