@@ -36,38 +36,14 @@ std::string Shown(std::string_view bytes) {
   return out;
 }
 
-enum class Place { kText, kTableCell };
-
-/// `bytes` as a CommonMark code span, which shows its content as it is: a
-/// fence one backtick longer than the longest run in the value, padded with
-/// a space where the value begins or ends with a backtick or with a space at
-/// both ends (which the span would strip). In a table cell a pipe is `\|`:
-/// GFM splits the cells before it reads the spans. Empty for an empty value.
-std::string Code(std::string_view bytes, Place place) {
+/// `bytes` shown as a code span (CodeSpan); nothing for an empty value.
+std::string Code(std::string_view bytes, CodeSpanIn place = CodeSpanIn::kText) {
   const std::string value = Shown(bytes);
-  if (value.empty()) return {};
-  size_t longest = 0;
-  size_t run = 0;
-  for (const char c : value) {
-    run = c == '`' ? run + 1 : 0;
-    longest = std::max(longest, run);
-  }
-  const std::string fence(longest + 1, '`');
-  const bool pad = value.front() == '`' || value.back() == '`' ||
-                   (value.front() == ' ' && value.back() == ' ' &&
-                    value.find_first_not_of(' ') != std::string::npos);
-  std::string out = fence;
-  if (pad) out += ' ';
-  for (const char c : value) {
-    if (c == '|' && place == Place::kTableCell) out += '\\';
-    out += c;
-  }
-  if (pad) out += ' ';
-  return out + fence;
+  return value.empty() ? std::string() : CodeSpan(value, place);
 }
 
 std::string Cell(std::string_view bytes) {
-  return Code(bytes, Place::kTableCell);
+  return Code(bytes, CodeSpanIn::kTableCell);
 }
 
 /// `text` with its first letter in lower case, to follow other words.
@@ -182,7 +158,7 @@ SectionCount GroupedSection(Output& out, std::string_view heading, const ReportM
       return names;
     }();
     const bool folded = group.links.size() > kOpenRows;
-    std::string head = "\n#### " + Code(group.target, Place::kText) + " — " +
+    std::string head = "\n#### " + Code(group.target) + " — " +
                        Counted(group.links.size(), "link", "links") + " from " +
                        Counted(pages.size(), "page", "pages") + "\n\n";
     if (folded)
@@ -213,7 +189,7 @@ SectionCount PathSection(Output& out, std::string_view heading, const ReportMode
   SectionCount count{std::string(heading), paths.size()};
   if (!AddHeading(out, heading, paths.size())) return count;
   while (count.shown < paths.size() &&
-         out.Add("- " + Code(RelativeTo(paths[count.shown], model.siteRoot), Place::kText) + "\n"))
+         out.Add("- " + Code(RelativeTo(paths[count.shown], model.siteRoot)) + "\n"))
     ++count.shown;
   return count;
 }
@@ -299,10 +275,9 @@ std::string CutLine(const std::vector<SectionCount>& counts, size_t maxBytes) {
 std::string Head(const ReportModel& model, bool withSite) {
   const CheckOptions& check = model.check;
   std::string md = "## vestrel-check report\n\n";
-  const std::string root = Code(RelativeTo(model.rootPage, model.siteRoot), Place::kText);
+  const std::string root = Code(RelativeTo(model.rootPage, model.siteRoot));
   if (withSite && !model.pathBase.empty() && model.siteRoot.starts_with(model.pathBase))
-    md += "Site " + Code(RelativeTo(model.siteRoot, model.pathBase), Place::kText) +
-          " — root page " + root;
+    md += "Site " + Code(RelativeTo(model.siteRoot, model.pathBase)) + " — root page " + root;
   else
     md += "Root page " + root;
   md += " — vestrel-check " + model.toolVersion + "\n\n";

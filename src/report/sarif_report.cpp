@@ -20,26 +20,6 @@ using nlohmann::ordered_json;
 constexpr std::string_view kBaseId = "%SRCROOT%";
 constexpr std::string_view kFingerprintKey = "vestrelFinding/v1";
 
-/// `text` (valid UTF-8) as a URI path: unreserved characters and "/" as they
-/// are, every other byte percent-encoded, so that decodeURIComponent gives
-/// `text` back.
-std::string UriPath(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
-        b == '.' || b == '_' || b == '~' || b == '/') {
-      uri += c;
-    } else {
-      uri += '%';
-      uri += kHex[b >> 4];
-      uri += kHex[b & 0x0F];
-    }
-  }
-  return uri;
-}
-
 /// `path` as text: a page's name decoded from its declared encoding where the
 /// collector could, else its bytes escaped as EscapeBytes does (lossless, and
 /// UTF-8, which a URI consumer's decoding takes).

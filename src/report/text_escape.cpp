@@ -165,26 +165,32 @@ std::string EscapeMarkup(std::string_view text) {
   return out;
 }
 
-std::string CodeSpan(std::string_view text) {
+std::string CodeSpan(std::string_view text, CodeSpanIn place) {
   size_t longest = 0;
   for (size_t run = 0; const char c : text) {
     run = c == '`' ? run + 1 : 0;
     longest = std::max(longest, run);
   }
   const std::string fence(longest + 1, '`');
-  // Text of spaces only keeps them all, and none is no span: one space.
-  const bool spaces = text.find_first_not_of(' ') == std::string_view::npos;
+  // None is no span: one space, which a span of spaces only keeps.
   if (text.empty()) text = " ";
-  const bool pad = !spaces && (text.front() == '`' || text.back() == '`' || text.front() == ' ' ||
-                               text.back() == ' ');
-  const std::string_view space = pad ? " " : "";
-  return fence + std::string(space) + std::string(text) + std::string(space) + fence;
+  const bool pad = text.front() == '`' || text.back() == '`' ||
+                   (text.front() == ' ' && text.back() == ' ' &&
+                    text.find_first_not_of(' ') != std::string_view::npos);
+  std::string span = fence;
+  if (pad) span += ' ';
+  for (const char c : text) {
+    if (c == '|' && place == CodeSpanIn::kTableCell) span += '\\';
+    span += c;
+  }
+  if (pad) span += ' ';
+  return span + fence;
 }
 
-std::string FileUri(std::string_view absolutePath) {
+std::string UriPath(std::string_view path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = "file://";
-  for (const char c : absolutePath) {
+  std::string uri;
+  for (const char c : path) {
     const auto b = static_cast<unsigned char>(c);
     if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
         b == '.' || b == '_' || b == '~' || b == '/') {
@@ -196,6 +202,10 @@ std::string FileUri(std::string_view absolutePath) {
     }
   }
   return uri;
+}
+
+std::string FileUri(std::string_view absolutePath) {
+  return "file://" + UriPath(absolutePath);
 }
 
 }  // namespace vestrel::report

@@ -29,16 +29,24 @@ std::string UnescapeBytes(std::string_view text);
 /// `text` must already be valid (EscapeBytes with Escape::kXml).
 std::string EscapeMarkup(std::string_view text);
 
+/// Where a code span stands: in a GFM table cell a "|" must be written "\|",
+/// since the table is split into cells before its spans are read.
+enum class CodeSpanIn { kText, kTableCell };
+
 /// `text` as a CommonMark code span, shown as it is: a fence of one backtick
 /// more than its longest run of them, padded with a space where the text
-/// starts or ends with a backtick or a space (the parser takes one such
-/// space off each side); empty text is a span of one space. `text` must hold no line end (a span
-/// makes it a space): give it EscapeBytes and ShowControls first.
-std::string CodeSpan(std::string_view text);
+/// starts or ends with a backtick, or has a space at both ends (the parser
+/// takes one such space off each side); empty text is a span of one space.
+/// `text` must hold no line end (a span makes it a space): give it
+/// EscapeBytes and ShowControls first.
+std::string CodeSpan(std::string_view text, CodeSpanIn place = CodeSpanIn::kText);
 
-/// The file URI of an absolute path: unreserved characters and "/" as they
-/// are, every other byte percent-encoded, so that a browser opens exactly the
-/// file of those bytes, UTF-8 or not. ASCII only, safe in an attribute.
+/// A path as a URI path: unreserved characters and "/" as they are, every
+/// other byte percent-encoded, so that decodeURIComponent gives the path
+/// back, and a browser opens exactly the file of those bytes, UTF-8 or not.
+/// ASCII only, safe in an attribute.
+std::string UriPath(std::string_view path);
+/// The file URI of an absolute path, its path as UriPath writes it.
 std::string FileUri(std::string_view absolutePath);
 
 }  // namespace vestrel::report

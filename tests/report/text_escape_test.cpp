@@ -60,7 +60,7 @@ TEST(CodeSpanTest, FenceAndPaddingKeepTheTextWhole) {
   const std::pair<std::string, std::string> kCases[] = {
       {"index.html", "`index.html`"}, {"a`b", "``a`b``"},       {"a``b`c", "```a``b`c```"},
       {"`tick", "`` `tick ``"},       {"tick`", "`` tick` ``"}, {" both ", "`  both  `"},
-      {" lead", "`  lead `"},         {"  ", "`  `"},           {"", "` `"},
+      {" lead", "` lead`"},           {"  ", "`  `"},           {"", "` `"},
       {"<b>*_|\\", "`<b>*_|\\`"},
   };
   for (const auto& [text, span] : kCases) EXPECT_EQ(CodeSpan(text), span) << text;
