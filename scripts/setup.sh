@@ -27,7 +27,6 @@ packages=(
   nlohmann-json3-dev                   # machine-readable reports (JSON, SARIF)
   libxml2-dev                          # the XML report tests parse it back
   python3 python3-jsonschema           # the report schema test
-  nodejs npm                           # consumer tests that install their readers from npm
   cmark-gfm                            # renders the Markdown report as GitHub does
   dpkg-dev file lintian                # the Debian packages (dpkg-shlibdeps, their checks)
   zsh fish                             # the shell completions, read by their shells
@@ -41,6 +40,13 @@ if [ "$profile" = all ]; then
     xvfb xauth                          # window screenshots
     chromium                            # the HTML report's browser test and benchmark
   )
+fi
+
+# Node.js with npm, for the consumer tests that install their readers from
+# npm: Debian's packages, unless a Node.js that brings its own npm (such as
+# NodeSource's, which conflicts with Debian's npm) is there already.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  packages+=(nodejs npm)
 fi
 
 missing=()
