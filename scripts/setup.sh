@@ -27,6 +27,7 @@ packages=(
   nlohmann-json3-dev                   # machine-readable reports (JSON, SARIF)
   libxml2-dev                          # the XML report tests parse it back
   python3 python3-jsonschema           # the report schema test
+  libxml2-utils python3-junitparser    # the JUnit report's consumers (xmllint, a JUnit reader)
   dpkg-dev file lintian                # the Debian packages (dpkg-shlibdeps, their checks)
 )
 if [ "$profile" = all ]; then
