@@ -562,7 +562,8 @@ void CheckSarif(const ReportModel& m) {
 }
 
 // ---------------------------------------------------------------------------
-// JUnit: well-formed XML, a test case per page in order of appearance.
+// JUnit: well-formed XML, a test case per finding with its one result, a
+// passing case per page read without findings, totals that count the cases.
 
 std::string AttributeOf(xmlNode* node, const char* name) {
   xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
@@ -583,46 +584,95 @@ bool Named(const xmlNode* node, std::string_view name) {
   return node->type == XML_ELEMENT_NODE && reinterpret_cast<const char*>(node->name) == name;
 }
 
-struct PageCase {
-  std::string page;
-  size_t failures = 0;
+/// A test case as the report should have it.
+struct JunitCase {
+  std::string classname;  ///< the path relative to the path base
+  std::string type{};     ///< the kind's id; empty for a passing case
+  bool fails = false;
+  std::optional<std::string> name{};  ///< checked when set
 };
 
-void CheckJunit(const ReportModel& m) {
-  std::vector<PageCase> expected;
-  const auto caseOf = [&](const std::string& page) -> PageCase& {
-    for (PageCase& c : expected)
-      if (c.page == page) return c;
-    return expected.emplace_back(PageCase{page});
+std::vector<JunitCase> JunitCasesOf(const ReportModel& m) {
+  const auto shown = [&](std::string_view path) {
+    return std::string(!m.pathBase.empty() && path.starts_with(m.pathBase)
+                           ? path.substr(m.pathBase.size())
+                           : path);
   };
-  for (const std::string& page : m.scannedPages) caseOf(page);
-  for (const LinkItem& l : m.brokenLinks) caseOf(l.page).failures++;
-  for (const LinkItem& l : m.missingFragments) caseOf(l.page).failures++;
-  for (const LinkItem& l : m.orphanBrokenLinks) caseOf(l.page).failures++;
-  for (const LinkItem& l : m.fileUrlWarnings) caseOf(l.page);
-  for (const ExternalItem& l : m.verdicts) caseOf(l.page);
+  const auto linkCase = [&](const LinkItem& l, const char* type, bool fails) {
+    JunitCase c{shown(l.page), type, fails};
+    if (fails && std::string_view(type) != "missing-fragment")
+      c.name = l.asWritten + " -> " + Rel(m, l.target);
+    return c;
+  };
+  // The pages read, then those of findings, each with its findings.
+  std::vector<std::pair<std::string, std::vector<JunitCase>>> pages;
+  const auto pageOf = [&](const std::string& page) -> std::vector<JunitCase>& {
+    for (auto& [name, cases] : pages)
+      if (name == page) return cases;
+    return pages.emplace_back(page, std::vector<JunitCase>{}).second;
+  };
+  for (const std::string& page : m.scannedPages) pageOf(page);
+  for (const LinkItem& l : m.brokenLinks)
+    pageOf(l.page).push_back(linkCase(l, "broken-link", true));
+  for (const LinkItem& l : m.missingFragments)
+    pageOf(l.page).push_back(linkCase(l, "missing-fragment", true));
+  for (const LinkItem& l : m.fileUrlWarnings)
+    pageOf(l.page).push_back(linkCase(l, "file-url", false));
+  std::vector<JunitCase> cases;
+  for (auto& [page, found] : pages) {
+    if (found.empty()) cases.push_back({shown(page), "", false, "links"});
+    cases.insert(cases.end(), found.begin(), found.end());
+  }
+  for (const LinkItem& l : m.orphanBrokenLinks)
+    cases.push_back(linkCase(l, "orphan-broken-link", true));
+  for (const vestrel::UnreadableEntry& e : m.unreadable)
+    cases.push_back({shown(e.path), "unreadable"});
+  for (const std::string& f : m.unusedFiles) cases.push_back({shown(f), "unused-file"});
+  for (const std::string& d : m.unusedDirs) cases.push_back({shown(d), "unused-directory"});
+  for (const ExternalItem& v : m.verdicts) {
+    cases.push_back(v.confirmed ? JunitCase{shown(v.page), "", false, v.url}
+                                : JunitCase{shown(v.page), "unconfirmed-external-link", true});
+  }
+  return cases;
+}
 
+void CheckJunit(const ReportModel& m) {
+  const std::vector<JunitCase> expected = JunitCasesOf(m);
   const std::string text = vestrel::report::WriteJunit(m);
   xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "report.xml", nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   FUZZ_CHECK(doc != nullptr);
   xmlNode* suites = xmlDocGetRootElement(doc);
   FUZZ_CHECK(Named(suites, "testsuites"));
-  xmlNode* suite = xmlFirstElementChild(suites);
-  FUZZ_CHECK(Named(suite, "testsuite"));
   size_t cases = 0;
   size_t failures = 0;
-  for (xmlNode* node = xmlFirstElementChild(suite); node; node = xmlNextElementSibling(node)) {
-    if (!Named(node, "testcase")) continue;
-    FUZZ_CHECK(cases < expected.size());
-    const PageCase& want = expected[cases++];
-    FUZZ_CHECK(UnescapeBytes(AttributeOf(node, "name")) == Rel(m, want.page));
-    FUZZ_CHECK(UnescapeBytes(AttributeOf(node, "file")) == want.page);
-    size_t got = 0;
-    for (xmlNode* child = xmlFirstElementChild(node); child; child = xmlNextElementSibling(child))
-      got += Named(child, "failure") ? 1 : 0;
-    FUZZ_CHECK(got == want.failures);
-    failures += got;
+  for (xmlNode* suite = xmlFirstElementChild(suites); suite; suite = xmlNextElementSibling(suite)) {
+    FUZZ_CHECK(Named(suite, "testsuite"));
+    size_t inSuite = 0;
+    size_t failing = 0;
+    size_t skipped = 0;
+    for (xmlNode* node = xmlFirstElementChild(suite); node; node = xmlNextElementSibling(node)) {
+      if (!Named(node, "testcase")) continue;
+      FUZZ_CHECK(cases < expected.size());
+      const JunitCase& want = expected[cases++];
+      ++inSuite;
+      FUZZ_CHECK(UnescapeBytes(AttributeOf(node, "classname")) == want.classname);
+      if (want.name) FUZZ_CHECK(UnescapeBytes(AttributeOf(node, "name")) == *want.name);
+      FUZZ_CHECK(AttributeOf(node, "time") == "0");
+      xmlNode* result = xmlFirstElementChild(node);
+      if (want.type.empty()) {
+        FUZZ_CHECK(result == nullptr);
+        continue;
+      }
+      FUZZ_CHECK(result != nullptr && xmlNextElementSibling(result) == nullptr);
+      FUZZ_CHECK(Named(result, want.fails ? "failure" : "skipped"));
+      FUZZ_CHECK(AttributeOf(result, "type") == want.type);
+      ++(want.fails ? failing : skipped);
+    }
+    FUZZ_CHECK(AttributeOf(suite, "tests") == std::to_string(inSuite));
+    FUZZ_CHECK(AttributeOf(suite, "failures") == std::to_string(failing));
+    FUZZ_CHECK(AttributeOf(suite, "skipped") == std::to_string(skipped));
+    failures += failing;
   }
   FUZZ_CHECK(cases == expected.size());
   FUZZ_CHECK(AttributeOf(suites, "tests") == std::to_string(cases));

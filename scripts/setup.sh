@@ -28,6 +28,7 @@ packages=(
   libxml2-dev                          # the XML report tests parse it back
   python3 python3-jsonschema           # the report schema test
   cmark-gfm                            # renders the Markdown report as GitHub does
+  libxml2-utils python3-junitparser    # the JUnit report's consumers (xmllint, a JUnit reader)
   dpkg-dev file lintian                # the Debian packages (dpkg-shlibdeps, their checks)
   zsh fish                             # the shell completions, read by their shells
 )

@@ -49,6 +49,10 @@ struct FindingKindText {
   /// names it in short.
   std::string_view plain{};
   std::string_view plainTitle{};
+  /// The name of a JUnit test case of the finding: what it tested, without
+  /// its line, so that a case keeps its name (and its history in the CI
+  /// system) while the page's lines move.
+  std::string_view caseName{};
 };
 
 /// The word GNU's tools show for `level` ("error", "warning", "note") in

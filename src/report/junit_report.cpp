@@ -1,5 +1,7 @@
-// The JUnit XML report, for CI systems that show test results: one test case
-// per page, a failure per broken link or missing fragment in it.
+// The JUnit XML report, for CI systems that show test results. They count
+// test cases and show one failure of each, so every finding is a test case of
+// its own, and a page read without findings is one passing case; a page that
+// was never read (a broken link's target) is no case at all.
 #include <map>
 
 #include "report/finding_kinds.h"
@@ -16,115 +18,134 @@ std::string Xml(std::string_view bytes) {
   return EscapeMarkup(EscapeBytes(bytes, Escape::kXml));
 }
 
-struct PageCase {
-  std::string page{};
-  bool orphan = false;
-  std::string failures{};  ///< the <failure> elements
-  int32_t failureCount = 0;
-  std::string output{};  ///< lines of <system-out>
-};
+/// The name of the passing case of a page without findings.
+constexpr std::string_view kPageCaseName = "links";
 
-class Cases {
- public:
-  PageCase& Of(const std::string& page, bool orphan) {
-    const auto [it, added] = index_.try_emplace(page, cases_.size());
-    if (added) cases_.push_back({.page = page, .orphan = orphan});
-    return cases_[it->second];
-  }
-  const std::vector<PageCase>& all() const { return cases_; }
-
- private:
-  std::vector<PageCase> cases_;
-  std::map<std::string, size_t> index_;
-};
-
-/// A failure of `kind` at `line`, its message and detail in plain words.
-void AddFailure(PageCase& pageCase, FindingKind kind, int32_t line, int32_t column,
-                const FindingValues& values) {
-  const FindingKindText& text = TextOf(kind);
-  const std::string at = "line " + LineColumnText(line, column) + ": ";
-  pageCase.failures += "      <failure type=\"" + std::string(text.id) + "\" message=\"" +
-                       Xml(at + Fill(text.plainTitle, values)) + "\">" +
-                       Xml(at + Fill(text.plain, values)) + "</failure>\n";
-  ++pageCase.failureCount;
+/// Whether a finding of `kind` makes the run fail (exit status 1, or 3 for an
+/// unconfirmed link): its case fails. The other kinds do not fail a build, so
+/// their cases are skipped, which readers show apart from passing ones.
+bool FailsTheRun(FindingKind kind) {
+  return kind == FindingKind::kBrokenLink || kind == FindingKind::kMissingFragment ||
+         kind == FindingKind::kOrphanBrokenLink || kind == FindingKind::kUnconfirmedExternalLink;
 }
 
-}  // namespace
+/// One <testsuite> as its cases come.
+class Suite {
+ public:
+  explicit Suite(std::string_view name) : name_(name) {}
 
-std::string WriteJunit(const ReportModel& model) {
-  const auto rel = [&](std::string_view path) { return RelativeTo(path, model.siteRoot); };
-  Cases cases;
-  for (const std::string& page : model.scannedPages) cases.Of(page, false);
-  const auto addFailures = [&](FindingKind kind, const std::vector<LinkItem>& links, bool orphan) {
-    for (const LinkItem& link : links) {
-      AddFailure(cases.Of(link.page, orphan), kind, link.line, link.column,
-                 {.link = link.asWritten, .target = rel(link.target), .fullTarget = link.target});
+  void AddPassing(std::string_view classname, std::string_view name) {
+    Open(classname, name);
+    cases_ += "/>\n";
+  }
+
+  /// A case of a finding of `kind`: `message` in short, `detail` (when not
+  /// empty) in full.
+  void AddFinding(std::string_view classname, FindingKind kind, const std::string& name,
+                  const std::string& message, const std::string& detail) {
+    const bool fails = FailsTheRun(kind);
+    ++(fails ? failures_ : skipped_);
+    const std::string element = fails ? "failure" : "skipped";
+    Open(classname, name);
+    cases_ += ">\n      <" + element + " type=\"" + std::string(TextOf(kind).id) + "\" message=\"" +
+              Xml(message) + "\"";
+    cases_ += detail.empty() ? "/>\n" : ">" + Xml(detail) + "</" + element + ">\n";
+    cases_ += "    </testcase>\n";
+  }
+
+  /// A finding on `line` of `page`, its values in `values`.
+  void AddLine(const ReportModel& model, std::string_view page, int32_t line, int32_t column,
+               FindingKind kind, const FindingValues& values) {
+    const FindingKindText& text = TextOf(kind);
+    const std::string at = "line " + LineColumnText(line, column) + ": ";
+    const bool titled = !text.plainTitle.empty();
+    AddFinding(ShownPath(model, page), kind, Fill(text.caseName, values),
+               at + Fill(titled ? text.plainTitle : text.plain, values),
+               titled ? at + Fill(text.plain, values) : std::string());
+  }
+
+  /// A finding of a path, without a line.
+  void AddPath(const ReportModel& model, std::string_view path, FindingKind kind,
+               const FindingValues& values) {
+    const FindingKindText& text = TextOf(kind);
+    AddFinding(ShownPath(model, path), kind, Fill(text.caseName, values), Fill(text.plain, values),
+               {});
+  }
+
+  void AddOutput(const std::string& line) { output_ += line + "\n"; }
+  void SetProperties(std::string properties) { properties_ = std::move(properties); }
+
+  bool empty() const { return tests_ == 0 && output_.empty() && properties_.empty(); }
+  int32_t tests() const { return tests_; }
+  int32_t failures() const { return failures_; }
+
+  std::string Written() const {
+    std::string xml = "  <testsuite name=\"" + name_ + "\" tests=\"" + std::to_string(tests_) +
+                      "\" failures=\"" + std::to_string(failures_) + "\" errors=\"0\" skipped=\"" +
+                      std::to_string(skipped_) + "\" time=\"0\">\n";
+    xml += properties_ + cases_;
+    if (!output_.empty()) xml += "    <system-out>" + Xml(output_) + "</system-out>\n";
+    return xml + "  </testsuite>\n";
+  }
+
+ private:
+  void Open(std::string_view classname, std::string_view name) {
+    ++tests_;
+    cases_ +=
+        "    <testcase classname=\"" + Xml(classname) + "\" name=\"" + Xml(name) + "\" time=\"0\"";
+  }
+
+  std::string name_;
+  std::string properties_{};
+  std::string cases_{};
+  std::string output_{};
+  int32_t tests_ = 0;
+  int32_t failures_ = 0;
+  int32_t skipped_ = 0;
+};
+
+/// A finding of a page, with its kind.
+struct PageFinding {
+  FindingKind kind;
+  const LinkItem* link;
+};
+
+/// The pages read and their findings: the pages in scan order, then any page
+/// of a finding not among them, in the order found.
+class PageFindings {
+ public:
+  explicit PageFindings(const std::vector<std::string>& scanned) {
+    for (const std::string& page : scanned) Of(page);
+  }
+  void Add(FindingKind kind, const std::vector<LinkItem>& links) {
+    for (const LinkItem& link : links) Of(link.page).push_back({kind, &link});
+  }
+  /// Calls `each(page, findings)` for every page in order.
+  template <typename Each>
+  void ForEach(Each each) const {
+    for (size_t i = 0; i < pages_.size(); ++i) each(*pages_[i], findings_[i]);
+  }
+
+ private:
+  std::vector<PageFinding>& Of(const std::string& page) {
+    const auto [it, added] = index_.try_emplace(page, findings_.size());
+    if (added) {
+      pages_.push_back(&it->first);
+      findings_.emplace_back();
     }
-  };
-  addFailures(FindingKind::kBrokenLink, model.brokenLinks, false);
-  addFailures(FindingKind::kMissingFragment, model.missingFragments, false);
-  addFailures(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks, true);
-  for (const LinkItem& link : model.fileUrlWarnings) {
-    cases.Of(link.page, false).output +=
-        "line " + LineColumnText(link.line, link.column) + ": " +
-        Fill(TextOf(FindingKind::kFileUrl).plain, {.link = link.asWritten}) + "\n";
-  }
-  for (const ExternalItem& link : model.verdicts) {
-    cases.Of(link.page, false).output +=
-        "line " + LineColumnText(link.line, link.column) + ": " +
-        (link.confirmed ? "confirmed: " + link.url
-                        : Fill(TextOf(FindingKind::kUnconfirmedExternalLink).plain,
-                               {.url = link.url, .reason = link.reason})) +
-        "\n";
+    return findings_[it->second];
   }
 
-  int32_t tests = 0;
-  int32_t failures = 0;
-  std::string body;
-  for (const PageCase& pageCase : cases.all()) {
-    ++tests;
-    failures += pageCase.failureCount;
-    body += "    <testcase classname=\"" +
-            std::string(pageCase.orphan ? "vestrel.orphan-pages" : "vestrel.pages") + "\" name=\"" +
-            Xml(rel(pageCase.page)) + "\" file=\"" + Xml(pageCase.page) + "\"";
-    if (pageCase.failures.empty() && pageCase.output.empty()) {
-      body += "/>\n";
-      continue;
-    }
-    body += ">\n" + pageCase.failures;
-    if (!pageCase.output.empty())
-      body += "      <system-out>" + Xml(pageCase.output) + "</system-out>\n";
-    body += "    </testcase>\n";
-  }
+  std::map<std::string, size_t> index_;
+  std::vector<const std::string*> pages_;  ///< keys of index_, in order
+  std::vector<std::vector<PageFinding>> findings_;
+};
 
-  std::string out;
-  const auto addLine = [&](FindingKind kind, const FindingValues& values) {
-    out += Fill(TextOf(kind).plain, values) + "\n";
-  };
-  for (const UnreadableEntry& entry : model.unreadable)
-    addLine(FindingKind::kUnreadable, {.path = rel(entry.path), .reason = entry.reason});
-  for (const std::string& file : model.unusedFiles)
-    addLine(FindingKind::kUnusedFile, {.path = rel(file)});
-  for (const std::string& dir : model.unusedDirs)
-    addLine(FindingKind::kUnusedDirectory, {.path = rel(dir)});
-  for (const ExternalItem& link : model.externalLinks) {
-    out += "external link: " + rel(link.page) + ":" + LineColumnText(link.line, link.column) +
-           ": " + link.url + "\n";
-  }
-  for (const TableFullNote& note : model.tableFull) {
-    addLine(FullTableKind(note.table == FullTable::kPageQueue),
-            {.limit = std::to_string(note.limit)});
-  }
-
+std::string Properties(const ReportModel& model) {
   const auto property = [](std::string_view name, const std::string& value) {
     return "      <property name=\"" + std::string(name) + "\" value=\"" + Xml(value) + "\"/>\n";
   };
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  xml += "<testsuites name=\"vestrel-check\" tests=\"" + std::to_string(tests) + "\" failures=\"" +
-         std::to_string(failures) + "\" errors=\"0\">\n";
-  xml += "  <testsuite name=\"" + Xml(rel(model.rootPage)) + "\" tests=\"" + std::to_string(tests) +
-         "\" failures=\"" + std::to_string(failures) + "\" errors=\"0\" skipped=\"0\">\n";
-  xml += "    <properties>\n";
+  std::string xml = "    <properties>\n";
   xml += property("vestrel.version", model.toolVersion);
   xml += property("vestrel.rootPage", model.rootPage);
   xml += property("vestrel.siteRoot", model.siteRoot);
@@ -139,11 +160,76 @@ std::string WriteJunit(const ReportModel& model) {
   xml += property("vestrel.unusedDirectories", std::to_string(model.unusedDirs.size()));
   if (model.verificationRan)
     xml += property("vestrel.unconfirmedLinks", std::to_string(model.UnconfirmedCount()));
-  xml += "    </properties>\n";
-  xml += body;
-  if (!out.empty()) xml += "    <system-out>" + Xml(out) + "</system-out>\n";
-  xml += "  </testsuite>\n</testsuites>\n";
-  return xml;
+  return xml + "    </properties>\n";
+}
+
+}  // namespace
+
+std::string WriteJunit(const ReportModel& model) {
+  const auto rel = [&](std::string_view path) { return RelativeTo(path, model.siteRoot); };
+  const auto linkValues = [&](const LinkItem& link, const std::string& target) {
+    return FindingValues{.link = link.asWritten, .target = target, .fullTarget = link.target};
+  };
+
+  Suite pages("pages");
+  pages.SetProperties(Properties(model));
+  PageFindings pageFindings(model.scannedPages);
+  pageFindings.Add(FindingKind::kBrokenLink, model.brokenLinks);
+  pageFindings.Add(FindingKind::kMissingFragment, model.missingFragments);
+  pageFindings.Add(FindingKind::kFileUrl, model.fileUrlWarnings);
+  pageFindings.ForEach([&](const std::string& page, const std::vector<PageFinding>& findings) {
+    if (findings.empty()) pages.AddPassing(ShownPath(model, page), kPageCaseName);
+    for (const auto& [kind, link] : findings)
+      pages.AddLine(model, page, link->line, link->column, kind,
+                    linkValues(*link, rel(link->target)));
+  });
+  for (const TableFullNote& note : model.tableFull) {
+    pages.AddOutput(Fill(TextOf(FullTableKind(note.table == FullTable::kPageQueue)).plain,
+                         {.limit = std::to_string(note.limit)}));
+  }
+
+  // Findings that are no link of a page read, each kind in a suite of its own.
+  Suite orphans("orphan pages");
+  for (const LinkItem& link : model.orphanBrokenLinks) {
+    orphans.AddLine(model, link.page, link.line, link.column, FindingKind::kOrphanBrokenLink,
+                    linkValues(link, rel(link.target)));
+  }
+  Suite unreadable("unreadable");
+  for (const UnreadableEntry& entry : model.unreadable) {
+    unreadable.AddPath(model, entry.path, FindingKind::kUnreadable,
+                       {.path = rel(entry.path), .reason = entry.reason});
+  }
+  Suite unused("unused entries");
+  for (const std::string& file : model.unusedFiles)
+    unused.AddPath(model, file, FindingKind::kUnusedFile, {.path = rel(file)});
+  for (const std::string& dir : model.unusedDirs)
+    unused.AddPath(model, dir, FindingKind::kUnusedDirectory, {.path = rel(dir)});
+  Suite external("external links");
+  for (const ExternalItem& link : model.verdicts) {
+    if (link.confirmed) {
+      external.AddPassing(ShownPath(model, link.page), link.url);
+    } else {
+      external.AddLine(model, link.page, link.line, link.column,
+                       FindingKind::kUnconfirmedExternalLink,
+                       {.url = link.url, .reason = link.reason});
+    }
+  }
+  for (const ExternalItem& link : model.externalLinks)
+    external.AddOutput("external link: " + ShownPath(model, link.page) + ":" +
+                       LineColumnText(link.line, link.column) + ": " + link.url);
+
+  int32_t tests = 0;
+  int32_t failures = 0;
+  std::string suites;
+  for (const Suite* suite : {&pages, &orphans, &unreadable, &unused, &external}) {
+    if (suite->empty()) continue;
+    tests += suite->tests();
+    failures += suite->failures();
+    suites += suite->Written();
+  }
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"vestrel-check\" tests=\"" +
+         std::to_string(tests) + "\" failures=\"" + std::to_string(failures) +
+         "\" errors=\"0\" time=\"0\">\n" + suites + "</testsuites>\n";
 }
 
 }  // namespace vestrel::report

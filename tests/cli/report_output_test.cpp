@@ -159,10 +159,11 @@ TEST(ReportFormatTest, PagesScannedAreThePagesRead) {
   EXPECT_EQ(report["unreadable"][0]["path"]["relative"], "big.html");
 
   const std::string junit = withFormat("junit").out;
-  EXPECT_NE(junit.find("name=\"a.html\""), std::string::npos) << junit;
-  EXPECT_EQ(junit.find("name=\"gone.html\""), std::string::npos) << junit;
-  EXPECT_EQ(junit.find("name=\"big.html\""), std::string::npos) << junit;
-  EXPECT_NE(junit.find("tests=\"2\""), std::string::npos) << junit;
+  EXPECT_NE(junit.find("a.html\" name=\"links\""), std::string::npos) << junit;
+  EXPECT_EQ(junit.find("gone.html\" name="), std::string::npos) << junit;
+  EXPECT_EQ(junit.find("big.html\" name=\"links\""), std::string::npos) << junit;
+  EXPECT_NE(junit.find("big.html\" name=\"could not be read\""), std::string::npos) << junit;
+  EXPECT_NE(junit.find("<testsuite name=\"pages\" tests=\"2\""), std::string::npos) << junit;
   EXPECT_NE(withFormat("github").out.find(": 2 pages scanned,"), std::string::npos);
   EXPECT_NE(withFormat("markdown").out.find("| Pages scanned | 2 |"), std::string::npos);
   EXPECT_NE(withFormat("html").out.find("<tr><th>Pages scanned</th><td class=\"num\">2</td>"),

@@ -41,6 +41,7 @@ TEST(FindingKindsTest, EveryRuleIsNamedLevelledAndExplained) {
     EXPECT_FALSE(rule.help.empty());
     EXPECT_FALSE(rule.message.empty());
     EXPECT_FALSE(rule.plain.empty());
+    EXPECT_FALSE(rule.caseName.empty());
     EXPECT_EQ(&TextOf(rule.kind), &rule);
   }
 }

@@ -337,27 +337,110 @@ struct XmlDoc {
   xmlDocPtr doc;
 };
 
-TEST(JunitReportTest, OneTestCasePerPageAndAFailurePerBrokenLink) {
-  const std::string text = WriteJunit(HostileModel());
+// The counts a JUnit reader takes: a case per finding, each with one result,
+// and the totals those of the cases.
+TEST(JunitReportTest, ACaseForEachFindingAndTotalsOfCases) {
+  ReportModel model = HostileModel();
+  model.unreadable.push_back({kRoot + "locked/", "Permission denied"});
+  const std::string text = WriteJunit(model);
   const XmlDoc xml(text);
   ASSERT_NE(xml.doc, nullptr) << text.substr(0, 2000);
-  // The scanned pages, the pages of the other broken links, the orphan page.
-  const size_t cases = 1 + kHostile.size() + 1;
-  EXPECT_EQ(xml.Eval("count(//testcase)"), std::to_string(cases));
-  EXPECT_EQ(xml.Eval("string(/testsuites/@tests)"), std::to_string(cases));
-  EXPECT_EQ(xml.Eval("count(//testcase/failure)"), std::to_string(kHostile.size() + 2));
-  EXPECT_EQ(xml.Eval("string(/testsuites/@failures)"), std::to_string(kHostile.size() + 2));
-  EXPECT_EQ(xml.Eval("string(//testcase[1]/@name)"), "index.html");
-  EXPECT_EQ(xml.Eval("count(//testcase[1]/failure[@type='missing-fragment'])"), "1");
-  EXPECT_EQ(xml.Eval("count(//testcase[@classname='vestrel.orphan-pages'])"), "1");
-  for (size_t i = 0; i < kHostile.size(); ++i) {
-    const std::string name =
-        xml.Eval(("string(//testcase[" + std::to_string(i + 2) + "]/@name)").c_str());
-    EXPECT_EQ(UnescapeBytes(name), "p/" + kHostile[i]);
+  const struct {
+    const char* type;
+    const char* suite;
+    const char* result;  ///< the element of the case's result
+    size_t cases;
+  } kKinds[] = {
+      {"broken-link", "pages", "failure", kHostile.size()},
+      {"missing-fragment", "pages", "failure", 1},
+      {"file-url", "pages", "skipped", 1},
+      {"orphan-broken-link", "orphan pages", "failure", 1},
+      {"unreadable", "unreadable", "skipped", 1},
+      {"unused-file", "unused entries", "skipped", 1},
+      {"unused-directory", "unused entries", "skipped", 1},
+      {"unconfirmed-external-link", "external links", "failure", 1},
+  };
+  for (const auto& kind : kKinds) {
+    SCOPED_TRACE(kind.type);
+    const std::string inSuite = std::string("/testsuites/testsuite[@name='") + kind.suite + "']";
+    EXPECT_EQ(
+        xml.Eval(("count(" + inSuite + "/testcase/" + kind.result + "[@type='" + kind.type + "'])")
+                     .c_str()),
+        std::to_string(kind.cases));
+    EXPECT_EQ(xml.Eval(("count(//testcase/*[@type='" + std::string(kind.type) + "'])").c_str()),
+              std::to_string(kind.cases));
   }
+  // Every page read has findings here, so no case passes but the confirmed link.
+  EXPECT_EQ(xml.Eval("count(//testcase[not(*)])"), "1");
+  EXPECT_EQ(xml.Eval("string(//testcase[not(*)]/@name)"), "https://example.org/ok");
+  EXPECT_EQ(xml.Eval("count(//testcase[count(*) > 1])"), "0");
+  EXPECT_EQ(xml.Eval("count(//testcase[not(@time)])"), "0");
+  EXPECT_EQ(xml.Eval("count(//@file)"), "0");
+  for (const char* count : {"tests", "failures", "skipped"}) {
+    SCOPED_TRACE(count);
+    const std::string cases = std::string(count) == "tests"      ? "testcase"
+                              : std::string(count) == "failures" ? "testcase[failure]"
+                                                                 : "testcase[skipped]";
+    EXPECT_EQ(
+        xml.Eval(
+            ("count(//testsuite[@" + std::string(count) + " != count(" + cases + ")])").c_str()),
+        "0");
+  }
+  EXPECT_EQ(xml.Eval("string(/testsuites/@tests)"), xml.Eval("count(//testcase)"));
+  EXPECT_EQ(xml.Eval("string(/testsuites/@failures)"), xml.Eval("count(//testcase[failure])"));
+  EXPECT_EQ(xml.Eval("string(/testsuites/@failures)"), std::to_string(kHostile.size() + 3));
+
+  // The page as CI resolves it, the link as written and its target.
+  for (size_t i = 0; i < kHostile.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string at = "//testcase[failure/@type='broken-link'][" + std::to_string(i + 1) + "]";
+    EXPECT_EQ(UnescapeBytes(xml.Eval(("string(" + at + "/@classname)").c_str())),
+              "example/p/" + kHostile[i]);
+    EXPECT_EQ(UnescapeBytes(xml.Eval(("string(" + at + "/@name)").c_str())),
+              kHostile[i] + " -> " + kHostile[i]);
+    EXPECT_EQ(UnescapeBytes(xml.Eval(("string(" + at + "/failure/@message)").c_str())),
+              "line " + std::to_string(i + 1) + ":" +
+                  std::to_string(kColumnOfFirst + static_cast<int32_t>(i)) + ": broken link " +
+                  kHostile[i]);
+  }
+  EXPECT_EQ(xml.Eval("string(//testcase[skipped/@type='unreadable']/@classname)"),
+            "example/locked/");
+  EXPECT_EQ(xml.Eval("string(//testcase[skipped/@type='unreadable']/skipped/@message)"),
+            "unreadable: locked/: Permission denied");
+  EXPECT_EQ(UnescapeBytes(xml.Eval(
+                "string(//testcase[failure/@type='unconfirmed-external-link']/failure/@message)")),
+            "line 5:3: unconfirmed: http://example.com/\xff (" + kUnconfirmedReason + ")");
   EXPECT_EQ(xml.Eval("string(//property[@name='vestrel.version']/@value)"), VESTREL_VERSION);
-  EXPECT_NE(xml.Eval("string(/testsuites/testsuite/system-out)").find("unused file: sjis"),
+  EXPECT_NE(xml.Eval("string(//testsuite[@name='pages']/system-out)").find("page queue table full"),
             std::string::npos);
+  EXPECT_NE(xml.Eval("string(//testsuite[@name='external links']/system-out)")
+                .find("external link: example/index.html:6:6: https://example.org/ok"),
+            std::string::npos);
+}
+
+// A page read without findings is one passing case; a page with several is
+// a case per finding (a reader shows one failure of a case); the target of a
+// broken link, never read, is no case.
+TEST(JunitReportTest, APassingCasePerCleanPageAndNoneForAMissingOne) {
+  ReportCollector collector(kRoot + "index.html", CheckOptions{}, "/srv/www/");
+  collector.CheckStarted();
+  collector.PageRead(kRoot + "index.html");
+  collector.BrokenLink(kRoot + "index.html", 2, 1, kRoot + "gone.html", "gone.html");
+  collector.BrokenLink(kRoot + "index.html", 5, 1, kRoot + "img/x.png", "img/x.png");
+  collector.PageRead(kRoot + "a.html");
+  collector.CheckEnded();
+  const std::string text = WriteJunit(collector.model());
+  const XmlDoc xml(text);
+  ASSERT_NE(xml.doc, nullptr) << text;
+  EXPECT_EQ(xml.Eval("count(//testsuite)"), "1");
+  EXPECT_EQ(xml.Eval("count(//testcase)"), "3");
+  EXPECT_EQ(xml.Eval("string(//testcase[1]/@name)"), "gone.html -> gone.html");
+  EXPECT_EQ(xml.Eval("string(//testcase[2]/@name)"), "img/x.png -> img/x.png");
+  EXPECT_EQ(xml.Eval("count(//testcase[@classname='example/index.html'][failure])"), "2");
+  EXPECT_EQ(xml.Eval("count(//testcase[@classname='example/a.html'][@name='links'][not(*)])"), "1");
+  EXPECT_EQ(xml.Eval("count(//testcase[contains(@classname, 'gone')])"), "0");
+  EXPECT_EQ(xml.Eval("string(/testsuites/@failures)"), "2");
+  EXPECT_EQ(xml.Eval("string(/testsuites/@tests)"), "3");
 }
 
 TEST(GithubReportTest, OneEscapedCommandPerFinding) {
