@@ -1,9 +1,11 @@
 #include "ui/main_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -164,6 +166,12 @@ MainWindow::MainWindow(CheckTables& tables, int textHeight)
 
   openDialog_ = new QFileDialog(this);
   openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
+  // Enter in the name field accepts the dialog but leaves the name
+  // completer's popup up, where it would swallow the next click.
+  connect(openDialog_, &QDialog::finished, this, [this] {
+    for (QCompleter* completer : openDialog_->findChildren<QCompleter*>())
+      completer->popup()->hide();
+  });
   printDialog_ = new QPrintDialog(&printer_, this);
   printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
 
@@ -182,6 +190,9 @@ void MainWindow::BuildButtonStrip(const FormScale& scale) {
   buttonStrip_ = new Panel(QStringLiteral("Panel2"), this);
   buttonStrip_->setObjectName(QStringLiteral("Panel2"));
   buttonStrip_->setFixedHeight(scale(54));
+  // Its caption lies under the external-link group at the designed width;
+  // it stays there when the window widens.
+  buttonStrip_->PinCaption(scale(888));
 
   exitButton_ =
       MakeButton(buttonStrip_, "Button1", QStringLiteral("終了"), scale(8, 16, 75, 25), {});
@@ -229,9 +240,11 @@ void MainWindow::BuildOptionStrip(const FormScale& scale) {
   rootPageLabel_ = MakeLabel(optionStrip_, "Label2", scale(360, 8, 5, 15),
                              palette().color(QPalette::Active, QPalette::HighlightedText));
   // Off by default: the window reads pages the classic way unless asked. Placed
-  // after the root page's label (ArrangeControls), so no other control moves.
+  // after the root page's label (ArrangeControls), so no other control moves;
+  // its caption is short enough to fit in what the label leaves of the
+  // window at 96 pixels per inch.
   fullScanBox_ = MakeCheckBox(
-      optionStrip_, "FullScanBox", QStringLiteral("HTML全体を読む"), scale(680, 8, 137, 17),
+      optionStrip_, "FullScanBox", QStringLiteral("HTML全体"), scale(680, 8, 137, 17),
       QStringLiteral("属性の順序・コメント・CSS・srcsetなどをHTMLの規則で読みます"), false);
 }
 
@@ -386,8 +399,11 @@ void MainWindow::ChooseRootPage() {
 void MainWindow::CheckSite() {
   CheckReport report(*this);
   CheckProgress progress;  // the window shows no progress of a check
+  // A check appends its report to what the view holds: show it from its start.
+  const int reportStart = report_->Count();
   const CheckSummary summary =
       vestrel::CheckSite(tables_, ChosenCheckOptions(), report, *notices_, progress);
+  report_->ShowFrom(reportStart);
   if (summary.ran) ShowButtons(AfterCheckNotice(buttons_, summary.externalLinks > 0));
 }
 

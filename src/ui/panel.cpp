@@ -12,7 +12,9 @@ Panel::Panel(const QString& caption, QWidget* parent) : QFrame(parent), caption_
 void Panel::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   QPainter painter(this);
-  painter.drawText(contentsRect(), Qt::AlignCenter, caption_);
+  QRect area = contentsRect();
+  if (captionWidth_ > 0) area.setWidth(captionWidth_ - 2 * area.left());
+  painter.drawText(area, Qt::AlignCenter, caption_);
 }
 
 }  // namespace vestrel

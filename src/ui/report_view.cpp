@@ -1,9 +1,11 @@
 #include "ui/report_view.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 #include "ui/report_text.h"
 
@@ -28,6 +30,7 @@ ReportView::ReportView(QWidget* parent) : QPlainTextEdit(parent) {
 void ReportView::Clear() {
   waiting_.clear();
   chunkTimer_.stop();
+  showFrom_ = -1;
   clear();
 }
 
@@ -75,6 +78,20 @@ void ReportView::WriteWaiting(size_t count) {
   document()->setUndoRedoEnabled(true);
   waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
   if (waiting_.empty()) chunkTimer_.stop();
+  ScrollOnceWritten();
+}
+
+void ReportView::ShowFrom(int index) {
+  showFrom_ = index;
+  ScrollOnceWritten();
+}
+
+void ReportView::ScrollOnceWritten() {
+  if (showFrom_ < 0 || showFrom_ >= ViewLineCount()) return;
+  const int line = std::exchange(showFrom_, -1);
+  setTextCursor(QTextCursor(document()->findBlockByNumber(line)));
+  // Without line wrapping the scroll bar counts lines.
+  verticalScrollBar()->setValue(line);
 }
 
 int ReportView::ViewLineCount() const {

@@ -32,6 +32,9 @@ class ReportView : public QPlainTextEdit, public ReportSink {
   QString LineText(int index) const;
   /// Writes every waiting line into the view at once.
   void Flush() { WriteWaiting(waiting_.size()); }
+  /// Scrolls line `index` to the top of the view and puts the cursor there,
+  /// now or once the line is written.
+  void ShowFrom(int index);
 
  private:
   struct WaitingLine {
@@ -42,9 +45,11 @@ class ReportView : public QPlainTextEdit, public ReportSink {
   void WriteChunk();
   void WriteWaiting(size_t count);
   int ViewLineCount() const;
+  void ScrollOnceWritten();
 
   std::deque<WaitingLine> waiting_;
   QTimer chunkTimer_;
+  int showFrom_ = -1;  ///< the line to scroll to once written; -1 for none
 };
 
 }  // namespace vestrel
