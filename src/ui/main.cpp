@@ -2,6 +2,7 @@
 // application object and its windows.
 #include "engine/check_tables.h"
 #include "ui/application.h"
+#include "ui/site_opening.h"
 #include "ui/startup.h"
 
 int main(int argc, char** argv) {
@@ -9,7 +10,7 @@ int main(int argc, char** argv) {
   vestrel::InitCheckTables(tables);
   {
     vestrel::VestrelApplication app(argc, argv);
-    vestrel::RunProgram(tables);
+    vestrel::RunProgram(tables, vestrel::RootPageArgument(QCoreApplication::arguments()));
   }
   vestrel::ReleaseCheckTables(tables);
   return 0;

@@ -6,12 +6,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCompleter>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include "engine/report_texts.h"
@@ -25,6 +30,7 @@
 #include "ui/report_printing.h"
 #include "ui/report_text.h"
 #include "ui/report_view.h"
+#include "ui/site_opening.h"
 #include "ui/status_bar.h"
 
 namespace vestrel {
@@ -80,6 +86,14 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& bounds,
   label->setPalette(palette);
   return label;
 }
+
+/// Where the window keeps what it remembers between runs.
+QSettings WindowSettings() {
+  return QSettings(QStringLiteral("vestrel"), QStringLiteral("vestrel"));
+}
+
+/// The directory of the last root page chosen, where the open dialog starts.
+const QString kOpenDirectoryKey = QStringLiteral("openDialog/directory");
 
 void SetLeft(QWidget* control, int left) {
   control->move(left, control->y());
@@ -166,6 +180,11 @@ MainWindow::MainWindow(CheckTables& tables, int textHeight)
 
   openDialog_ = new QFileDialog(this);
   openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
+  openDialog_->setNameFilters({QStringLiteral("HTML ファイル (*.html *.htm *.shtml)"),
+                               QStringLiteral("すべてのファイル (*)")});
+  const QString lastDirectory = WindowSettings().value(kOpenDirectoryKey).toString();
+  if (!lastDirectory.isEmpty() && QFileInfo(lastDirectory).isDir())
+    openDialog_->setDirectory(lastDirectory);
   // Enter in the name field accepts the dialog but leaves the name
   // completer's popup up, where it would swallow the next click.
   connect(openDialog_, &QDialog::finished, this, [this] {
@@ -175,6 +194,7 @@ MainWindow::MainWindow(CheckTables& tables, int textHeight)
   printDialog_ = new QPrintDialog(&printer_, this);
   printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
 
+  setAcceptDrops(true);
   ShowButtons(InitialButtons());
   SetTabOrder();
   WireHandlers();
@@ -386,8 +406,17 @@ void MainWindow::ExitOrStop() {
 }
 
 void MainWindow::ChooseRootPage() {
-  const std::string path = AskForRootPage();
-  SelectRootPage(tables_, path, *notices_, [this] {
+  OpenSite(AskForRootPage());
+}
+
+void MainWindow::OpenSite(const std::string& path) {
+  const std::string page = RootPageOf(path);
+  if (!page.empty()) {
+    const QString directory = QFileInfo(QFile::decodeName(page.c_str())).absolutePath();
+    openDialog_->setDirectory(directory);
+    WindowSettings().setValue(kOpenDirectoryKey, directory);
+  }
+  SelectRootPage(tables_, page, *notices_, [this] {
     report_->Clear();
     // Let the emptied report repaint before the walk, which may take long.
     QCoreApplication::processEvents();
@@ -454,6 +483,17 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (activated_) return;
   activated_ = true;
   RunHandler([this] { ArrangeControls(); });
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedPath(*event->mimeData()).empty() && buttons_.choose) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::string path = DroppedPath(*event->mimeData());
+  if (path.empty() || !buttons_.choose) return;
+  event->acceptProposedAction();
+  RunHandler([this, &path] { OpenSite(path); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -75,10 +75,16 @@ class MainWindow : public QWidget, public VerifyProgress {
   void ListLinks();        // Button9Click
   void ListUnconfirmed();  // Button10Click
   void CopySelection();    // Copy1Click
+  /// Chooses the root page `path` stands for (RootPageOf) as the file
+  /// button does with the open dialog's answer.
+  void OpenSite(const std::string& path);
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  /// A local page or folder may be dropped on the window to open it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   class CheckReport;

@@ -8,13 +8,14 @@
 
 namespace vestrel {
 
-int RunProgram(CheckTables& tables) {
+int RunProgram(CheckTables& tables, const std::string& rootPage) {
   try {
     const int textHeight = ScreenTextHeight();
     MainWindow window(tables, textHeight);
     HelpWindow help(window, textHeight);
     window.SetHelpWindow(&help);
     window.show();
+    if (!rootPage.empty()) window.OpenSite(rootPage);
     QApplication::exec();
   } catch (const std::exception& error) {
     ShowException(error);
