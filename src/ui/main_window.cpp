@@ -4,8 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCompleter>
+#include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -17,6 +20,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "engine/report_texts.h"
@@ -120,6 +124,12 @@ class MainWindow::CheckReport : public TextReport {
   void CheckEnded() override {
     TextReport::CheckEnded();
     window_.ShowButtons(AfterCheckReport(window_.buttons_));
+  }
+  /// A broken link's line names its page, which the report can open.
+  void BrokenLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                  std::string_view asWritten) override {
+    TextReport::BrokenLink(page, line, column, target, asWritten);
+    window_.report_->LinkLastLine({DecodeReportText(page), DecodeReportText(target)});
   }
   /// The window says only that a page is too large, as it always has; other
   /// pages that cannot be read are scanned as empty without a word.
@@ -283,9 +293,16 @@ void MainWindow::BuildReportArea() {
   reportMenu_->setObjectName(QStringLiteral("PopupMenu1"));
   copyAction_ = reportMenu_->addAction(QStringLiteral("Copy"));
   copyAction_->setObjectName(QStringLiteral("Copy1"));
+  openPageAction_ = new QAction(QStringLiteral("ページを開く"), this);
+  openFolderAction_ = new QAction(QStringLiteral("リンク先のフォルダを開く"), this);
+  copyPathAction_ = new QAction(QStringLiteral("パスをコピー"), this);
   report_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(report_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { reportMenu_->popup(report_->viewport()->mapToGlobal(at)); });
+          [this](const QPoint& at) { ShowReportMenu(at); });
+  report_->OnLinkActivated([this](const ReportLink& link) {
+    menuLink_ = link;
+    RunHandler([this] { OpenLinkPage(); });
+  });
 }
 
 void MainWindow::SetTabOrder() {
@@ -315,6 +332,9 @@ void MainWindow::WireHandlers() {
   Wire(listButton_, &QPushButton::clicked, &MainWindow::ListLinks);
   Wire(unconfirmedButton_, &QPushButton::clicked, &MainWindow::ListUnconfirmed);
   Wire(copyAction_, &QAction::triggered, &MainWindow::CopySelection);
+  Wire(openPageAction_, &QAction::triggered, &MainWindow::OpenLinkPage);
+  Wire(openFolderAction_, &QAction::triggered, &MainWindow::OpenLinkFolder);
+  Wire(copyPathAction_, &QAction::triggered, &MainWindow::CopyLinkPath);
 }
 
 void MainWindow::ShowButtons(const ButtonStates& states) {
@@ -474,6 +494,34 @@ void MainWindow::ListUnconfirmed() {
 
 void MainWindow::CopySelection() {
   report_->copy();
+}
+
+void MainWindow::ShowReportMenu(const QPoint& at) {
+  if (!reportMenu_->actions().contains(openPageAction_)) {
+    reportMenu_->addSeparator();
+    reportMenu_->addActions({openPageAction_, openFolderAction_, copyPathAction_});
+  }
+  menuLink_ = report_->LinkOfLine(report_->LineAt(at));
+  for (QAction* action : {openPageAction_, openFolderAction_, copyPathAction_})
+    action->setEnabled(menuLink_.has_value());
+  reportMenu_->popup(report_->viewport()->mapToGlobal(at));
+}
+
+void MainWindow::OpenLinkPage() {
+  if (menuLink_) QDesktopServices::openUrl(QUrl::fromLocalFile(menuLink_->page));
+}
+
+void MainWindow::OpenLinkFolder() {
+  if (!menuLink_) return;
+  // The target is missing; its folder may be too.
+  QDir folder = QFileInfo(menuLink_->target).absoluteDir();
+  while (!folder.exists() && folder.cdUp()) {
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absolutePath()));
+}
+
+void MainWindow::CopyLinkPath() {
+  if (menuLink_) QApplication::clipboard()->setText(menuLink_->page);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 #include "engine/site_check.h"
 #include "ui/button_states.h"
 #include "ui/form_scale.h"
+#include "ui/report_view.h"
 #include "verify/http_client.h"
 #include "verify/link_verification.h"
 
@@ -32,7 +34,6 @@ namespace vestrel {
 
 class HelpWindow;
 class Panel;
-class ReportView;
 class StatusBar;
 
 class MainWindow : public QWidget, public VerifyProgress {
@@ -75,6 +76,12 @@ class MainWindow : public QWidget, public VerifyProgress {
   void ListLinks();        // Button9Click
   void ListUnconfirmed();  // Button10Click
   void CopySelection();    // Copy1Click
+  /// The report line's page, opened by the desktop's default program for it.
+  void OpenLinkPage();
+  /// The folder of the report line's link target (the nearest that exists).
+  void OpenLinkFolder();
+  /// The report line's page path to the clipboard.
+  void CopyLinkPath();
   /// Chooses the root page `path` stands for (RootPageOf) as the file
   /// button does with the open dialog's answer.
   void OpenSite(const std::string& path);
@@ -100,6 +107,8 @@ class MainWindow : public QWidget, public VerifyProgress {
   /// The file the user picks in the open dialog; empty when none was picked.
   std::string AskForRootPage();
   void ShowWaitCursor(bool on);
+  /// The report's menu for the line at `at`, a point of the report's viewport.
+  void ShowReportMenu(const QPoint& at);
 
   CheckTables& tables_;
   std::unique_ptr<Notices> notices_;
@@ -135,6 +144,11 @@ class MainWindow : public QWidget, public VerifyProgress {
   QPrintDialog* printDialog_;       // objectName "PrintDialog1"
   QMenu* reportMenu_;               // objectName "PopupMenu1"
   QAction* copyAction_;             // objectName "Copy1"
+  // Added after Copy when the menu first opens, for the line under the pointer.
+  QAction* openPageAction_;
+  QAction* openFolderAction_;
+  QAction* copyPathAction_;
+  std::optional<ReportLink> menuLink_;  ///< the link of the line the menu opened on
 };
 
 }  // namespace vestrel

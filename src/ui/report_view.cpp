@@ -1,5 +1,7 @@
 #include "ui/report_view.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -15,6 +17,14 @@ namespace {
 
 // Lines written per turn of the event loop: a few milliseconds' work.
 constexpr size_t kChunkLines = 2000;
+
+/// A written line's link, kept on its block so that it follows the line
+/// through the user's edits.
+class LinkData : public QTextBlockUserData {
+ public:
+  explicit LinkData(ReportLink named) : link(std::move(named)) {}
+  ReportLink link;
+};
 
 QColor ColorOf(LineColor color) {
   return color == LineColor::kRed ? QColor(255, 0, 0) : Qt::black;
@@ -72,6 +82,7 @@ void ReportView::WriteWaiting(size_t count) {
     const WaitingLine& line = waiting_[i];
     format.setForeground(ColorOf(line.color));
     cursor.insertText(line.text, format);
+    if (line.link) cursor.block().setUserData(new LinkData(*line.link));
     cursor.insertBlock(QTextBlockFormat(), format);
   }
   cursor.endEditBlock();
@@ -79,6 +90,46 @@ void ReportView::WriteWaiting(size_t count) {
   waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
   if (waiting_.empty()) chunkTimer_.stop();
   ScrollOnceWritten();
+}
+
+void ReportView::LinkLastLine(const ReportLink& link) {
+  if (!waiting_.empty()) {
+    waiting_.back().link = link;
+  } else if (const int written = ViewLineCount(); written > 0) {
+    document()->findBlockByNumber(written - 1).setUserData(new LinkData(link));
+  }
+}
+
+std::optional<ReportLink> ReportView::LinkOfLine(int index) const {
+  if (index < 0) return std::nullopt;
+  const int inView = ViewLineCount();
+  if (index < inView) {
+    const auto* linkData =
+        static_cast<const LinkData*>(document()->findBlockByNumber(index).userData());
+    if (linkData == nullptr) return std::nullopt;
+    return linkData->link;
+  }
+  const size_t waiting = static_cast<size_t>(index - inView);
+  return waiting < waiting_.size() ? waiting_[waiting].link : std::nullopt;
+}
+
+bool ReportView::ActivateLink(int index) {
+  const std::optional<ReportLink> link = LinkOfLine(index);
+  if (!link || !linkActivated_) return false;
+  linkActivated_(*link);
+  return true;
+}
+
+void ReportView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (ActivateLink(LineAt(event->position().toPoint()))) return;
+  QPlainTextEdit::mouseDoubleClickEvent(event);
+}
+
+void ReportView::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier && ActivateLink(textCursor().blockNumber()))
+    return;
+  QPlainTextEdit::keyPressEvent(event);
 }
 
 void ReportView::ShowFrom(int index) {
