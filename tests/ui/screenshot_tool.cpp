@@ -1,13 +1,14 @@
-// Renders the real main window after a check of a site and saves it as a PNG:
-// vestrel_screenshot ROOT_PAGE OUTPUT.png. The open dialog answers with
-// ROOT_PAGE and message boxes are passed over, so that it runs unattended.
+// Renders the real main window after a check of a site and saves it as a PNG,
+// and before the check too when BEFORE.png is given:
+// vestrel_screenshot ROOT_PAGE OUTPUT.png [BEFORE.png]. The open dialog
+// answers with ROOT_PAGE and message boxes are passed over, so that it runs
+// unattended.
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTest>
 #include <cstdio>
 
@@ -15,7 +16,6 @@
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
-#include "ui/report_view.h"
 
 namespace {
 
@@ -38,11 +38,17 @@ void Click(const QWidget& window, const char* button) {
   QTest::qWait(100);
 }
 
+bool Save(vestrel::MainWindow& form, const char* path) {
+  QTest::qWait(300);
+  const QPixmap shot = form.screen()->grabWindow(form.winId());
+  return shot.save(QString::fromLocal8Bit(path), "PNG");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: vestrel_screenshot ROOT_PAGE OUTPUT.png\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: vestrel_screenshot ROOT_PAGE OUTPUT.png [BEFORE.png]\n");
     return 2;
   }
   vestrel::CheckTables tables;
@@ -55,12 +61,10 @@ int main(int argc, char** argv) {
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
   form.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
+  if (argc == 4 && !Save(form, argv[3])) return 1;
   Click(form, "Button2");
   Click(form, "Button3");
-  form.findChild<vestrel::ReportView*>(QStringLiteral("Memo1"))->verticalScrollBar()->setValue(0);
-  QTest::qWait(300);
-
-  const QPixmap shot = form.screen()->grabWindow(form.winId());
+  const bool saved = Save(form, argv[2]);
   vestrel::SetActiveDialogs(nullptr);
-  return shot.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+  return saved ? 0 : 1;
 }
