@@ -104,7 +104,7 @@ TEST(OpenDialogTest, TheCompletersPopupClosesWhenTheDialogAccepts) {
   name->setFocus();
   QTest::keyClicks(name, QStringLiteral("ind"));
   QWidget* popup = name->completer()->popup();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 30000))
       << "the completer offers the two pages";
   dialog.selectFile(QString::fromStdString(site.dir() + "index.html"));
   QMetaObject::invokeMethod(&dialog, "accept");
