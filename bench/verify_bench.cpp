@@ -22,6 +22,7 @@
 #include "engine/notices.h"
 #include "engine/report_sink.h"
 #include "engine/text_report.h"
+#include "support/quiet_progress.h"
 #include "support/temp_dir.h"
 #include "verify/link_verification.h"
 #include "verify/scripted_server.h"
@@ -31,15 +32,10 @@ namespace vestrel {
 namespace {
 
 using std::chrono::milliseconds;
+using testing::QuietProgress;
 
 constexpr int kHosts = 50;
 constexpr milliseconds kAnswerDelay{100};
-
-/// A front end that shows nothing and never asks to stop.
-class QuietProgress : public VerifyProgress {
- public:
-  bool StopRequested() const override { return false; }
-};
 
 /// Servers on 127.0.0.1 to 127.0.0.<count> whose every path answers 200
 /// after kAnswerDelay, each counting the requests it holds at once.

@@ -31,10 +31,12 @@ packages=(
   libxml2-utils python3-junitparser    # the JUnit report's consumers (xmllint, a JUnit reader)
   dpkg-dev file lintian                # the Debian packages (dpkg-shlibdeps, their checks)
   zsh fish                             # the shell completions, read by their shells
+  clang-format                         # the format check of scripts/test.sh
 )
 if [ "$profile" = all ]; then
   packages+=(
     clang libclang-rt-14-dev            # fuzzing and sanitizer builds
+    clang-tidy                          # the static checks the tests run over src/
     libbenchmark-dev
     qt6-base-dev qt6-translations-l10n  # desktop program, Japanese Qt dialogs
     fonts-ipafont-gothic fonts-ipafont-mincho

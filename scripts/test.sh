@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# Formatting first: it takes seconds and needs no build.
+bash scripts/check-format.sh
 # Every option the suite depends on is given: build/ may have been configured
 # before with the tests, the desktop program or the benchmarks switched off,
 # and ctest would then pass without running their tests.

@@ -90,7 +90,8 @@ class VerificationFindings {
   virtual ~VerificationFindings() = default;
 
   virtual void VerificationStarted() = 0;
-  /// The requests for `link` start; links come in table order.
+  /// `link`'s requests are over and its verdict comes next (LinkVerified);
+  /// links come in table order, whatever order their requests ended in.
   virtual void LinkRequested(const ExternalLink& link) = 0;
   /// The link's verdict (`link.confirmed`); none comes when a stop cut it short.
   virtual void LinkVerified(const ExternalLink& link) = 0;

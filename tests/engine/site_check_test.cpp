@@ -14,12 +14,14 @@
 #include "engine/report_texts.h"
 #include "engine/root_page.h"
 #include "engine/text_report.h"
+#include "support/recorded_progress.h"
 #include "support/temp_dir.h"
 #include "support/unreadable_recorder.h"
 
 namespace vestrel {
 namespace {
 
+using testing::RecordedProgress;
 using testing::TempDir;
 using Lines = std::vector<std::string>;
 
@@ -32,15 +34,6 @@ constexpr char kUnusedDirCount[] = "　　未使用の可能性のあるはデ�
 constexpr char kExternalHeading[] = "外部リンク";
 constexpr char kExternalCount[] = "外部リンクは　：　";
 constexpr char kEnd[] = "Ｃｈｅｃｋ終了";
-
-/// Every progress report of a run: pages scanned, pages queued, broken links.
-class RecordedProgress : public CheckProgress {
- public:
-  void PageScanned(int32_t scanned, int32_t queued, int32_t broken) override {
-    reports.push_back({scanned, queued, broken});
-  }
-  std::vector<std::array<int32_t, 3>> reports;
-};
 
 class SiteCheckTest : public ::testing::Test {
  protected:

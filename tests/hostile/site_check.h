@@ -3,7 +3,6 @@
 // findings written by TextReport into an in-memory report.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,18 +14,10 @@
 #include "engine/root_page.h"
 #include "engine/site_check.h"
 #include "engine/text_report.h"
+#include "support/recorded_progress.h"
 #include "support/unreadable_recorder.h"
 
 namespace vestrel::testing {
-
-/// Every progress report of the runs: pages scanned, pages queued, broken links.
-class RecordedProgress : public CheckProgress {
- public:
-  void PageScanned(int32_t scanned, int32_t queued, int32_t broken) override {
-    reports.push_back({scanned, queued, broken});
-  }
-  std::vector<std::array<int32_t, 3>> reports;
-};
 
 class SiteCheck {
  public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "report/report_model.h"
@@ -14,6 +15,7 @@ struct EscapeCase {
   std::string bytes;
   std::string utf8;  ///< EscapeBytes(bytes)
   std::string xml;   ///< EscapeBytes(bytes, Escape::kXml)
+  friend void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EscapeBytesTest : public ::testing::TestWithParam<EscapeCase> {};

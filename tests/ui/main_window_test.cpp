@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <ostream>
+#include <string>
 
 #include "ui/fake_dialogs.h"
 #include "ui/help_window.h"
@@ -148,6 +150,9 @@ TEST_F(MainWindowTest, PositionsScaleWithTheTextHeight) {
 struct LayoutCase {
   int textHeight;
   int button2, button3, groupBoxLeft, groupBoxWidth, button9, button10, button5, button6;
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << "text height " << c.textHeight;
+  }
 };
 
 class LayoutPassTest : public MainWindowTest, public ::testing::WithParamInterface<LayoutCase> {};
@@ -182,7 +187,10 @@ TEST_P(LayoutPassTest, FirstShowingPlacesTheButtonsFromButton1sWidth) {
 
 INSTANTIATE_TEST_SUITE_P(Button1Widths, LayoutPassTest,
                          ::testing::Values(LayoutCase{15, 81, 156, 235, 237, 81, 156, 477, 553},
-                                           LayoutCase{12, 66, 126, 190, 192, 66, 126, 387, 448}));
+                                           LayoutCase{12, 66, 126, 190, 192, 66, 126, 387, 448}),
+                         [](const auto& testCase) {
+                           return "TextHeight" + std::to_string(testCase.param.textHeight);
+                         });
 
 TEST_F(MainWindowTest, LayoutPassAt888GivesButton7808AndPanelsHalfTheBar) {
   MainWindow form(tables, DesignTextHeight);

@@ -18,6 +18,7 @@
 #include "engine/notices.h"
 #include "engine/report_sink.h"
 #include "engine/text_report.h"
+#include "support/quiet_progress.h"
 #include "verify/link_verification.h"
 #include "verify/scripted_server.h"
 
@@ -25,6 +26,7 @@ namespace vestrel {
 namespace {
 
 using std::chrono::milliseconds;
+using testing::QuietProgress;
 using testing::ReceivedRequest;
 using testing::Reply;
 using testing::Response;
@@ -68,11 +70,6 @@ class ClosingServer {
   int stop_[2] = {-1, -1};
   int port_ = 0;
   std::thread thread_;
-};
-
-class QuietProgress : public VerifyProgress {
- public:
-  bool StopRequested() const override { return false; }
 };
 
 size_t PeakResidentBytes() {
