@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ascii.h"
+#include "engine/extract/ascii.h"
+#include "engine/extract/link_value.h"
 #include "engine/link_resolver.h"
-#include "engine/link_value.h"
 #include "engine/paths.h"
 #include "fixed_site.h"
 #include "fuzz_check.h"

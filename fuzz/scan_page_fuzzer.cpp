@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/classic_scanner.h"
+#include "engine/extract/classic_scanner.h"
+#include "engine/extract/link_value.h"
 #include "engine/link_resolver.h"
-#include "engine/link_value.h"
 #include "fixed_site.h"
 #include "fuzz_check.h"
 

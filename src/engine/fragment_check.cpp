@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ascii.h"
+#include "engine/extract/ascii.h"
 #include "engine/paths.h"
 
 namespace vestrel {

@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/extract/link_value.h"
 #include "engine/findings.h"
-#include "engine/link_value.h"
 
 namespace vestrel {
 

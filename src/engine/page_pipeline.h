@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "engine/check_tables.h"
-#include "engine/link_value.h"
+#include "engine/extract/link_value.h"
+#include "engine/extract/reading.h"
 #include "engine/page.h"
-#include "engine/reading.h"
 
 namespace vestrel {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/ascii.h"
+#include "engine/extract/ascii.h"
 #include "engine/inventory.h"
 #include "engine/page.h"
 #include "engine/paths.h"

@@ -1,8 +1,8 @@
-#include "engine/classic_scanner.h"
+#include "engine/extract/classic_scanner.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/locators.h"
+#include "engine/extract/locators.h"
 #include "scan_fixture.h"
 
 namespace vestrel {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/classic_scanner.h"
-#include "engine/css_scanner.h"
-#include "engine/html_scanner.h"
-#include "engine/link_value.h"
+#include "engine/extract/classic_scanner.h"
+#include "engine/extract/css_scanner.h"
+#include "engine/extract/html_scanner.h"
+#include "engine/extract/link_value.h"
 
 namespace vestrel {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/extract/link_value.h"
 #include "engine/inventory.h"
-#include "engine/link_value.h"
 #include "engine/paths.h"
 #include "engine/report_texts.h"
 #include "engine/usage_marks.h"

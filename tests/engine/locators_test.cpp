@@ -1,4 +1,4 @@
-#include "engine/locators.h"
+#include "engine/extract/locators.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <functional>
 #include <random>
 
-#include "engine/ascii.h"
-#include "engine/classic_scanner.h"
+#include "engine/extract/ascii.h"
+#include "engine/extract/classic_scanner.h"
 #include "scan_fixture.h"
 
 namespace vestrel {

@@ -13,8 +13,8 @@
 #include <functional>
 #include <thread>
 
-#include "engine/classic_scanner.h"
-#include "engine/link_value.h"
+#include "engine/extract/classic_scanner.h"
+#include "engine/extract/link_value.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {

@@ -1,10 +1,10 @@
-#include "engine/link_value.h"
+#include "engine/extract/link_value.h"
 
 #include <algorithm>
 #include <array>
 #include <iterator>
 
-#include "engine/ascii.h"
+#include "engine/extract/ascii.h"
 
 namespace vestrel {
 namespace {

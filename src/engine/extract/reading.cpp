@@ -1,9 +1,9 @@
-#include "engine/reading.h"
+#include "engine/extract/reading.h"
 
-#include "engine/ascii.h"
-#include "engine/classic_scanner.h"
-#include "engine/css_scanner.h"
-#include "engine/html_scanner.h"
+#include "engine/extract/ascii.h"
+#include "engine/extract/classic_scanner.h"
+#include "engine/extract/css_scanner.h"
+#include "engine/extract/html_scanner.h"
 
 namespace vestrel {
 
