@@ -197,7 +197,7 @@ void ScanPage(benchmark::State& run, const std::string& page,
     LinkResolver resolver(tables, findings, {.scan = reading});
     resolver.StartPage(tables.rootPage);
     if (reading == ScanMode::kClassic) {
-      ExtractLinks(page, links);
+      ExtractClassicLinks(page, links);
     } else {
       ExtractHtmlLinks(page, links);
     }

@@ -46,9 +46,6 @@ void CheckPathUtilities(std::string_view path) {
   const std::string directory = vestrel::DirectoryPartOf(path);
   FUZZ_CHECK(path.starts_with(directory));
   FUZZ_CHECK(directory.empty() || directory.back() == '/');
-  const std::string ext = vestrel::ExtensionOf(path);
-  FUZZ_CHECK(path.ends_with(ext));
-  FUZZ_CHECK(ext.empty() || (ext.front() == '.' && ext.find('/') == std::string::npos));
   const std::string_view dir = vestrel::DirectoryOf(path);
   FUZZ_CHECK(path.starts_with(dir));
   FUZZ_CHECK(vestrel::AsciiUpper(path).size() == path.size());

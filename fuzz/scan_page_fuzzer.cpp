@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::copy(data, data + size, bytes.get());
   const std::string_view text(bytes.get(), size);
 
-  vestrel::ExtractLinks(text, links);
+  vestrel::ExtractClassicLinks(text, links);
   const KindCounts kinds = CheckLinks(links, text);
   vestrel::LinkResolver resolver(site.tables, site.findings);
   resolver.StartPage(page);

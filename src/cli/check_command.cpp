@@ -21,6 +21,7 @@
 #include "cli/terminal_report.h"
 #include "cli/verify_heartbeat.h"
 #include "engine/control_bytes.h"
+#include "engine/extract/reading.h"
 #include "engine/report_texts.h"
 #include "engine/root_page.h"
 #include "engine/site_check.h"
@@ -333,7 +334,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
   // An error of the command line, not the window's warning: the root page
   // given is named.
-  if (!HasHtmlExtension(*rootPage)) {
+  if (!IsRootPagePath(*rootPage)) {
     Complain(err, texts::Format(texts::Message::kNotHtmlPage, run->language, {options.rootPage}));
     return kExitCannotRun;
   }

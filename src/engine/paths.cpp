@@ -24,14 +24,6 @@ std::string_view DirectoryOf(std::string_view path) {
   return path.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string ExtensionOf(std::string_view path) {
-  size_t dot = path.rfind('.');
-  size_t slash = path.rfind('/');
-  if (dot == std::string_view::npos) return std::string();
-  if (slash != std::string_view::npos && dot < slash) return std::string();
-  return std::string(path.substr(dot));
-}
-
 std::string PercentDecode(std::string_view path) {
   std::string decoded;
   decoded.reserve(path.size());

@@ -15,10 +15,6 @@ std::string DirectoryPartOf(std::string_view path);
 /// any "/" is returned unchanged.
 std::string_view DirectoryOf(std::string_view path);
 
-/// From the last "." after the last "/" to the end, the dot included and the
-/// letter case kept; empty when there is no such dot.
-std::string ExtensionOf(std::string_view path);
-
 /// Decodes %XX escapes as a web server does, except an encoded "/", "\" or
 /// NUL, which would change the path's steps or end it; those stay as written.
 std::string PercentDecode(std::string_view path);

@@ -53,7 +53,7 @@ const std::string kSjisChar = "\x92\x8D";
 class ClassicColumnsTest : public ::testing::TestWithParam<ColumnCase> {};
 
 TEST_P(ClassicColumnsTest, PointsAtTheValue) {
-  EXPECT_EQ(PositionsOf(ExtractLinks, GetParam().text), GetParam().links);
+  EXPECT_EQ(PositionsOf(ExtractClassicLinks, GetParam().text), GetParam().links);
 }
 
 INSTANTIATE_TEST_SUITE_P(

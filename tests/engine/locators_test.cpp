@@ -62,7 +62,7 @@ TEST_P(LocatorTest, FindsTheLinksOfThePage) {
   const PageCase& c = GetParam();
   ScanFixture f;
   f.SetPage(c.page);
-  ExtractLinks(f.page(), f.links);
+  ExtractClassicLinks(f.page(), f.links);
   EXPECT_EQ(f.Links(), c.links) << c.what;
 }
 
@@ -306,7 +306,7 @@ TEST(LineLocators, ScanGivesTheResultsOfThePlainSearch) {
     const std::string page = RandomPage(random, 80);
     fast.SetPage(page);
     plain.SetPage(page);
-    ExtractLinks(fast.page(), fast.links);
+    ExtractClassicLinks(fast.page(), fast.links);
     ReferenceScan(plain.scan()).Run();
     ASSERT_EQ(fast.Links(), plain.Links()) << page;
   }

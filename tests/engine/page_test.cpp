@@ -152,10 +152,10 @@ TEST(LoadPage, APageLoadedAfterAnotherIsScannedAfresh) {
   std::vector<std::string> found;
   // The call stands at offset 10 in the first page and at 0 in the second.
   LoadPage(tmp.Write("a.html", "xxxxxxxxxxwindow.open('a.html')"), kNoLimit, page);
-  ExtractLinks(page.text(), links);
+  ExtractClassicLinks(page.text(), links);
   for (const Link& link : links) found.push_back(LineAndValue(links, link));
   LoadPage(tmp.Write("b.html", "window.open('b.html')xxxxxxxxxx"), kNoLimit, page);
-  ExtractLinks(page.text(), links);
+  ExtractClassicLinks(page.text(), links);
   for (const Link& link : links) found.push_back(LineAndValue(links, link));
   EXPECT_EQ(found, (std::vector<std::string>{"0:a.html", "0:b.html"}));
 }

@@ -189,7 +189,7 @@ class PageScan {
 
 }  // namespace
 
-void ExtractLinks(std::string_view page, PageLinks& links) {
+void ExtractClassicLinks(std::string_view page, PageLinks& links) {
   links.StartPage(page.size());
   ClassicScan scan(page, links);
   PageScan(scan).Run();

@@ -12,14 +12,41 @@ namespace vestrel {
 
 enum class ScanMode : uint8_t { kClassic, kFull };
 
+/// What a file is by its name: the extension after the name's last "." in
+/// the path's last step. Lower case HTML extensions stand apart, as the
+/// classic reading takes only those.
+enum class FileKind : uint8_t {
+  kOther,
+  kHtml,           ///< .html, .htm or .shtml in lower case
+  kHtmlOtherCase,  ///< .html, .htm or .shtml in another letter case
+  kXhtml,          ///< .xhtml in any letter case
+  kStyleSheet,     ///< .css in any letter case
+};
+
+/// The kind of the file at `path`: the one place a file's kind is decided.
+FileKind FileKindOf(std::string_view path);
+
+/// True when `path` may be chosen as the root page: .html, .htm or .shtml in
+/// any letter case, whichever the reading.
+inline bool IsRootPagePath(std::string_view path) {
+  const FileKind kind = FileKindOf(path);
+  return kind == FileKind::kHtml || kind == FileKind::kHtmlOtherCase;
+}
+
 /// True when a file at `path` is a page the check scans: .html, .htm or
 /// .shtml in lower case in the classic reading; those and .xhtml in any
 /// letter case in the full reading.
-bool IsPagePath(std::string_view path, ScanMode mode);
+inline bool IsPagePath(std::string_view path, ScanMode mode) {
+  const FileKind kind = FileKindOf(path);
+  return kind == FileKind::kHtml || (mode == ScanMode::kFull && (kind == FileKind::kHtmlOtherCase ||
+                                                                 kind == FileKind::kXhtml));
+}
 
 /// True when a file at `path` is a style sheet the check reads: a .css file
 /// in any letter case, in the full reading only.
-bool IsStyleSheetPath(std::string_view path, ScanMode mode);
+inline bool IsStyleSheetPath(std::string_view path, ScanMode mode) {
+  return mode == ScanMode::kFull && FileKindOf(path) == FileKind::kStyleSheet;
+}
 
 /// True when a linked file at `path` is queued to be read: a page or a style sheet.
 inline bool IsReadPath(std::string_view path, ScanMode mode) {
