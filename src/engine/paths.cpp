@@ -1,16 +1,8 @@
 #include "engine/paths.h"
 
+#include "engine/extract/ascii.h"
+
 namespace vestrel {
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::string DirectoryPartOf(std::string_view path) {
   size_t slash = path.rfind('/');
