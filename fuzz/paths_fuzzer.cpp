@@ -43,11 +43,12 @@ Fields ParseFields(std::string_view input) {
 }
 
 void CheckPathUtilities(std::string_view path) {
-  const std::string directory = vestrel::DirectoryPartOf(path);
+  const std::string_view directory = vestrel::DirectoryPartOf(path);
   FUZZ_CHECK(path.starts_with(directory));
   FUZZ_CHECK(directory.empty() || directory.back() == '/');
-  const std::string_view dir = vestrel::DirectoryOf(path);
-  FUZZ_CHECK(path.starts_with(dir));
+  std::string resolved = "/site/";
+  vestrel::AppendResolved(resolved, path);
+  FUZZ_CHECK(resolved.starts_with('/'));
   FUZZ_CHECK(vestrel::AsciiUpper(path).size() == path.size());
 }
 

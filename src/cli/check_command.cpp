@@ -22,6 +22,7 @@
 #include "cli/verify_heartbeat.h"
 #include "engine/control_bytes.h"
 #include "engine/extract/reading.h"
+#include "engine/paths.h"
 #include "engine/report_texts.h"
 #include "engine/root_page.h"
 #include "engine/site_check.h"
@@ -69,7 +70,7 @@ std::optional<std::string> ResolveRootPage(const std::string& given, std::FILE* 
 /// else the working directory when the root page lies under it, else none.
 std::string PathBase(const CliOptions& options, const std::string& rootPage) {
   std::string base = AbsoluteLexically(options.pathBase.value_or("."));
-  if (!base.empty() && base.back() != '/') base.push_back('/');
+  if (!base.empty()) AddTrailingSlash(base);
   return options.pathBase || rootPage.starts_with(base) ? base : std::string();
 }
 
@@ -309,7 +310,7 @@ std::optional<CliOptions> PrepareCheck(const std::vector<std::string>& args,
     const std::optional<std::string> index = FindIndexPage(siteDir, merged.options.indexFiles);
     if (!index) {
       std::string dir = siteDir.string();
-      if (dir.back() != '/') dir.push_back('/');
+      AddTrailingSlash(dir);
       Complain(err, dir + ": no index page; tried " + JoinNames(merged.options.indexFiles));
       return std::nullopt;
     }

@@ -4,16 +4,50 @@
 
 namespace vestrel {
 
-std::string DirectoryPartOf(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+namespace {
+
+/// Removes the last step of `directory` (which ends with "/"); "/" stays.
+void DropLastStep(std::string& directory) {
+  if (directory.size() < 2) return;
+  const size_t slash = directory.rfind('/', directory.size() - 2);
+  if (slash != std::string::npos) directory.resize(slash + 1);
 }
 
-std::string_view DirectoryOf(std::string_view path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return path;
-  // The root keeps its "/": without it the result would name no directory.
-  return path.substr(0, slash == 0 ? 1 : slash);
+}  // namespace
+
+std::string_view DirectoryPartOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+
+void AddTrailingSlash(std::string& path) {
+  if (!path.ends_with('/')) path += '/';
+}
+
+void AppendResolved(std::string& directory, std::string_view path) {
+  while (path.starts_with("../")) {
+    DropLastStep(directory);
+    path.remove_prefix(3);
+  }
+  // Most paths have no "." or ".." step left, and are appended whole.
+  if (!path.starts_with('.') && path.find("/.") == std::string_view::npos) {
+    directory.append(path);
+    return;
+  }
+  size_t start = 0;
+  while (true) {
+    const size_t slash = path.find('/', start);
+    const size_t end = slash == std::string_view::npos ? path.size() : slash;
+    const std::string_view step = path.substr(start, end - start);
+    if (step == "..") {
+      DropLastStep(directory);
+    } else if (step != ".") {
+      directory.append(step);
+      if (slash != std::string_view::npos) directory += '/';
+    }
+    if (slash == std::string_view::npos) return;
+    start = slash + 1;
+  }
 }
 
 std::string PercentDecode(std::string_view path) {
