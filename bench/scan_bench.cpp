@@ -30,8 +30,8 @@
 
 #include "bench/bench_sinks.h"
 #include "engine/check_tables.h"
-#include "engine/classic_scanner.h"
-#include "engine/html_scanner.h"
+#include "engine/extract/classic_scanner.h"
+#include "engine/extract/html_scanner.h"
 #include "engine/link_resolver.h"
 #include "engine/text_report.h"
 
@@ -197,7 +197,7 @@ void ScanPage(benchmark::State& run, const std::string& page,
     LinkResolver resolver(tables, findings, {.scan = reading});
     resolver.StartPage(tables.rootPage);
     if (reading == ScanMode::kClassic) {
-      ExtractLinks(page, links);
+      ExtractClassicLinks(page, links);
     } else {
       ExtractHtmlLinks(page, links);
     }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/html_tokenizer.h"
+#include "engine/extract/html_tokenizer.h"
 
 // What is compared: every start tag our tokenizer reads against the element
 // gumbo builds from the start tag at the same place ('<' at the same offset):

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/css_scanner.h"
-#include "engine/html_scanner.h"
-#include "engine/link_value.h"
+#include "engine/extract/css_scanner.h"
+#include "engine/extract/html_scanner.h"
+#include "engine/extract/link_value.h"
 #include "fuzz_check.h"
 
 namespace {

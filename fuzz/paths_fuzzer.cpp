@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ascii.h"
+#include "engine/extract/ascii.h"
+#include "engine/extract/link_value.h"
 #include "engine/link_resolver.h"
-#include "engine/link_value.h"
 #include "engine/paths.h"
 #include "fixed_site.h"
 #include "fuzz_check.h"
@@ -43,14 +43,12 @@ Fields ParseFields(std::string_view input) {
 }
 
 void CheckPathUtilities(std::string_view path) {
-  const std::string directory = vestrel::DirectoryPartOf(path);
+  const std::string_view directory = vestrel::DirectoryPartOf(path);
   FUZZ_CHECK(path.starts_with(directory));
   FUZZ_CHECK(directory.empty() || directory.back() == '/');
-  const std::string ext = vestrel::ExtensionOf(path);
-  FUZZ_CHECK(path.ends_with(ext));
-  FUZZ_CHECK(ext.empty() || (ext.front() == '.' && ext.find('/') == std::string::npos));
-  const std::string_view dir = vestrel::DirectoryOf(path);
-  FUZZ_CHECK(path.starts_with(dir));
+  std::string resolved = "/site/";
+  vestrel::AppendResolved(resolved, path);
+  FUZZ_CHECK(resolved.starts_with('/'));
   FUZZ_CHECK(vestrel::AsciiUpper(path).size() == path.size());
 }
 

@@ -541,7 +541,7 @@ void CheckSarif(const ReportModel& m) {
     const std::optional<std::string> text =
         PercentDecoded(based ? std::string_view(uri) : std::string_view(uri).substr(7));
     FUZZ_CHECK(based ? artifact["uriBaseId"] == "%SRCROOT%" : uri.starts_with("file://"));
-    FUZZ_CHECK(text && vestrel::report::IsValidUtf8(*text));
+    FUZZ_CHECK(text && vestrel::IsValidUtf8(*text));
     const std::string shown = based ? expected[i].path.substr(m.pathBase.size()) : expected[i].path;
     const auto decoded = m.decodedPageNames.find(expected[i].path);
     if (decoded == m.decodedPageNames.end()) {

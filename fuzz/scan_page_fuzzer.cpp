@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/classic_scanner.h"
+#include "engine/extract/classic_scanner.h"
+#include "engine/extract/link_value.h"
 #include "engine/link_resolver.h"
-#include "engine/link_value.h"
 #include "fixed_site.h"
 #include "fuzz_check.h"
 
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::copy(data, data + size, bytes.get());
   const std::string_view text(bytes.get(), size);
 
-  vestrel::ExtractLinks(text, links);
+  vestrel::ExtractClassicLinks(text, links);
   const KindCounts kinds = CheckLinks(links, text);
   vestrel::LinkResolver resolver(site.tables, site.findings);
   resolver.StartPage(page);

@@ -21,6 +21,8 @@
 #include "cli/terminal_report.h"
 #include "cli/verify_heartbeat.h"
 #include "engine/control_bytes.h"
+#include "engine/extract/reading.h"
+#include "engine/paths.h"
 #include "engine/report_texts.h"
 #include "engine/root_page.h"
 #include "engine/site_check.h"
@@ -68,7 +70,7 @@ std::optional<std::string> ResolveRootPage(const std::string& given, std::FILE* 
 /// else the working directory when the root page lies under it, else none.
 std::string PathBase(const CliOptions& options, const std::string& rootPage) {
   std::string base = AbsoluteLexically(options.pathBase.value_or("."));
-  if (!base.empty() && base.back() != '/') base.push_back('/');
+  if (!base.empty()) AddTrailingSlash(base);
   return options.pathBase || rootPage.starts_with(base) ? base : std::string();
 }
 
@@ -308,7 +310,7 @@ std::optional<CliOptions> PrepareCheck(const std::vector<std::string>& args,
     const std::optional<std::string> index = FindIndexPage(siteDir, merged.options.indexFiles);
     if (!index) {
       std::string dir = siteDir.string();
-      if (dir.back() != '/') dir.push_back('/');
+      AddTrailingSlash(dir);
       Complain(err, dir + ": no index page; tried " + JoinNames(merged.options.indexFiles));
       return std::nullopt;
     }
@@ -333,7 +335,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
   // An error of the command line, not the window's warning: the root page
   // given is named.
-  if (!HasHtmlExtension(*rootPage)) {
+  if (!IsRootPagePath(*rootPage)) {
     Complain(err, texts::Format(texts::Message::kNotHtmlPage, run->language, {options.rootPage}));
     return kExitCannotRun;
   }

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/extract/reading.h"
 #include "engine/link_resolver.h"
-#include "engine/reading.h"
 #include "engine/report_texts.h"
 #include "report/report_format.h"
 #include "verify/accepted_statuses.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/control_bytes.h"
+#include "engine/extract/utf8.h"
 
 namespace vestrel::cli {
 
@@ -21,7 +22,7 @@ std::string_view FitColumns(std::string_view text, int columns) {
   size_t end = 0;
   while (end < text.size()) {
     const auto lead = static_cast<unsigned char>(text[end]);
-    const size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const size_t length = Utf8LengthByLead(lead);
     columns -= length >= 3 ? 2 : 1;
     if (columns < 0 || end + length > text.size()) break;
     end += length;

@@ -9,6 +9,7 @@
 
 #include "cli/exclusion_patterns.h"
 #include "cli/language.h"
+#include "engine/paths.h"
 
 namespace vestrel::cli {
 
@@ -32,7 +33,7 @@ std::string DirectoryPath(const std::string& given) {
   if (ec) return {};
   std::string dir = absolute.lexically_normal().string();
   if (!fs::is_directory(dir, ec)) return {};
-  if (dir.back() != '/') dir.push_back('/');
+  AddTrailingSlash(dir);
   return dir;
 }
 

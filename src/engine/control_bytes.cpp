@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ascii.h"
+#include "engine/extract/ascii.h"
 
 namespace vestrel {
 namespace {
@@ -15,10 +15,9 @@ constexpr bool IsShownAsHex(char c) {
 }  // namespace
 
 void AppendHexByte(std::string& out, uint8_t byte) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   out += "\\x";
-  out += kHex[byte >> 4];
-  out += kHex[byte & 0x0F];
+  out += HexDigit(byte >> 4);
+  out += HexDigit(byte);
 }
 
 std::string_view ShowControls(std::string_view text, std::string& room) {

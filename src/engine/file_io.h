@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/bulk_allocator.h"
+#include "engine/extract/bulk_allocator.h"
 
 namespace vestrel {
 

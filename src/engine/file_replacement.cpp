@@ -55,7 +55,7 @@ bool FollowLinks(std::string& path, std::string& why) {
       return false;
     }
     const std::string link(target, static_cast<size_t>(length));
-    path = link.front() == '/' ? link : DirectoryPartOf(path) + link;
+    path = link.front() == '/' ? link : std::string(DirectoryPartOf(path)).append(link);
   }
 }
 
@@ -104,7 +104,7 @@ bool Locate(const std::string& path, Destination& where, std::string& why) {
     return false;
   }
   where.kind = Kind::kNew;
-  const std::string dir = DirectoryPartOf(where.path);
+  const std::string dir(DirectoryPartOf(where.path));
   if (faccessat(AT_FDCWD, dir.empty() ? "." : dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
     return true;
   why = Failure(where.path, errno);
@@ -152,7 +152,7 @@ int OpenInPlace(const Destination& where, std::string& why) {
 /// A temporary file beside `where`, with the permissions the file will have.
 int OpenTemporary(const Destination& where, mode_t newFileMode, std::string& temporary,
                   std::string& why) {
-  const std::string dir = DirectoryPartOf(where.path);
+  const std::string dir(DirectoryPartOf(where.path));
   temporary = dir + "." + where.path.substr(dir.size()) + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) {

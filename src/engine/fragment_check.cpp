@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ascii.h"
+#include "engine/extract/ascii.h"
 #include "engine/paths.h"
 
 namespace vestrel {
@@ -42,7 +42,7 @@ void FragmentCheck::Expect(std::string_view page, TextPosition where, std::strin
 }
 
 void FragmentCheck::PageScanned(std::string_view page, const PageLinks& links) {
-  Page& scanned = pages_[PageNumber(page)];
+  TargetPage& scanned = pages_[PageNumber(page)];
   scanned.scanned = true;
   scanned.anchors.clear();
   scanned.anchors.reserve(links.anchorCount());
@@ -57,7 +57,7 @@ void FragmentCheck::Redirects(std::string_view page, std::string_view target) {
   pages_[PageNumber(page)].redirect = to;
 }
 
-bool FragmentCheck::Defines(const Page& page, std::string_view name) const {
+bool FragmentCheck::Defines(const TargetPage& page, std::string_view name) const {
   const auto found = std::lower_bound(
       page.anchors.begin(), page.anchors.end(), name,
       [this](Span anchor, std::string_view text) { return TextOf(anchorTexts_, anchor) < text; });
@@ -71,7 +71,7 @@ std::vector<LinkFinding> FragmentCheck::Missing() const {
     const std::string decoded = PercentDecode(fragment);
     int32_t target = e.target;
     for (int redirects = 0;; ++redirects) {
-      const Page& page = pages_[target];
+      const TargetPage& page = pages_[target];
       if (!page.scanned) break;  // never scanned: not judged
       // A browser tries the fragment as written, then percent-decoded.
       if (Defines(page, fragment) || Defines(page, decoded)) break;

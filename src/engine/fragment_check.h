@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/extract/link_value.h"
 #include "engine/findings.h"
-#include "engine/link_value.h"
 
 namespace vestrel {
 
@@ -53,7 +53,8 @@ class FragmentCheck {
     Span asWritten;  ///< in texts_
     Span fragment;   ///< in texts_
   };
-  struct Page {
+  /// A page links may point into: the anchors it defines, once scanned.
+  struct TargetPage {
     const std::string* path;  ///< the key in numbers_
     bool scanned = false;
     int32_t redirect = -1;        ///< the page it redirects to at once, or -1
@@ -71,11 +72,11 @@ class FragmentCheck {
     return std::string_view(buffer).substr(span.at, span.size);
   }
   /// Whether `page` defines `name`.
-  bool Defines(const Page& page, std::string_view name) const;
+  bool Defines(const TargetPage& page, std::string_view name) const;
 
   std::vector<Expected> expected_;
   std::string texts_;  ///< the links as written and their fragments
-  std::vector<Page> pages_;
+  std::vector<TargetPage> pages_;
   std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> numbers_;
   std::string anchorTexts_;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/directory_listing.h"
+#include "engine/paths.h"
 #include "engine/report_texts.h"
 
 namespace vestrel {
@@ -21,7 +22,7 @@ std::string RealPathOf(const std::string& path) {
   std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
   if (real == nullptr) return {};
   std::string resolved(real.get());
-  if (!resolved.ends_with('/')) resolved += '/';
+  AddTrailingSlash(resolved);
   return resolved;
 }
 

@@ -33,37 +33,6 @@ const std::string& RootRelativeBaseOf(const CheckTables& tables, const std::stri
   return pageDir;
 }
 
-/// Removes the last segment of `target` (which ends with "/"); "/" stays.
-void DropLastSegment(std::string& target) {
-  if (target.size() < 2) return;
-  size_t slash = target.rfind('/', target.size() - 2);
-  if (slash != std::string::npos) target.resize(slash + 1);
-}
-
-/// Appends `path` to `base` (ending with "/"), with the "." and ".." segments
-/// of the path resolved lexically.
-void JoinPath(std::string& base, std::string_view path) {
-  // Most paths have no "." or ".." segment, and are appended whole.
-  if (!path.starts_with('.') && path.find("/.") == std::string_view::npos) {
-    base.append(path);
-    return;
-  }
-  size_t start = 0;
-  while (true) {
-    size_t slash = path.find('/', start);
-    size_t end = slash == std::string_view::npos ? path.size() : slash;
-    std::string_view segment = path.substr(start, end - start);
-    if (segment == "..") {
-      DropLastSegment(base);
-    } else if (segment != ".") {
-      base.append(segment);
-      if (slash != std::string_view::npos) base += '/';
-    }
-    if (slash == std::string_view::npos) return;
-    start = slash + 1;
-  }
-}
-
 bool IsRegularFile(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
@@ -226,18 +195,13 @@ const std::string& LinkResolver::LocateLocal(std::string_view value) {
 const std::string& LinkResolver::Locate(std::string_view path) {
   std::string& base = target_;
   if (path.starts_with('/')) {
-    base.assign(DirectoryOf(RootRelativeBaseOf(tables_, pageDir_)));
+    base.assign(DirectoryPartOf(RootRelativeBaseOf(tables_, pageDir_)));
     path.remove_prefix(1);
   } else {
-    base.assign(DirectoryOf(pageDir_));
+    base.assign(pageDir_);
   }
-  while (path.starts_with("../")) {
-    path.remove_prefix(3);
-    size_t slash = base.rfind('/');
-    if (slash != std::string::npos) base.resize(slash);
-  }
-  if (!base.ends_with('/')) base += '/';
-  JoinPath(base, path);
+  AddTrailingSlash(base);
+  AppendResolved(base, path);
   return base;
 }
 
@@ -321,7 +285,7 @@ const std::string* LinkResolver::FindOutside(const std::string& target) {
   if (IsRegularFile(target)) return &target;
   for (const std::string& name : rules_.indexFiles) {
     indexPath_.assign(target);
-    if (!indexPath_.ends_with('/')) indexPath_ += '/';
+    AddTrailingSlash(indexPath_);
     indexPath_.append(name);
     if (IsRegularFile(indexPath_)) return &indexPath_;
   }

@@ -18,11 +18,11 @@
 
 #include "engine/check_tables.h"
 #include "engine/exclusions.h"
+#include "engine/extract/link_value.h"
+#include "engine/extract/reading.h"
 #include "engine/findings.h"
 #include "engine/fragment_check.h"
-#include "engine/link_value.h"
 #include "engine/page_verdicts.h"
-#include "engine/reading.h"
 
 namespace vestrel {
 

@@ -34,7 +34,7 @@ PageFile OpenPage(const std::string& path, uint64_t limit) {
   return file;
 }
 
-std::optional<UnreadableEntry> ReadPage(const std::string& path, PageFile file, Page& page) {
+std::optional<UnreadableEntry> ReadPage(const std::string& path, PageFile file, PageBuffer& page) {
   page.size = 0;
   if (!file.fd.valid()) return NotReadBecause(path, file);
   FileRead& found = file.found;
@@ -49,7 +49,7 @@ std::optional<UnreadableEntry> ReadPage(const std::string& path, PageFile file, 
   return std::nullopt;
 }
 
-std::optional<UnreadableEntry> LoadPage(const std::string& path, uint64_t limit, Page& page) {
+std::optional<UnreadableEntry> LoadPage(const std::string& path, uint64_t limit, PageBuffer& page) {
   return ReadPage(path, OpenPage(path, limit), page);
 }
 

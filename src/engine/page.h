@@ -12,10 +12,10 @@
 
 namespace vestrel {
 
-/// The largest page a Page can hold: its size is a signed 32-bit count.
+/// The largest page a PageBuffer can hold: its size is a signed 32-bit count.
 inline constexpr uint64_t kPageSizeMax = std::numeric_limits<int32_t>::max();
 
-struct Page {
+struct PageBuffer {
   ByteBuffer bytes;  ///< `size` bytes of text and a NUL
   int32_t size = 0;
   std::string_view text() const { return {bytes.data(), static_cast<size_t>(size)}; }
@@ -43,10 +43,10 @@ std::optional<UnreadableEntry> NotReadBecause(const std::string& path, const Pag
 /// cannot be read; the result then says why, unless nothing at all is at the
 /// path (a link to it is a broken link already). A failed allocation is such
 /// a page, not an exception.
-std::optional<UnreadableEntry> ReadPage(const std::string& path, PageFile file, Page& page);
+std::optional<UnreadableEntry> ReadPage(const std::string& path, PageFile file, PageBuffer& page);
 
 /// OpenPage, then ReadPage.
-std::optional<UnreadableEntry> LoadPage(const std::string& path, uint64_t limit, Page& page);
+std::optional<UnreadableEntry> LoadPage(const std::string& path, uint64_t limit, PageBuffer& page);
 
 /// Why a page of `bytes` bytes is not checked when memory ran out for it.
 std::string OutOfMemoryReason(uint64_t bytes);

@@ -80,8 +80,8 @@ ExtractedPage& PagePipeline::Take() {
 void PagePipeline::Release() {
   Slot& slot = SlotOf(taken_);
   // The slot is the caller's until taken_ moves on.
-  if (slot.page.page.bytes.capacity() > kKeptBufferBytes) {
-    slot.page.page = Page{};
+  if (slot.page.buffer.bytes.capacity() > kKeptBufferBytes) {
+    slot.page.buffer = PageBuffer{};
     slot.page.links = PageLinks{};
   }
   {
@@ -162,14 +162,14 @@ void PagePipeline::ReadJob(size_t job, std::unique_lock<std::mutex>& lock) {
 void PagePipeline::Read(Slot& slot) const {
   ExtractedPage& page = slot.page;
   const bool opened = slot.file.fd.valid();
-  page.unreadable = ReadPage(page.path, std::move(slot.file), page.page);
+  page.unreadable = ReadPage(page.path, std::move(slot.file), page.buffer);
   page.read = opened && !page.unreadable;
   try {
-    ExtractLinksOf(page.path, page.page.text(), scan_, page.links);
+    ExtractLinksOf(page.path, page.buffer.text(), scan_, page.links);
   } catch (const std::bad_alloc&) {
     // The page is checked as empty, as one that could not be read.
     page.links = PageLinks{};
-    page.page = Page{};
+    page.buffer = PageBuffer{};
     page.unreadable = UnreadableEntry{page.path, OutOfMemoryReason(slot.budgeted)};
     page.read = false;
   }

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "engine/check_tables.h"
-#include "engine/link_value.h"
+#include "engine/extract/link_value.h"
+#include "engine/extract/reading.h"
 #include "engine/page.h"
-#include "engine/reading.h"
 
 namespace vestrel {
 
@@ -35,7 +35,7 @@ namespace vestrel {
 /// read, to be told when the page's turn comes.
 struct ExtractedPage {
   std::string path;
-  Page page;
+  PageBuffer buffer;
   PageLinks links;
   std::optional<UnreadableEntry> unreadable;
   /// The page's bytes were read: false for a queued page that does not

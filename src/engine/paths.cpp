@@ -1,35 +1,53 @@
 #include "engine/paths.h"
 
+#include "engine/extract/ascii.h"
+
 namespace vestrel {
+
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+/// Removes the last step of `directory` (which ends with "/"); "/" stays.
+void DropLastStep(std::string& directory) {
+  if (directory.size() < 2) return;
+  const size_t slash = directory.rfind('/', directory.size() - 2);
+  if (slash != std::string::npos) directory.resize(slash + 1);
 }
 
 }  // namespace
 
-std::string DirectoryPartOf(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+std::string_view DirectoryPartOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
 }
 
-std::string_view DirectoryOf(std::string_view path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return path;
-  // The root keeps its "/": without it the result would name no directory.
-  return path.substr(0, slash == 0 ? 1 : slash);
+void AddTrailingSlash(std::string& path) {
+  if (!path.ends_with('/')) path += '/';
 }
 
-std::string ExtensionOf(std::string_view path) {
-  size_t dot = path.rfind('.');
-  size_t slash = path.rfind('/');
-  if (dot == std::string_view::npos) return std::string();
-  if (slash != std::string_view::npos && dot < slash) return std::string();
-  return std::string(path.substr(dot));
+void AppendResolved(std::string& directory, std::string_view path) {
+  while (path.starts_with("../")) {
+    DropLastStep(directory);
+    path.remove_prefix(3);
+  }
+  // Most paths have no "." or ".." step left, and are appended whole.
+  if (!path.starts_with('.') && path.find("/.") == std::string_view::npos) {
+    directory.append(path);
+    return;
+  }
+  size_t start = 0;
+  while (true) {
+    const size_t slash = path.find('/', start);
+    const size_t end = slash == std::string_view::npos ? path.size() : slash;
+    const std::string_view step = path.substr(start, end - start);
+    if (step == "..") {
+      DropLastStep(directory);
+    } else if (step != ".") {
+      directory.append(step);
+      if (slash != std::string_view::npos) directory += '/';
+    }
+    if (slash == std::string_view::npos) return;
+    start = slash + 1;
+  }
 }
 
 std::string PercentDecode(std::string_view path) {

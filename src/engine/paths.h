@@ -7,17 +7,16 @@
 
 namespace vestrel {
 
-/// Everything up to and including the last "/"; empty when there is none.
-std::string DirectoryPartOf(std::string_view path);
+/// Everything up to and including the last "/": a file path's directory, or
+/// a directory path itself; empty when there is no "/".
+std::string_view DirectoryPartOf(std::string_view path);
 
-/// Everything before the last "/": a file path's directory, or a directory
-/// path without its final "/". The root "/" keeps its slash; a path without
-/// any "/" is returned unchanged.
-std::string_view DirectoryOf(std::string_view path);
+/// Appends "/" to `path` unless it ends with one already.
+void AddTrailingSlash(std::string& path);
 
-/// From the last "." after the last "/" to the end, the dot included and the
-/// letter case kept; empty when there is no such dot.
-std::string ExtensionOf(std::string_view path);
+/// Appends `path` to `directory` (which ends with "/"), resolving the "." and
+/// ".." steps of the path lexically; ".." does not climb above the first "/".
+void AppendResolved(std::string& directory, std::string_view path);
 
 /// Decodes %XX escapes as a web server does, except an encoded "/", "\" or
 /// NUL, which would change the path's steps or end it; those stay as written.

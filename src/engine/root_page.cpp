@@ -3,18 +3,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/ascii.h"
+#include "engine/extract/reading.h"
 #include "engine/inventory.h"
 #include "engine/page.h"
 #include "engine/paths.h"
 #include "engine/report_texts.h"
 
 namespace vestrel {
-
-bool HasHtmlExtension(std::string_view path) {
-  const std::string ext = AsciiUpper(ExtensionOf(path));
-  return ext == ".HTML" || ext == ".HTM" || ext == ".SHTML";
-}
 
 RootPage SelectRootPage(CheckTables& tables, std::string_view path, Notices& notices,
                         const std::function<void()>& beforeWalk) {
@@ -23,7 +18,7 @@ RootPage SelectRootPage(CheckTables& tables, std::string_view path, Notices& not
     notices.Show(texts::kNoPageChosen, texts::kWarningCaption);
     return RootPage::kNoneChosen;
   }
-  if (!HasHtmlExtension(path)) {
+  if (!IsRootPagePath(path)) {
     notices.Show(texts::kNotHtml, texts::kWarningCaption);
     return RootPage::kNotHtml;
   }

@@ -1,5 +1,5 @@
-// Choosing the root page: the extension test and the inventory walk of the
-// page's directory.
+// Choosing the root page: its name's test (IsRootPagePath) and the inventory
+// walk of the page's directory.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,6 @@ enum class RootPage {
   kNotHtml,         ///< the name does not end in .html, .htm or .shtml
   kInventoryLimit,  ///< the walk stopped at the file or directory capacity
 };
-
-/// Whether `path` names a root page by its extension: .html, .htm or .shtml
-/// in any letter case.
-bool HasHtmlExtension(std::string_view path);
 
 /// Makes `path` (a full path, empty when none was chosen) the root page and,
 /// when it has an HTML extension, the root page's directory the site root,

@@ -9,11 +9,11 @@
 
 #include "engine/check_tables.h"
 #include "engine/exclusions.h"
+#include "engine/extract/reading.h"
 #include "engine/findings.h"
 #include "engine/link_resolver.h"
 #include "engine/notices.h"
 #include "engine/page.h"
-#include "engine/reading.h"
 
 namespace vestrel {
 

@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "engine/control_bytes.h"
-#include "engine/text_position.h"
+#include "engine/extract/text_position.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"

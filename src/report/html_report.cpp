@@ -149,9 +149,10 @@ std::vector<Group<LinkItem>> ByTarget(const std::vector<LinkItem>& links) {
   return groups;
 }
 
-class Page {
+/// The HTML report being written, section by section.
+class HtmlDocument {
  public:
-  explicit Page(const ReportModel& model) : model_(model) {}
+  explicit HtmlDocument(const ReportModel& model) : model_(model) {}
 
   std::string Rel(std::string_view path) const { return H(RelativeTo(path, model_.siteRoot)); }
 
@@ -281,8 +282,8 @@ class Page {
 std::string WriteHtml(const ReportModel& model) {
   const CheckOptions& check = model.check;
   const bool fragments = model.ChecksFragments();
-  Page page(model);
-  std::string& html = page.html();
+  HtmlDocument document(model);
+  std::string& html = document.html();
   html +=
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -293,8 +294,8 @@ std::string WriteHtml(const ReportModel& model) {
       "<title>vestrel-check report</title>\n<style>" +
       std::string(kStyle) + "</style>\n</head>\n<body>\n";
   html += "<h1>vestrel-check report</h1>\n";
-  html += "<p>Site root " + page.PathLink(model.siteRoot) + ", root page " +
-          page.PathLink(model.rootPage) + "; vestrel-check " + H(model.toolVersion) + ".</p>\n";
+  html += "<p>Site root " + document.PathLink(model.siteRoot) + ", root page " +
+          document.PathLink(model.rootPage) + "; vestrel-check " + H(model.toolVersion) + ".</p>\n";
   html += "<table id=\"summary\">\n";
   // `section` names the section whose shown count the row follows, if any.
   const auto row = [&](std::string_view name, size_t count, bool bad,
@@ -343,27 +344,28 @@ std::string WriteHtml(const ReportModel& model) {
       "for=\"view-page\">page</label> <input type=\"radio\" name=\"view\" "
       "id=\"view-target\"><label for=\"view-target\">target</label>\n";
 
-  page.LinkSection("broken-links", TextOf(FindingKind::kBrokenLink).heading, model.brokenLinks,
-                   true);
-  page.LinkSection("file-urls", TextOf(FindingKind::kFileUrl).heading, model.fileUrlWarnings,
-                   false);
-  if (!model.unreadable.empty()) page.UnreadableSection(model.unreadable);
+  document.LinkSection("broken-links", TextOf(FindingKind::kBrokenLink).heading, model.brokenLinks,
+                       true);
+  document.LinkSection("file-urls", TextOf(FindingKind::kFileUrl).heading, model.fileUrlWarnings,
+                       false);
+  if (!model.unreadable.empty()) document.UnreadableSection(model.unreadable);
   if (fragments)
-    page.LinkSection("missing-fragments", TextOf(FindingKind::kMissingFragment).heading,
-                     model.missingFragments, false);
+    document.LinkSection("missing-fragments", TextOf(FindingKind::kMissingFragment).heading,
+                         model.missingFragments, false);
   if (check.orphans) {
-    page.LinkSection("orphan-broken-links", TextOf(FindingKind::kOrphanBrokenLink).heading,
-                     model.orphanBrokenLinks, true);
+    document.LinkSection("orphan-broken-links", TextOf(FindingKind::kOrphanBrokenLink).heading,
+                         model.orphanBrokenLinks, true);
   }
   if (check.listUnused) {
-    page.PathSection("unused-files", TextOf(FindingKind::kUnusedFile).heading, model.unusedFiles);
-    page.PathSection("unused-directories", TextOf(FindingKind::kUnusedDirectory).heading,
-                     model.unusedDirs);
+    document.PathSection("unused-files", TextOf(FindingKind::kUnusedFile).heading,
+                         model.unusedFiles);
+    document.PathSection("unused-directories", TextOf(FindingKind::kUnusedDirectory).heading,
+                         model.unusedDirs);
   }
   if (check.listExternal)
-    page.ExternalSection("external-links", "External links", model.externalLinks, false);
+    document.ExternalSection("external-links", "External links", model.externalLinks, false);
   if (model.verificationRan) {
-    page.ExternalSection("verified-links", "Verified external links", model.verdicts, true);
+    document.ExternalSection("verified-links", "Verified external links", model.verdicts, true);
   }
   html += "<script>" + std::string(kScript) + "</script>\n</body>\n</html>\n";
   return html;

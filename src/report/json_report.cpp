@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/extract/ascii.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
@@ -85,7 +86,6 @@ class JsonWriter {
   }
 
   void Quoted(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     out_ += '"';
     for (const char c : text) {
       switch (c) {
@@ -113,8 +113,8 @@ class JsonWriter {
         default:
           if (static_cast<unsigned char>(c) < 0x20) {
             out_ += "\\u00";
-            out_ += kHex[(c >> 4) & 0x0F];
-            out_ += kHex[c & 0x0F];
+            out_ += AsciiLower(HexDigit(static_cast<unsigned char>(c) >> 4));
+            out_ += AsciiLower(HexDigit(static_cast<unsigned char>(c)));
           } else {
             out_ += c;
           }

@@ -10,6 +10,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/control_bytes.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
@@ -21,14 +22,10 @@ namespace {
 /// A value as shown: valid UTF-8 (EscapeBytes, XML's rule), and tab, LF, CR
 /// and DEL written \xHH too, so that it stays on its line and can be seen.
 std::string Shown(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (const char c : EscapeBytes(bytes, Escape::kXml)) {
     if (c == '\t' || c == '\n' || c == '\r' || c == '\x7f') {
-      const auto b = static_cast<unsigned char>(c);
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 0xF];
+      AppendHexByte(out, static_cast<uint8_t>(c));
     } else {
       out += c;
     }

@@ -6,7 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "engine/text_position.h"
+#include "engine/extract/text_position.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"

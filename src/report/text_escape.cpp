@@ -5,84 +5,17 @@
 #include <cstring>
 
 #include "engine/control_bytes.h"
+#include "engine/extract/ascii.h"
 
 namespace vestrel::report {
 
 namespace {
 
-/// The length of the valid UTF-8 sequence at `at` and its code point, or 0
-/// when the bytes there are not one (overlong forms and surrogates included).
-size_t Utf8SequenceAt(std::string_view s, size_t at, char32_t& codePoint) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-  const uint8_t lead = byte(at);
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  }
-  size_t length = 0;
-  char32_t min = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1Fu;
-    min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0Fu;
-    min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07u;
-    min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (at + length > s.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    const uint8_t next = byte(at + i);
-    if ((next & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (next & 0x3Fu);
-  }
-  if (codePoint < min || codePoint > 0x10FFFF) return 0;
-  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return 0;
-  return length;
-}
-
 bool ForbiddenInXml(char32_t c) {
   return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
-
-bool IsValidUtf8(std::string_view bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    // Almost every value is ASCII: eight bytes at a time.
-    if (bytes.size() - i >= 8) {
-      uint64_t word = 0;
-      std::memcpy(&word, bytes.data() + i, sizeof word);
-      if ((word & 0x8080808080808080u) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    if (static_cast<uint8_t>(bytes[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    char32_t c = 0;
-    const size_t length = Utf8SequenceAt(bytes, i, c);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
 
 std::string EscapeBytes(std::string_view bytes, Escape mode) {
   std::string out;
@@ -188,7 +121,6 @@ std::string CodeSpan(std::string_view text, CodeSpanIn place) {
 }
 
 std::string UriPath(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string uri;
   for (const char c : path) {
     const auto b = static_cast<unsigned char>(c);
@@ -197,8 +129,8 @@ std::string UriPath(std::string_view path) {
       uri += c;
     } else {
       uri += '%';
-      uri += kHex[b >> 4];
-      uri += kHex[b & 0x0F];
+      uri += HexDigit(b >> 4);
+      uri += HexDigit(b);
     }
   }
   return uri;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/extract/utf8.h"
+
 namespace vestrel::report {
 
 enum class Escape {
@@ -14,11 +16,7 @@ enum class Escape {
           ///< and CR, and U+FFFE, U+FFFF (each of their bytes as "\xHH")
 };
 
-/// Whether `bytes` are valid UTF-8 throughout (no overlong form, surrogate or
-/// code point past U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
-
-/// `bytes` as valid UTF-8 text by the rule above.
+/// `bytes` as valid UTF-8 text (IsValidUtf8) by the rule above.
 std::string EscapeBytes(std::string_view bytes, Escape mode = Escape::kUtf8);
 
 /// Undoes EscapeBytes: the original bytes.

@@ -1,4 +1,4 @@
-#include "engine/ascii.h"
+#include "engine/extract/ascii.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,15 @@ TEST(FirstByteBelow, FindsTheFirstAtAnyPlaceOfAWord) {
   }
   EXPECT_EQ(FirstByteBelow("a\tb\rc", '\r' + 1), 1u);
   EXPECT_EQ(FirstByteBelow("a\x0E\x1F\rc", '\r' + 1), 3u);
+}
+
+TEST(HexDigits, EveryByteRoundTripsAndNothingElseIsADigit) {
+  for (unsigned value = 0; value < 16; ++value) {
+    EXPECT_EQ(HexValue(HexDigit(value)), static_cast<int>(value));
+    EXPECT_EQ(HexValue(AsciiLower(HexDigit(value))), static_cast<int>(value));
+  }
+  EXPECT_EQ(HexDigit(0xAB), 'B');  // only the low four bits count
+  for (const char c : {'g', 'G', '/', ':', '@', '`', '\0', '\xE8'}) EXPECT_EQ(HexValue(c), -1) << c;
 }
 
 }  // namespace

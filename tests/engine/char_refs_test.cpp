@@ -1,4 +1,4 @@
-#include "engine/char_refs.h"
+#include "engine/extract/char_refs.h"
 
 #include <gtest/gtest.h>
 

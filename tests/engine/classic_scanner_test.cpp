@@ -1,8 +1,8 @@
-#include "engine/classic_scanner.h"
+#include "engine/extract/classic_scanner.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/locators.h"
+#include "engine/extract/locators.h"
 #include "scan_fixture.h"
 
 namespace vestrel {
@@ -25,10 +25,10 @@ TEST_P(ExtractLinksTest, FindsTheLinksOnTheirLines) {
   const ScanCase& c = GetParam();
   ScanFixture f;
   // The links of an earlier page, many lines down, are replaced.
-  ExtractLinks("\n\n\n<a href=earlier.html> window.open('w.html')", f.links);
+  ExtractClassicLinks("\n\n\n<a href=earlier.html> window.open('w.html')", f.links);
   ASSERT_EQ(f.links.size(), 2u);
   f.SetPage(c.page);
-  ExtractLinks(f.page(), f.links);
+  ExtractClassicLinks(f.page(), f.links);
   EXPECT_EQ(f.Links(), c.links) << c.what;
 }
 

@@ -1,4 +1,4 @@
-#include "engine/css_scanner.h"
+#include "engine/extract/css_scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/link_value.h"
+#include "engine/extract/link_value.h"
 
 namespace vestrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/html_tokenizer.h"
+#include "engine/extract/html_tokenizer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/classic_scanner.h"
-#include "engine/css_scanner.h"
-#include "engine/html_scanner.h"
-#include "engine/link_value.h"
+#include "engine/extract/classic_scanner.h"
+#include "engine/extract/css_scanner.h"
+#include "engine/extract/html_scanner.h"
+#include "engine/extract/link_value.h"
 
 namespace vestrel {
 namespace {
@@ -53,7 +53,7 @@ const std::string kSjisChar = "\x92\x8D";
 class ClassicColumnsTest : public ::testing::TestWithParam<ColumnCase> {};
 
 TEST_P(ClassicColumnsTest, PointsAtTheValue) {
-  EXPECT_EQ(PositionsOf(ExtractLinks, GetParam().text), GetParam().links);
+  EXPECT_EQ(PositionsOf(ExtractClassicLinks, GetParam().text), GetParam().links);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/extract/link_value.h"
 #include "engine/inventory.h"
-#include "engine/link_value.h"
 #include "engine/paths.h"
 #include "engine/report_texts.h"
 #include "engine/usage_marks.h"
@@ -341,7 +341,7 @@ TEST(LinkResolverOnDisk, DirectoryLinksLeadToTheirIndexPage) {
       EXPECT_EQ(engine.tables.queue.pages[1], tmp.dir() + c.queued) << c.link;
       const int32_t index = inventory.fileIndex.Find(inventory.files, tmp.dir() + c.queued);
       EXPECT_TRUE(inventory.fileUsed[index]) << c.link;
-      const std::string dir = DirectoryPartOf(tmp.dir() + c.queued);
+      const std::string dir(DirectoryPartOf(tmp.dir() + c.queued));
       EXPECT_TRUE(inventory.dirUsed[inventory.dirIndex.Find(inventory.dirs, dir)]) << c.link;
     } else {
       EXPECT_EQ(engine.tables.queue.count, 1) << c.link;

@@ -1,8 +1,8 @@
-#include "engine/link_value.h"
+#include "engine/extract/link_value.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/locators.h"
+#include "engine/extract/locators.h"
 #include "scan_fixture.h"
 
 namespace vestrel {

@@ -1,4 +1,4 @@
-#include "engine/locators.h"
+#include "engine/extract/locators.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <functional>
 #include <random>
 
-#include "engine/ascii.h"
-#include "engine/classic_scanner.h"
+#include "engine/extract/ascii.h"
+#include "engine/extract/classic_scanner.h"
 #include "scan_fixture.h"
 
 namespace vestrel {
@@ -62,7 +62,7 @@ TEST_P(LocatorTest, FindsTheLinksOfThePage) {
   const PageCase& c = GetParam();
   ScanFixture f;
   f.SetPage(c.page);
-  ExtractLinks(f.page(), f.links);
+  ExtractClassicLinks(f.page(), f.links);
   EXPECT_EQ(f.Links(), c.links) << c.what;
 }
 
@@ -306,7 +306,7 @@ TEST(LineLocators, ScanGivesTheResultsOfThePlainSearch) {
     const std::string page = RandomPage(random, 80);
     fast.SetPage(page);
     plain.SetPage(page);
-    ExtractLinks(fast.page(), fast.links);
+    ExtractClassicLinks(fast.page(), fast.links);
     ReferenceScan(plain.scan()).Run();
     ASSERT_EQ(fast.Links(), plain.Links()) << page;
   }

@@ -13,8 +13,8 @@
 #include <functional>
 #include <thread>
 
-#include "engine/classic_scanner.h"
-#include "engine/link_value.h"
+#include "engine/extract/classic_scanner.h"
+#include "engine/extract/link_value.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
@@ -35,7 +35,7 @@ TEST(LoadPage, HoldsTheBytesExactlyAsStored) {
   };
   TempDir tmp;
   for (const std::string& text : pages) {
-    Page page;
+    PageBuffer page;
     EXPECT_EQ(LoadPage(tmp.Write("page.html", text), kNoLimit, page), std::nullopt);
     EXPECT_EQ(page.size, static_cast<int32_t>(text.size()));
     EXPECT_EQ(page.text(), text);
@@ -49,7 +49,7 @@ TEST(LoadPage, HoldsTheBytesExactlyAsStored) {
 /// checks that the page is then empty; "read" when it gives none.
 std::string ReasonFor(const std::string& path, uint64_t limit = kNoLimit) {
   TempDir tmp;
-  Page page;
+  PageBuffer page;
   EXPECT_EQ(LoadPage(tmp.Write("page.html", "<a href=x.html>"), kNoLimit, page), std::nullopt);
   const std::optional<UnreadableEntry> got = LoadPage(path, limit, page);
   EXPECT_EQ(page.size, 0) << path;  // a missing page too
@@ -129,7 +129,7 @@ TEST(LoadPage, RefusesAPageOf2GiBOrMore) {
     close(fd);
     if (!sparse) GTEST_SKIP() << "the file system holds no sparse file of this size";
 
-    Page page;
+    PageBuffer page;
     ASSERT_EQ(LoadPage(tmp.Write("page.html", "<a href=x.html>"), kNoLimit, page), std::nullopt);
     // A larger limit is the largest page a Page can hold.
     const std::optional<UnreadableEntry> got = LoadPage(path, uint64_t{8} << 30, page);
@@ -147,15 +147,15 @@ std::string LineAndValue(const PageLinks& links, const Link& link) {
 
 TEST(LoadPage, APageLoadedAfterAnotherIsScannedAfresh) {
   TempDir tmp;
-  Page page;
+  PageBuffer page;
   PageLinks links;
   std::vector<std::string> found;
   // The call stands at offset 10 in the first page and at 0 in the second.
   LoadPage(tmp.Write("a.html", "xxxxxxxxxxwindow.open('a.html')"), kNoLimit, page);
-  ExtractLinks(page.text(), links);
+  ExtractClassicLinks(page.text(), links);
   for (const Link& link : links) found.push_back(LineAndValue(links, link));
   LoadPage(tmp.Write("b.html", "window.open('b.html')xxxxxxxxxx"), kNoLimit, page);
-  ExtractLinks(page.text(), links);
+  ExtractClassicLinks(page.text(), links);
   for (const Link& link : links) found.push_back(LineAndValue(links, link));
   EXPECT_EQ(found, (std::vector<std::string>{"0:a.html", "0:b.html"}));
 }

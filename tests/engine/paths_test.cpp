@@ -2,37 +2,73 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace vestrel {
 namespace {
 
-struct PathCase {
+struct DirectoryCase {
   const char* path;
   const char* directoryPart;
-  const char* directory;
-  const char* extension;
 };
 
-// Each row: a path and what the three utilities give for it.
-const PathCase kPathCases[] = {
-    {"/site/sub/x.html", "/site/sub/", "/site/sub", ".html"},
-    {"/site/sub/", "/site/sub/", "/site/sub", ""},  // a directory path
-    {"/x.html", "/", "/", ".html"},                 // the root keeps its "/"
-    {"/", "/", "/", ""},
-    {"x.html", "", "x.html", ".html"},  // no "/" at all
-    {"", "", "", ""},
-    {"/site/a.b/file", "/site/a.b/", "/site/a.b", ""},   // a dot before the last "/"
-    {"/site/archive.tar.gz", "/site/", "/site", ".gz"},  // the last dot counts
-    {"/site/.htaccess", "/site/", "/site", ".htaccess"},
-    {"/site/X.HTML", "/site/", "/site", ".HTML"},  // case kept
-    {"/a:b/c:d.txt", "/a:b/", "/a:b", ".txt"},     // ":" is an ordinary byte
-    {"/site/\xE8\xA1\xA8.html", "/site/", "/site", ".html"},
+// Each row: a path and its directory part.
+const DirectoryCase kDirectoryCases[] = {
+    {"/site/sub/x.html", "/site/sub/"},
+    {"/site/sub/", "/site/sub/"},  // a directory path
+    {"/x.html", "/"},
+    {"/", "/"},
+    {"x.html", ""},  // no "/" at all
+    {"", ""},
+    {"/site/a.b/file", "/site/a.b/"},  // a dot before the last "/"
+    {"/a:b/c:d.txt", "/a:b/"},         // ":" is an ordinary byte
+    {"/site/\xE8\xA1\xA8.html", "/site/"},
 };
 
-TEST(Paths, SplitIntoDirectoryAndExtension) {
-  for (const PathCase& c : kPathCases) {
+TEST(Paths, DirectoryPartEndsAtTheLastSlash) {
+  for (const DirectoryCase& c : kDirectoryCases) {
     EXPECT_EQ(DirectoryPartOf(c.path), c.directoryPart) << c.path;
-    EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
-    EXPECT_EQ(ExtensionOf(c.path), c.extension) << c.path;
+  }
+}
+
+TEST(Paths, TrailingSlashIsAddedOnce) {
+  for (const auto& [given, expected] :
+       {std::pair{"", "/"}, {"/site", "/site/"}, {"/site/", "/site/"}, {"/", "/"}, {"a", "a/"}}) {
+    std::string path = given;
+    AddTrailingSlash(path);
+    EXPECT_EQ(path, expected) << given;
+  }
+}
+
+struct ResolveCase {
+  const char* directory;
+  const char* path;
+  const char* resolved;
+};
+
+// Each row: a directory ending with "/", a path, and the two joined.
+const ResolveCase kResolveCases[] = {
+    {"/site/sub/", "x.html", "/site/sub/x.html"},
+    {"/site/sub/", "a/b/x.html", "/site/sub/a/b/x.html"},
+    {"/site/sub/", "../x.html", "/site/x.html"},
+    {"/site/sub/", "../../../../x.html", "/x.html"},  // ".." stops at the root
+    {"/site/sub/", "./x.html", "/site/sub/x.html"},
+    {"/site/sub/", "a/./b/../x.html", "/site/sub/a/x.html"},
+    {"/site/sub/", "a/..", "/site/sub/"},
+    {"/site/sub/", "..", "/site/"},
+    {"/site/sub/", ".", "/site/sub/"},
+    {"/site/sub/", "", "/site/sub/"},
+    {"/site/sub/", ".hidden/x", "/site/sub/.hidden/x"},  // a name that starts with a dot
+    {"/site/sub/", "a/...", "/site/sub/a/..."},
+    {"/", "../x", "/x"},
+    {"sub/", "../x", "sub/x"},  // a relative directory keeps its first step
+};
+
+TEST(Paths, AppendResolvedResolvesDotStepsLexically) {
+  for (const ResolveCase& c : kResolveCases) {
+    std::string directory = c.directory;
+    AppendResolved(directory, c.path);
+    EXPECT_EQ(directory, c.resolved) << c.directory << " + " << c.path;
   }
 }
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/check_tables.h"
+#include "engine/extract/link_value.h"
+#include "engine/extract/locators.h"
 #include "engine/link_resolver.h"
-#include "engine/link_value.h"
-#include "engine/locators.h"
 #include "engine/report_sink.h"
 #include "engine/text_report.h"
 #include "engine/usage_marks.h"

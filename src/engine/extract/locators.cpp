@@ -1,12 +1,12 @@
-#include "engine/locators.h"
+#include "engine/extract/locators.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <limits>
 
-#include "engine/ascii.h"
-#include "engine/byte_set.h"
+#include "engine/extract/ascii.h"
+#include "engine/extract/byte_set.h"
 
 namespace vestrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/scan_cache.h"
+#include "engine/extract/scan_cache.h"
 
 #include <cstring>
 

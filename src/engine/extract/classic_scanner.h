@@ -9,12 +9,12 @@
 
 #include <string_view>
 
-#include "engine/link_value.h"
+#include "engine/extract/link_value.h"
 
 namespace vestrel {
 
 /// Replaces `links` with the links of `page`, in page order. The page holds
 /// fewer than 2^31 bytes (LoadPage refuses larger ones).
-void ExtractLinks(std::string_view page, PageLinks& links);
+void ExtractClassicLinks(std::string_view page, PageLinks& links);
 
 }  // namespace vestrel

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/link_value.h"
+#include "engine/extract/link_value.h"
 
 namespace vestrel {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/link_value.h"
-#include "engine/scan_cache.h"
+#include "engine/extract/link_value.h"
+#include "engine/extract/scan_cache.h"
 
 namespace vestrel {
 

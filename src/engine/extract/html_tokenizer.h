@@ -48,7 +48,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/text_position.h"
+#include "engine/extract/text_position.h"
 
 namespace vestrel {
 

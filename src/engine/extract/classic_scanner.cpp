@@ -1,4 +1,4 @@
-#include "engine/classic_scanner.h"
+#include "engine/extract/classic_scanner.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/ascii.h"
-#include "engine/byte_set.h"
-#include "engine/locators.h"
+#include "engine/extract/ascii.h"
+#include "engine/extract/byte_set.h"
+#include "engine/extract/locators.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -189,7 +189,7 @@ class PageScan {
 
 }  // namespace
 
-void ExtractLinks(std::string_view page, PageLinks& links) {
+void ExtractClassicLinks(std::string_view page, PageLinks& links) {
   links.StartPage(page.size());
   ClassicScan scan(page, links);
   PageScan(scan).Run();

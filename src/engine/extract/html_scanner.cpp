@@ -1,4 +1,4 @@
-#include "engine/html_scanner.h"
+#include "engine/extract/html_scanner.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/css_scanner.h"
-#include "engine/html_tokenizer.h"
+#include "engine/extract/css_scanner.h"
+#include "engine/extract/html_tokenizer.h"
 
 namespace vestrel {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/bulk_allocator.h"
-#include "engine/text_position.h"
+#include "engine/extract/bulk_allocator.h"
+#include "engine/extract/text_position.h"
 
 namespace vestrel {
 

@@ -1,4 +1,4 @@
-// ASCII letter case over byte strings. Page bytes, file names and link values
+// ASCII letter case and hex digits over byte strings. Page bytes, file names and link values
 // are never decoded: only the bytes a to z change, so Shift-JIS and UTF-8
 // texts keep every other byte as it is.
 #pragma once
@@ -10,6 +10,23 @@ namespace vestrel {
 
 constexpr char AsciiUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+constexpr char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/// The value of the hex digit `c` in either letter case; -1 when `c` is none.
+constexpr int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+/// The hex digit, in upper case, of the low four bits of `value`.
+constexpr char HexDigit(unsigned value) {
+  return "0123456789ABCDEF"[value & 0x0F];
 }
 
 /// `text` with the ASCII letters a to z uppercased, byte by byte.

@@ -1,8 +1,10 @@
-#include "engine/char_refs.h"
+#include "engine/extract/char_refs.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "engine/extract/ascii.h"
 
 namespace vestrel {
 namespace {
@@ -578,13 +580,6 @@ constexpr bool IsDigit(char c) {
 
 constexpr bool IsAlnum(char c) {
   return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-constexpr int HexValue(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 void AppendUtf8(char32_t cp, std::string& out) {

@@ -1,9 +1,9 @@
-#include "engine/reading.h"
+#include "engine/extract/reading.h"
 
-#include "engine/ascii.h"
-#include "engine/classic_scanner.h"
-#include "engine/css_scanner.h"
-#include "engine/html_scanner.h"
+#include "engine/extract/ascii.h"
+#include "engine/extract/classic_scanner.h"
+#include "engine/extract/css_scanner.h"
+#include "engine/extract/html_scanner.h"
 
 namespace vestrel {
 
@@ -20,19 +20,18 @@ std::string_view ExtensionIn(std::string_view path) {
 
 }  // namespace
 
-bool IsPagePath(std::string_view path, ScanMode mode) {
+FileKind FileKindOf(std::string_view path) {
   const std::string_view ext = ExtensionIn(path);
-  if (mode == ScanMode::kClassic) return ext == ".html" || ext == ".htm" || ext == ".shtml";
-  return EqualsUpper(ext, ".HTML") || EqualsUpper(ext, ".HTM") || EqualsUpper(ext, ".SHTML") ||
-         EqualsUpper(ext, ".XHTML");
-}
-
-bool IsStyleSheetPath(std::string_view path, ScanMode mode) {
-  return mode == ScanMode::kFull && EqualsUpper(ExtensionIn(path), ".CSS");
+  if (ext == ".html" || ext == ".htm" || ext == ".shtml") return FileKind::kHtml;
+  if (EqualsUpper(ext, ".HTML") || EqualsUpper(ext, ".HTM") || EqualsUpper(ext, ".SHTML"))
+    return FileKind::kHtmlOtherCase;
+  if (EqualsUpper(ext, ".XHTML")) return FileKind::kXhtml;
+  if (EqualsUpper(ext, ".CSS")) return FileKind::kStyleSheet;
+  return FileKind::kOther;
 }
 
 void ExtractLinksOf(std::string_view path, std::string_view text, ScanMode mode, PageLinks& links) {
-  if (mode == ScanMode::kClassic) return ExtractLinks(text, links);
+  if (mode == ScanMode::kClassic) return ExtractClassicLinks(text, links);
   if (IsStyleSheetPath(path, mode)) return ExtractCssLinks(text, links);
   ExtractHtmlLinks(text, links);
 }

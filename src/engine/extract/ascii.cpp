@@ -1,4 +1,4 @@
-#include "engine/ascii.h"
+#include "engine/extract/ascii.h"
 
 #include <cstdint>
 #include <cstring>

@@ -14,7 +14,7 @@
 
 #include <string_view>
 
-#include "engine/link_value.h"
+#include "engine/extract/link_value.h"
 
 namespace vestrel {
 

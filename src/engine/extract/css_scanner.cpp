@@ -1,10 +1,10 @@
-#include "engine/css_scanner.h"
+#include "engine/extract/css_scanner.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "engine/byte_set.h"
+#include "engine/extract/byte_set.h"
 
 namespace vestrel {
 namespace {

@@ -1,11 +1,11 @@
-#include "engine/html_tokenizer.h"
+#include "engine/extract/html_tokenizer.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
 
-#include "engine/char_refs.h"
+#include "engine/extract/char_refs.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

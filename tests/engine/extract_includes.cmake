@@ -1,0 +1,20 @@
+# Fails when a file under src/engine/extract includes a project header from
+# outside that directory: extraction must not see the tables, the findings or
+# the notices, so that it stays a pure function of a file's bytes.
+file(GLOB sources "${DIR}/*.h" "${DIR}/*.cpp")
+if(NOT sources)
+  message(FATAL_ERROR "no sources under ${DIR}")
+endif()
+set(outside "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    if(NOT line MATCHES "\"engine/extract/[^\"/]+\"")
+      list(APPEND outside "${source}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(outside)
+  list(JOIN outside "\n" shown)
+  message(FATAL_ERROR "extraction includes headers from outside extract/:\n${shown}")
+endif()
