@@ -103,8 +103,17 @@ TEST(OpenDialogTest, TheCompletersPopupClosesWhenTheDialogAccepts) {
   ASSERT_NE(name->completer(), nullptr);
   name->setFocus();
   QTest::keyClicks(name, QStringLiteral("ind"));
-  QWidget* popup = name->completer()->popup();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 30000))
+  // The dialog's file system model lists the directory on a thread of its
+  // own: the names may come after the typing, so completion is asked for
+  // again until they are there.
+  QCompleter* completer = name->completer();
+  QWidget* popup = completer->popup();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        if (!popup->isVisible()) completer->complete();
+        return popup->isVisible();
+      },
+      30000))
       << "the completer offers the two pages";
   dialog.selectFile(QString::fromStdString(site.dir() + "index.html"));
   QMetaObject::invokeMethod(&dialog, "accept");
