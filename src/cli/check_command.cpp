@@ -199,7 +199,7 @@ VerifySummary Verify(const RunConfiguration& run, VerdictCache* cache, CheckTabl
   std::optional<VerifyHeartbeat> heartbeat;
   if (run.detail != StderrDetail::kErrorsOnly && !terminal.progress().enabled()) {
     heartbeat.emplace([&terminal](const std::string& line) { terminal.log().Log(line); },
-                      tables.external.count, VerifyHeartbeat::Clock::now());
+                      tables.external.size(), VerifyHeartbeat::Clock::now());
     verdicts.Add(*heartbeat);
   }
   VerifyProgressLine progress(terminal.progress(), run.language,
@@ -375,7 +375,6 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
 
   CheckTables tables;
-  InitCheckTables(tables);
   run->ApplyTo(tables);
   // The run's own files are not the site's, even when they lie in it.
   if (options.configRead) tables.ownFiles.push_back({*options.configRead});

@@ -30,8 +30,9 @@ int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkRe
   int32_t submitted = 0;
   int32_t taken = 0;
   int32_t read = 0;
-  while (taken < queue.count) {
-    while (submitted < queue.count && pipeline.HasRoom()) pipeline.Submit(queue.pages[submitted++]);
+  while (taken < queue.size()) {
+    while (submitted < queue.size() && pipeline.HasRoom())
+      pipeline.Submit(queue.pages[submitted++]);
     const ExtractedPage& page = TakePage(pipeline, findings);
     ++taken;
     if (page.read) {
@@ -43,7 +44,7 @@ int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkRe
     resolver.ResolveAll(page.links);
     pipeline.Release();
     // The pages still queued may yet be read; those that were not never count.
-    progress.PageScanned(read, read + (queue.count - taken), resolver.brokenLinks());
+    progress.PageScanned(read, read + (queue.size() - taken), resolver.brokenLinks());
   }
   return read;
 }
@@ -53,7 +54,7 @@ int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkRe
 bool IsUnusedFile(const CheckTables& tables, int32_t i) {
   const Inventory& inventory = tables.inventory;
   const std::vector<int32_t>& own = inventory.ownEntries;
-  return !inventory.fileUsed[i] && inventory.files[i] != tables.rootPage &&
+  return !inventory.files.used[i] && inventory.files.paths[i] != tables.rootPage &&
          std::find(own.begin(), own.end(), i) == own.end();
 }
 
@@ -64,11 +65,11 @@ std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
                                                     LinkResolver& resolver, Findings& findings) {
   std::vector<LinkFinding> broken;
   PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
-  const int32_t files = tables.inventory.fileCount;
+  const EntryTable& files = tables.inventory.files;
   int32_t next = 0;
   for (;;) {
-    for (; next < files && pipeline.HasRoom(); ++next) {
-      const std::string& path = tables.inventory.files[next];
+    for (; next < files.size() && pipeline.HasRoom(); ++next) {
+      const std::string& path = files.paths[next];
       if (IsUnusedFile(tables, next) && IsPagePath(path, options.scan) &&
           !options.exclusions.LeavesOut(tables, path))
         pipeline.Submit(path);
@@ -84,14 +85,14 @@ std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
 void ListUnused(const CheckTables& tables, const Exclusions& exclusions, Findings& findings) {
   const Inventory& inventory = tables.inventory;
   std::vector<std::string_view> files;
-  for (int32_t i = 0; i < inventory.fileCount; ++i) {
-    const std::string& file = inventory.files[i];
+  for (int32_t i = 0; i < inventory.files.size(); ++i) {
+    const std::string& file = inventory.files.paths[i];
     if (IsUnusedFile(tables, i) && !exclusions.LeavesOut(tables, file)) files.push_back(file);
   }
   std::vector<std::string_view> dirs;
-  for (int32_t i = 0; i < inventory.dirCount; ++i) {
-    const std::string& dir = inventory.dirs[i];
-    if (!inventory.dirUsed[i] && !exclusions.LeavesOut(tables, dir)) dirs.push_back(dir);
+  for (int32_t i = 0; i < inventory.dirs.size(); ++i) {
+    const std::string& dir = inventory.dirs.paths[i];
+    if (!inventory.dirs.used[i] && !exclusions.LeavesOut(tables, dir)) dirs.push_back(dir);
   }
   findings.UnusedEntries(files, dirs);
 }
@@ -109,7 +110,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
     notices.Show(texts::kChoosePageFirst, texts::kWarningCaption);
     return {};
   }
-  tables.external.count = 0;
+  tables.external.links.clear();
   tables.external.fullReported = false;
   findings.CheckStarted();
   RestartPageQueue(tables.queue, tables.rootPage);
@@ -124,7 +125,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   summary.ran = true;
   summary.pagesScanned = ScanQueuedPages(tables, options, resolver, fragments, findings, progress);
   summary.brokenLinks = resolver.brokenLinks();
-  summary.externalLinks = tables.external.count;
+  summary.externalLinks = tables.external.size();
   findings.ScanEnded(summary);
 
   if (options.listUnused) ListUnused(tables, options.exclusions, findings);
@@ -140,8 +141,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
     findings.OrphanPageBrokenLinks(broken);
   }
   if (options.listExternal) {
-    findings.ExternalLinksFound(std::span<const ExternalLink>(
-        tables.external.links.data(), static_cast<size_t>(tables.external.count)));
+    findings.ExternalLinksFound(tables.external.links);
   }
   findings.CheckEnded();
   notices.ShowFinished();

@@ -6,11 +6,9 @@
 
 int main(int argc, char** argv) {
   vestrel::CheckTables tables;
-  vestrel::InitCheckTables(tables);
   {
     vestrel::VestrelApplication app(argc, argv);
     vestrel::RunProgram(tables);
   }
-  vestrel::ReleaseCheckTables(tables);
   return 0;
 }

@@ -93,7 +93,7 @@ class Verification {
         StartReadyJobs();
       }
       HandOver();
-      if (handedOver_ == links_.count) break;
+      if (handedOver_ == links_.size()) break;
       http_.Pump(NextWait());
     }
     return summary_;
@@ -106,8 +106,8 @@ class Verification {
     std::unordered_map<std::string, int32_t> jobOf;
     std::unordered_map<std::string, int32_t> hostOf;
     const auto now = std::chrono::system_clock::now();
-    recordJob_.resize(static_cast<size_t>(links_.count));
-    for (int32_t i = 0; i < links_.count; ++i) {
+    recordJob_.resize(links_.links.size());
+    for (int32_t i = 0; i < links_.size(); ++i) {
       const ExternalLink& link = links_.links[i];
       std::string url = RequestUrlOf(link.url);
       const auto [known, added] = jobOf.try_emplace(url, static_cast<int32_t>(jobs_.size()));
@@ -223,7 +223,7 @@ class Verification {
 
   /// Hands over the verdicts of the records up to the first unfinished one.
   void HandOver() {
-    for (; handedOver_ < links_.count; ++handedOver_) {
+    for (; handedOver_ < links_.size(); ++handedOver_) {
       const Job& job = jobs_[recordJob_[handedOver_]];
       if (!job.over) return;
       ExternalLink& link = links_.links[handedOver_];

@@ -44,8 +44,6 @@ class RecordedProgress : public CheckProgress {
 
 class SiteCheckTest : public ::testing::Test {
  protected:
-  SiteCheckTest() { InitCheckTables(tables); }
-
   /// Selects `page` (relative to the site) as the root page; the report is
   /// emptied before the walk, as the window does.
   void Select(const std::string& page) {
@@ -138,7 +136,7 @@ TEST_F(SiteCheckTest, WritesEveryRowOfTheReportWithBothListsOn) {
   EXPECT_EQ(notices.notices()[0].caption, "報告");
   EXPECT_EQ(summary.brokenLinks, 2);
   EXPECT_EQ(summary.externalLinks, 2);
-  EXPECT_EQ(tables.external.count, 2);
+  EXPECT_EQ(tables.external.size(), 2);
 }
 
 TEST_F(SiteCheckTest, WithBothListsOffWritesOnlyTheBrokenLinks) {
@@ -161,7 +159,7 @@ TEST_F(SiteCheckTest, ScansEachQueuedPageOnceInQueueOrderAndReportsProgress) {
   EXPECT_EQ(progress.reports,
             (std::vector<std::array<int32_t, 3>>{{1, 3, 1}, {2, 3, 2}, {2, 2, 2}}));
   EXPECT_EQ(summary.pagesScanned, 2);
-  EXPECT_EQ(Lines(tables.queue.pages.begin(), tables.queue.pages.begin() + tables.queue.count),
+  EXPECT_EQ(Lines(tables.queue.pages.begin(), tables.queue.pages.end()),
             (Lines{Path("index.html"), Path("a.html"), Path("missing.html")}));
 }
 
@@ -197,10 +195,10 @@ TEST_F(SiteCheckTest, MarksTheRootPageOwnEntryAsUsed) {
   site.Write("index.html", "");
   Select("index.html");
   Run();
-  ASSERT_EQ(tables.inventory.files[0], Path("a.txt"));
-  EXPECT_FALSE(tables.inventory.fileUsed[0]);
-  ASSERT_EQ(tables.inventory.files[1], Path("index.html"));
-  EXPECT_TRUE(tables.inventory.fileUsed[1]);
+  ASSERT_EQ(tables.inventory.files.paths[0], Path("a.txt"));
+  EXPECT_FALSE(tables.inventory.files.used[0]);
+  ASSERT_EQ(tables.inventory.files.paths[1], Path("index.html"));
+  EXPECT_TRUE(tables.inventory.files.used[1]);
 }
 
 TEST_F(SiteCheckTest, WithoutRootPageOnlyWarns) {
@@ -229,7 +227,7 @@ TEST_F(SiteCheckTest, ExternalLinksAreThoseOfTheRunAlone) {
     Select("index.html");
     Run();
     EXPECT_EQ(summary.externalLinks, expected[i]);
-    EXPECT_EQ(tables.external.count, expected[i]);
+    EXPECT_EQ(tables.external.size(), expected[i]);
   }
 }
 
@@ -329,7 +327,7 @@ TEST_F(SiteCheckTest, SecondRunAppendsAndKeepsTheFirstRunsMarks) {
                        "",
                        kEnd};
   EXPECT_EQ(second, expected);
-  EXPECT_EQ(tables.queue.count, 1);
+  EXPECT_EQ(tables.queue.size(), 1);
 }
 
 TEST_F(SiteCheckTest, AfterTheExtensionWarningScansTheChosenFileOnThePreviousInventory) {
