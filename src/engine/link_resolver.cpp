@@ -1,9 +1,8 @@
 #include "engine/link_resolver.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
+#include "engine/file_io.h"
 #include "engine/inventory_paths.h"
 #include "engine/paths.h"
 #include "engine/usage_marks.h"
@@ -62,11 +61,6 @@ void JoinPath(std::string& base, std::string_view path) {
     if (slash == std::string_view::npos) return;
     start = slash + 1;
   }
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 /// The path without a leading "./", unless that is all there is.
