@@ -425,12 +425,9 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     textLines.Add(*report.lines);
   }
   CheckProgressLine progress(terminal.progress(), interrupts, run->language);
-  CheckSummary summary;
-  try {
-    summary = CheckSite(tables, run->check, findings, terminal.notices(), progress);
-  } catch (const CheckStopped&) {
-    return Stopped(terminal);
-  }
+  const CheckSummary summary =
+      CheckSite(tables, run->check, findings, terminal.notices(), progress);
+  if (summary.stopped) return Stopped(terminal);
   // The last pages' Ctrl-C, or one during the sections after the scan.
   if (interrupts.Take()) return Stopped(terminal);
   const ExternalResult external = RunExternalSteps(options, *run, cache ? &*cache : nullptr, tables,

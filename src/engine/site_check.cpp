@@ -1,6 +1,7 @@
 #include "engine/site_check.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,10 +22,11 @@ ExtractedPage& TakePage(PagePipeline& pipeline, Findings& findings) {
 }
 
 /// Scans every queued page, those queued during the loop included, in order,
-/// and returns how many were read. Pages already queued are read ahead while
-/// earlier ones are resolved.
-int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkResolver& resolver,
-                        FragmentCheck* fragments, Findings& findings, CheckProgress& progress) {
+/// and returns how many were read; nothing when `progress` asked to stop.
+/// Pages already queued are read ahead while earlier ones are resolved.
+std::optional<int32_t> ScanQueuedPages(CheckTables& tables, const CheckOptions& options,
+                                       LinkResolver& resolver, FragmentCheck* fragments,
+                                       Findings& findings, CheckProgress& progress) {
   const PageQueue& queue = tables.queue;
   PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
   int32_t submitted = 0;
@@ -45,6 +47,7 @@ int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkRe
     pipeline.Release();
     // The pages still queued may yet be read; those that were not never count.
     progress.PageScanned(read, read + (queue.size() - taken), resolver.brokenLinks());
+    if (progress.StopRequested()) return std::nullopt;
   }
   return read;
 }
@@ -123,7 +126,13 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
                         {options.scan, options.indexFiles, fragments, options.exclusions});
   CheckSummary summary;
   summary.ran = true;
-  summary.pagesScanned = ScanQueuedPages(tables, options, resolver, fragments, findings, progress);
+  const std::optional<int32_t> read =
+      ScanQueuedPages(tables, options, resolver, fragments, findings, progress);
+  if (!read) {
+    summary.stopped = true;
+    return summary;
+  }
+  summary.pagesScanned = *read;
   summary.brokenLinks = resolver.brokenLinks();
   summary.externalLinks = tables.external.size();
   findings.ScanEnded(summary);

@@ -23,6 +23,10 @@ using Clock = std::chrono::steady_clock;
 /// Longest wait between two rounds of the front end's events.
 constexpr std::chrono::milliseconds kEventInterval{50};
 
+/// The client's report level during a verification: its "Transaction
+/// Completed" is shown, its lower-priority texts are not.
+constexpr int kVerificationReportLevel = 2;
+
 /// The front end's progress as the HTTP client's observer: each event's
 /// text, from whichever request, goes to status panel 1.
 class ProgressObserver : public HttpObserver {
@@ -275,8 +279,7 @@ std::string RequestUrlOf(const std::string& url) {
 VerifySummary VerifyExternalLinks(ExternalLinks& links, HttpClient& http,
                                   VerificationFindings& findings, Notices& notices,
                                   VerifyProgress& progress, const VerifyOptions& options) {
-  // The client's "Transaction Completed" is shown; its lower-priority texts are not.
-  http.reportLevel = 2;
+  http.reportLevel = kVerificationReportLevel;
   const VerifySummary summary = Verification(links, http, findings, progress, options).Run();
   findings.VerificationEnded(summary.stopped);
   if (summary.stopped)

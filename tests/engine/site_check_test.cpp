@@ -34,12 +34,15 @@ constexpr char kExternalCount[] = "外部リンクは　：　";
 constexpr char kEnd[] = "Ｃｈｅｃｋ終了";
 
 /// Every progress report of a run: pages scanned, pages queued, broken links.
+/// Asks to stop once `stopAfter` pages (0: never) have been reported.
 class RecordedProgress : public CheckProgress {
  public:
   void PageScanned(int32_t scanned, int32_t queued, int32_t broken) override {
     reports.push_back({scanned, queued, broken});
   }
+  bool StopRequested() const override { return stopAfter > 0 && reports.size() >= stopAfter; }
   std::vector<std::array<int32_t, 3>> reports;
+  size_t stopAfter = 0;
 };
 
 class SiteCheckTest : public ::testing::Test {
@@ -161,6 +164,28 @@ TEST_F(SiteCheckTest, ScansEachQueuedPageOnceInQueueOrderAndReportsProgress) {
   EXPECT_EQ(summary.pagesScanned, 2);
   EXPECT_EQ(Lines(tables.queue.pages.begin(), tables.queue.pages.end()),
             (Lines{Path("index.html"), Path("a.html"), Path("missing.html")}));
+}
+
+// A stop asked after a page ends the check there, on one thread or with pages
+// read ahead: that page's findings stand, nothing after it is told, and the
+// summary says the check stopped.
+TEST_F(SiteCheckTest, AStopAfterAPageEndsTheCheckThereAndSaysSo) {
+  WriteSmallSite();
+  for (const int32_t threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    Select("index.html");
+    options.threads = threads;
+    progress = RecordedProgress();
+    progress.stopAfter = 1;
+    EXPECT_EQ(Run(), (Lines{kHeading, Broken("index.html", 2, "missing.html")}));
+    EXPECT_TRUE(summary.ran);
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_EQ(progress.reports, (std::vector<std::array<int32_t, 3>>{{1, 3, 1}}));
+    EXPECT_TRUE(notices.notices().empty()) << "no end notice";
+  }
+  progress = RecordedProgress();
+  Run();
+  EXPECT_FALSE(summary.stopped) << "a check that runs to its end";
 }
 
 TEST_F(SiteCheckTest, RootPageWithoutLinksListsEveryOtherFileAndEveryDirectory) {
