@@ -20,8 +20,9 @@ inline constexpr int32_t kExternalCapacity = 10000;
 /// Longest directory path the inventory holds (the platform's path limit).
 inline constexpr size_t kDirPathMax = 4095;
 
-/// How far a run's tables may grow, 0 meaning without limit. The window keeps
-/// the capacities above; the command line sets no limit unless asked.
+/// How far a run's tables may grow, 0 meaning without limit: they start empty
+/// and grow as they fill. The window keeps the capacities above; the command
+/// line sets no limit unless asked.
 struct TableLimits {
   int32_t files = kFileCapacity;
   int32_t dirs = kDirCapacity;
@@ -53,7 +54,7 @@ struct UnreadableEntry {
 
 /// Paths in the order stored, each with its usage mark, and an index over
 /// them, so that a lookup gives the result of a linear scan in constant time.
-/// Each path is stored once.
+/// Each path is to be stored once: Find gives the first entry that holds it.
 struct EntryTable {
   std::vector<std::string> paths;
   std::vector<bool> used;

@@ -93,9 +93,8 @@ class InventoryWalk {
   /// contributes nothing but its record as unreadable; the walk goes on with
   /// the next one. False at a capacity.
   bool AddListing(int32_t dir) {
-    const std::string& path = inventory_.dirs.paths[dir];
-    if (!ListDirectory(path, entries_))
-      inventory_.unreadableDirs.push_back({path, std::strerror(errno)});
+    if (!ListDirectory(inventory_.dirs.paths[dir], entries_))
+      inventory_.unreadableDirs.push_back({inventory_.dirs.paths[dir], std::strerror(errno)});
     for (DirectoryEntry& entry : entries_) {
       if (entry.isDirectory && entry.isLink && deferLinks_) {
         links_.emplace_back(std::move(entry), dir);
