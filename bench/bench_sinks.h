@@ -30,8 +30,6 @@ class CountingReport : public ReportSink {
 /// sections left out.
 class BenchCheck {
  public:
-  BenchCheck() { InitCheckTables(tables); }
-
   bool Select(std::string_view rootPage) {
     return SelectRootPage(tables, rootPage, notices) == RootPage::kReady;
   }

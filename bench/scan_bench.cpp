@@ -165,13 +165,9 @@ void FillInventory(Inventory& inventory) {
   const std::string root = "/site/";
   const std::string dirs[] = {root, root + "img/", root + "cgi/", root + "cgi-bin/"};
   for (const std::string& dir : dirs) {
-    inventory.dirs[inventory.dirCount] = dir;
-    inventory.dirIndex.Insert(inventory.dirs, inventory.dirCount++);
+    inventory.dirs.Add(std::string(dir));
   }
-  auto addFile = [&inventory](const std::string& path) {
-    inventory.files[inventory.fileCount] = path;
-    inventory.fileIndex.Insert(inventory.files, inventory.fileCount++);
-  };
+  auto addFile = [&inventory](const std::string& path) { inventory.files.Add(std::string(path)); };
   for (int n = 0; n < 40; ++n) addFile(root + Numbered("page", n, ".html"));
   for (int n = 0; n < 30; ++n) addFile(root + Numbered("img/pic", n, ".gif"));
   for (const char* name : {"index.html", "pop.html", "frame.html", "img/bg.gif", "img/go.gif",
@@ -183,7 +179,6 @@ void FillInventory(Inventory& inventory) {
 void ScanPage(benchmark::State& run, const std::string& page,
               ScanMode reading = ScanMode::kClassic) {
   CheckTables tables;
-  InitCheckTables(tables);
   FillInventory(tables.inventory);
   tables.rootPage = "/site/index.html";
   tables.siteRoot = "/site/";
@@ -193,7 +188,7 @@ void ScanPage(benchmark::State& run, const std::string& page,
   int32_t broken = 0;
 
   for (auto _ : run) {
-    tables.external.count = 0;
+    tables.external.links.clear();
     LinkResolver resolver(tables, findings, {.scan = reading});
     resolver.StartPage(tables.rootPage);
     if (reading == ScanMode::kClassic) {
@@ -207,7 +202,7 @@ void ScanPage(benchmark::State& run, const std::string& page,
   }
   run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) * static_cast<int64_t>(page.size()));
   run.counters["broken"] = broken;
-  run.counters["external"] = tables.external.count;
+  run.counters["external"] = tables.external.size();
   run.counters["MB"] = static_cast<double>(page.size()) / 1e6;
   run.counters["links"] = static_cast<double>(links.size());
 }

@@ -103,7 +103,7 @@ void BM_SelectRootPage(benchmark::State& state) {
   for (auto _ : state) {
     BenchCheck run;
     run.Select(site.rootPage);
-    if (run.tables.inventory.fileCount != site.files)
+    if (run.tables.inventory.files.size() != site.files)
       state.SkipWithError("the inventory missed files");
   }
   state.counters["files"] = site.files;
@@ -116,7 +116,7 @@ void BM_CheckSite(benchmark::State& state) {
     BenchCheck run;
     run.Select(site.rootPage);
     const CheckSummary summary = run.Run();
-    if (summary.brokenLinks != site.brokenLinks || run.tables.queue.count != site.queuedPages)
+    if (summary.brokenLinks != site.brokenLinks || run.tables.queue.size() != site.queuedPages)
       state.SkipWithError("the check did not find what the site's manifest lists");
   }
   state.SetBytesProcessed(state.iterations() * site.linkedPageBytes);

@@ -63,8 +63,11 @@ class SlowHosts {
         --held.now;  // before the answer, so that the next request cannot overlap
         reply.Send(testing::Response(200, "fine"));
       });
-      links.links[links.count++] = {
-          "/site/page" + std::to_string(i / 10) + ".html", servers_[host]->Url(path), i, false, {}};
+      links.links.push_back({"/site/page" + std::to_string(i / 10) + ".html",
+                             servers_[host]->Url(path),
+                             i,
+                             false,
+                             {}});
     }
   }
 
@@ -103,7 +106,6 @@ void BM_DistinctLinksOverFiftySlowHosts(benchmark::State& bench) {
   constexpr int kLinks = 1000;
   SlowHosts hosts(kHosts);
   CheckTables tables;
-  InitCheckTables(tables);
   hosts.AddLinks(tables.external, kLinks);
   VerifyOptions options;
   options.jobs = 64;
@@ -128,7 +130,6 @@ void BM_OneAtATimeOverSlowHosts(benchmark::State& bench) {
   constexpr int kLinks = 30;
   SlowHosts hosts(kHosts);
   CheckTables tables;
-  InitCheckTables(tables);
   hosts.AddLinks(tables.external, kLinks);
   VerifyOptions options;
   options.jobs = 1;
@@ -144,13 +145,12 @@ void BM_RepeatedUrls(benchmark::State& bench) {
   constexpr int kUrls = 100;
   testing::ScriptedServer server;
   CheckTables tables;
-  InitCheckTables(tables);
   ExternalLinks& links = tables.external;
   for (int i = 0; i < kRecords; ++i) {
     const std::string path = "/page" + std::to_string(i % kUrls);
     server.Handle(path, testing::Answer(testing::Response(200, "fine")));
-    links.links[links.count++] = {
-        "/site/page" + std::to_string(i / 10) + ".html", server.Url(path), i, false, {}};
+    links.links.push_back(
+        {"/site/page" + std::to_string(i / 10) + ".html", server.Url(path), i, false, {}});
   }
   for (auto _ : bench) VerifyAll(links, {});
   const auto requests = static_cast<int>(server.Received().size());
@@ -165,13 +165,12 @@ void BM_InstantLinks(benchmark::State& bench) {
   constexpr int kLinks = 1000;
   testing::ScriptedServer server;
   CheckTables tables;
-  InitCheckTables(tables);
   ExternalLinks& links = tables.external;
   for (int i = 0; i < kLinks; ++i) {
     const std::string path = "/page" + std::to_string(i);
     server.Handle(path, testing::Answer(testing::Response(200, "<html>fine</html>")));
-    links.links[links.count++] = {
-        "/site/page" + std::to_string(i / 10) + ".html", server.Url(path), i, false, {}};
+    links.links.push_back(
+        {"/site/page" + std::to_string(i / 10) + ".html", server.Url(path), i, false, {}});
   }
   for (auto _ : bench) VerifyAll(links, {});
   if (static_cast<int>(server.Received().size()) != kLinks * static_cast<int>(bench.iterations()))

@@ -21,13 +21,11 @@ constexpr std::string_view kFiles[] = {
 };
 
 void StoreDir(Inventory& inventory, std::string_view path) {
-  inventory.dirs[inventory.dirCount] = path;
-  inventory.dirIndex.Insert(inventory.dirs, inventory.dirCount++);
+  inventory.dirs.Add(std::string(path));
 }
 
 void StoreFile(Inventory& inventory, std::string_view path) {
-  inventory.files[inventory.fileCount] = path;
-  inventory.fileIndex.Insert(inventory.files, inventory.fileCount++);
+  inventory.files.Add(std::string(path));
 }
 
 }  // namespace
@@ -101,16 +99,15 @@ void CountingFindings::CheckEnded() {
 }
 
 FixedSite::FixedSite() {
-  InitCheckTables(tables);
   for (std::string_view dir : kDirs) StoreDir(tables.inventory, dir);
   for (std::string_view file : kFiles) StoreFile(tables.inventory, file);
 }
 
 void FixedSite::StartPage(const std::string& page) {
   Inventory& inventory = tables.inventory;
-  std::fill_n(inventory.fileUsed.begin(), inventory.fileCount, false);
-  std::fill_n(inventory.dirUsed.begin(), inventory.dirCount, false);
-  tables.external.count = 0;
+  std::fill(inventory.files.used.begin(), inventory.files.used.end(), false);
+  std::fill(inventory.dirs.used.begin(), inventory.dirs.used.end(), false);
+  tables.external.links.clear();
   tables.external.fullReported = false;
   tables.siteRoot = kRoot;
   RestartPageQueue(tables.queue, page);

@@ -76,12 +76,12 @@ void CheckAfterResolution(const FixedSite& site, const vestrel::PageLinks& links
   FUZZ_CHECK(brokenLinks <= kinds.local + kinds.fileUrl);
   FUZZ_CHECK(found.fileUrlWarnings == kinds.fileUrl);
   // Every external link is recorded until the table is full, which is said once.
-  FUZZ_CHECK(tables.external.count == std::min(kinds.external, vestrel::kExternalCapacity));
+  FUZZ_CHECK(tables.external.size() == std::min(kinds.external, vestrel::kExternalCapacity));
   FUZZ_CHECK(tables.external.fullReported == (kinds.external > vestrel::kExternalCapacity));
-  FUZZ_CHECK(tables.queue.count >= 1 && tables.queue.count <= vestrel::kPageCapacity);
+  FUZZ_CHECK(tables.queue.size() >= 1 && tables.queue.size() <= vestrel::kPageCapacity);
   FUZZ_CHECK(found.tablesFull <= 2);
   int32_t next = 0;
-  for (int32_t i = 0; i < tables.external.count; ++i) {
+  for (int32_t i = 0; i < tables.external.size(); ++i) {
     const vestrel::ExternalLink& external = tables.external.links[i];
     FUZZ_CHECK(external.page == page);
     // The external links are recorded in page order, each as written.

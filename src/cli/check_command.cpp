@@ -201,7 +201,7 @@ VerifySummary Verify(const RunConfiguration& run, VerdictCache* cache, CheckTabl
   std::optional<VerifyHeartbeat> heartbeat;
   if (run.detail != StderrDetail::kErrorsOnly && !terminal.progress().enabled()) {
     heartbeat.emplace([&terminal](const std::string& line) { terminal.log().Log(line); },
-                      tables.external.count, VerifyHeartbeat::Clock::now());
+                      tables.external.size(), VerifyHeartbeat::Clock::now());
     verdicts.Add(*heartbeat);
   }
   VerifyProgressLine progress(terminal.progress(), run.language,
@@ -377,7 +377,6 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
 
   CheckTables tables;
-  InitCheckTables(tables);
   run->ApplyTo(tables);
   // The run's own files are not the site's, even when they lie in it.
   if (options.configRead) tables.ownFiles.push_back({*options.configRead});
@@ -428,12 +427,9 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
     textLines.Add(*report.lines);
   }
   CheckProgressLine progress(terminal.progress(), interrupts, run->language);
-  CheckSummary summary;
-  try {
-    summary = CheckSite(tables, run->check, findings, terminal.notices(), progress);
-  } catch (const CheckStopped&) {
-    return Stopped(terminal);
-  }
+  const CheckSummary summary =
+      CheckSite(tables, run->check, findings, terminal.notices(), progress);
+  if (summary.stopped) return Stopped(terminal);
   // The last pages' Ctrl-C, or one during the sections after the scan.
   if (interrupts.Take()) return Stopped(terminal);
   const ExternalResult external = RunExternalSteps(options, *run, cache ? &*cache : nullptr, tables,

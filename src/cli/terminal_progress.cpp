@@ -3,8 +3,8 @@
 namespace vestrel::cli {
 
 void CheckProgressLine::PageScanned(int32_t scanned, int32_t queued, int32_t broken) {
-  if (interrupts_.Take()) throw CheckStopped{};
-  if (!line_.enabled()) return;
+  if (interrupts_.Take()) stopRequested_ = true;
+  if (stopRequested_ || !line_.enabled()) return;
   line_.Show(
       texts::Format(texts::Message::kCheckingProgress, language_,
                     {std::to_string(scanned), std::to_string(queued), std::to_string(broken)}));

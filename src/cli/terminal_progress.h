@@ -17,23 +17,20 @@
 
 namespace vestrel::cli {
 
-/// Thrown out of the check when Ctrl-C stops it. The engine's check has no
-/// stop request of its own; it holds everything it makes in owning objects,
-/// so leaving it by an exception between two pages releases what it took.
-struct CheckStopped {};
-
 class CheckProgressLine : public CheckProgress {
  public:
   /// After each page, a Ctrl-C that `interrupts` caught stops the check.
   CheckProgressLine(ProgressLine& line, InterruptCatcher& interrupts, texts::Language language)
       : line_(line), interrupts_(interrupts), language_(language) {}
-  /// Throws CheckStopped after a Ctrl-C.
+  /// Shows the progress, unless a Ctrl-C came: then the check is to stop.
   void PageScanned(int32_t scanned, int32_t queued, int32_t broken) override;
+  bool StopRequested() const override { return stopRequested_; }
 
  private:
   ProgressLine& line_;
   InterruptCatcher& interrupts_;
   texts::Language language_;
+  bool stopRequested_ = false;
 };
 
 /// While it lives, Ctrl-C stops the verification instead of ending the

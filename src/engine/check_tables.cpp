@@ -1,23 +1,21 @@
 #include "engine/check_tables.h"
 
+#include <utility>
+
 namespace vestrel {
 
-void InitCheckTables(CheckTables& tables) {
-  tables = CheckTables{};
-  Inventory& inventory = tables.inventory;
-  inventory.files.resize(kFileCapacity);
-  inventory.fileUsed.resize(kFileCapacity, false);
-  inventory.dirs.resize(kDirCapacity);
-  inventory.dirUsed.resize(kDirCapacity, false);
-  inventory.fileIndex.Reserve(kFileCapacity);
-  inventory.dirIndex.Reserve(kDirCapacity);
-  tables.queue.pages.resize(kPageCapacity);
-  tables.queue.index.Reserve(kPageCapacity);
-  tables.external.links.resize(kExternalCapacity);
+int32_t EntryTable::Add(std::string path) {
+  const auto entry = static_cast<int32_t>(paths.size());
+  paths.push_back(std::move(path));
+  used.push_back(false);
+  index.Insert(paths, entry);
+  return entry;
 }
 
-void ReleaseCheckTables(CheckTables& tables) {
-  tables = CheckTables{};
+void EntryTable::Clear() {
+  paths.clear();
+  used.clear();
+  index.Clear();
 }
 
 }  // namespace vestrel

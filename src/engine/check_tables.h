@@ -4,9 +4,9 @@
 // inventory, each check run the queue and the external links.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/table_index.h"
@@ -20,8 +20,9 @@ inline constexpr int32_t kExternalCapacity = 10000;
 /// Longest directory path the inventory holds (the platform's path limit).
 inline constexpr size_t kDirPathMax = 4095;
 
-/// How far a run's tables may grow, 0 meaning without limit. The window keeps
-/// the capacities above; the command line sets no limit unless asked.
+/// How far a run's tables may grow, 0 meaning without limit: they start empty
+/// and grow as they fill. The window keeps the capacities above; the command
+/// line sets no limit unless asked.
 struct TableLimits {
   int32_t files = kFileCapacity;
   int32_t dirs = kDirCapacity;
@@ -34,14 +35,6 @@ struct TableLimits {
 /// True when a table of `count` entries has reached `limit`.
 constexpr bool LimitReached(int32_t count, int32_t limit) {
   return limit > 0 && count >= limit;
-}
-
-/// Makes `table` hold entry `at`, doubling its size when it grows so that a
-/// table filled one entry at a time is copied a logarithmic number of times.
-template <typename Table>
-void MakeRoomFor(Table& table, int32_t at) {
-  const auto needed = static_cast<size_t>(at) + 1;
-  if (table.size() < needed) table.resize(std::max(needed, 2 * table.size()));
 }
 
 /// A file of the run itself that may lie under the site root: the config file
@@ -59,6 +52,23 @@ struct UnreadableEntry {
   bool tooLarge = false;  ///< a page larger than the page size limit
 };
 
+/// Paths in the order stored, each with its usage mark, and an index over
+/// them, so that a lookup gives the result of a linear scan in constant time.
+/// Each path is to be stored once: Find gives the first entry that holds it.
+struct EntryTable {
+  std::vector<std::string> paths;
+  std::vector<bool> used;
+  TableIndex index;
+
+  int32_t size() const { return static_cast<int32_t>(paths.size()); }
+  bool empty() const { return paths.empty(); }
+  /// The entry that holds `path`, or -1.
+  int32_t Find(std::string_view path) const { return index.Find(paths, path); }
+  /// Stores `path`, not marked, and returns its entry.
+  int32_t Add(std::string path);
+  void Clear();
+};
+
 /// Every file and directory under the root directory, in walk order, each with
 /// its usage mark. Directory entry 0 is the root directory. A real directory
 /// (device and inode) is inventoried once, with its files, under its own name:
@@ -68,16 +78,8 @@ struct UnreadableEntry {
 /// aliases of it: a path through them is looked up as described in
 /// inventory_paths.h, and shares the marks of the inventoried entries.
 struct Inventory {
-  std::vector<std::string> files;
-  std::vector<bool> fileUsed;
-  int32_t fileCount = 0;
-  std::vector<std::string> dirs;  ///< each ends with "/"
-  std::vector<bool> dirUsed;
-  int32_t dirCount = 0;
-  // Indexes over the valid entries, so that lookups give the results of
-  // linear scans in constant time.
-  TableIndex fileIndex;
-  TableIndex dirIndex;
+  EntryTable files;
+  EntryTable dirs;  ///< each path ends with "/"
   /// The other names of inventoried directories, each an inventoried
   /// directory's name followed by the entry's name and "/", and the directory
   /// entry each leads to.
@@ -98,9 +100,10 @@ struct Inventory {
 /// is the root page.
 struct PageQueue {
   std::vector<std::string> pages;
-  int32_t count = 0;
   TableIndex index;
   bool fullReported = false;  ///< the user has been told the queue is full
+
+  int32_t size() const { return static_cast<int32_t>(pages.size()); }
 };
 
 struct ExternalLink {
@@ -115,8 +118,9 @@ struct ExternalLink {
 /// The external links of the last check run, in the order found.
 struct ExternalLinks {
   std::vector<ExternalLink> links;
-  int32_t count = 0;
   bool fullReported = false;  ///< the user has been told the table is full
+
+  int32_t size() const { return static_cast<int32_t>(links.size()); }
 };
 
 struct CheckTables {
@@ -138,13 +142,5 @@ struct CheckTables {
   /// user named one; empty for the site root.
   std::string rootRelativeBase;
 };
-
-/// Creates the tables with room for their capacities (they grow past them
-/// when the limits allow), every text empty, every count and mark zero, and
-/// the limits at the capacities.
-void InitCheckTables(CheckTables& tables);
-
-/// Releases every text and table; the tables are empty afterwards.
-void ReleaseCheckTables(CheckTables& tables);
 
 }  // namespace vestrel

@@ -59,6 +59,11 @@ void FileDescriptor::Close() {
   fd_ = -1;
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 FileDescriptor OpenRegularFile(const std::string& path, uint64_t limit, FileRead& file) {
   file = {};
   struct stat info {};

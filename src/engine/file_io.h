@@ -49,6 +49,9 @@ struct FileRead {
   int error = 0;      ///< kFailed: the system's error number
 };
 
+/// True when `path` names a regular file, through any symbolic links.
+bool IsRegularFile(const std::string& path);
+
 /// Opens `path` for reading when it names a regular file of at most `limit`
 /// bytes; its status is taken first, so that a FIFO or a device is never
 /// opened. `file` says what was found, and its size when opened. The

@@ -40,6 +40,7 @@ struct CheckSummary {
   int32_t externalLinks = 0;      ///< external links recorded
   int32_t missingFragments = 0;   ///< when fragments are checked
   int32_t orphanBrokenLinks = 0;  ///< when orphan pages are checked
+  bool stopped = false;           ///< the front end stopped the scan before its end
 };
 
 class Findings {

@@ -56,7 +56,7 @@ class InventoryWalk {
     if (!walkOutside_) realRoot_ = RealPathOf(root);
     StoreDir(root, {id, -1});
     if (!ListFrom(0)) return false;
-    const int32_t linkedFrom = inventory_.dirCount;
+    const int32_t linkedFrom = inventory_.dirs.size();
     deferLinks_ = false;
     for (const auto& [entry, dir] : links_) {
       if (!AddDirectory(entry, dir)) return false;
@@ -84,7 +84,7 @@ class InventoryWalk {
   /// table is the work list: directories found are appended and listed in
   /// turn, which makes the walk breadth first without recursion.
   bool ListFrom(int32_t first) {
-    for (int32_t i = first; i < inventory_.dirCount; ++i) {
+    for (int32_t i = first; i < inventory_.dirs.size(); ++i) {
       if (!AddListing(i)) return false;
     }
     return true;
@@ -94,8 +94,8 @@ class InventoryWalk {
   /// contributes nothing but its record as unreadable; the walk goes on with
   /// the next one. False at a capacity.
   bool AddListing(int32_t dir) {
-    if (!ListDirectory(inventory_.dirs[dir], entries_))
-      inventory_.unreadableDirs.push_back({inventory_.dirs[dir], std::strerror(errno)});
+    if (!ListDirectory(inventory_.dirs.paths[dir], entries_))
+      inventory_.unreadableDirs.push_back({inventory_.dirs.paths[dir], std::strerror(errno)});
     for (DirectoryEntry& entry : entries_) {
       if (entry.isDirectory && entry.isLink && deferLinks_) {
         links_.emplace_back(std::move(entry), dir);
@@ -112,7 +112,7 @@ class InventoryWalk {
   bool AddDirectory(const DirectoryEntry& entry, int32_t dir) {
     if (entry.name == "." || entry.name == "..") return true;
     if (IsAncestor(entry.identity, dir)) return true;
-    std::string path = inventory_.dirs[dir] + entry.name + "/";
+    std::string path = inventory_.dirs.paths[dir] + entry.name + "/";
     if (path.size() > kDirPathMax) {
       inventory_.unreadableDirs.push_back({std::move(path), std::strerror(ENAMETOOLONG)});
       return true;
@@ -122,7 +122,7 @@ class InventoryWalk {
       return true;
     }
     // Every name counts against the limit, as a directory of its own would.
-    if (LimitReached(inventory_.dirCount + static_cast<int32_t>(inventory_.aliases.size()),
+    if (LimitReached(inventory_.dirs.size() + static_cast<int32_t>(inventory_.aliases.size()),
                      limits_.dirs)) {
       notices_.Notify(texts::DirLimitReached(limits_.dirs, notices_.language()),
                       texts::Message::kErrorCaption);
@@ -161,28 +161,18 @@ class InventoryWalk {
       return name.dir == places_[dir].identity && name.name == entry.name;
     });
     if (own != ownNames_.end() && own->temporary) return true;
-    if (LimitReached(inventory_.fileCount, limits_.files)) {
+    if (LimitReached(inventory_.files.size(), limits_.files)) {
       notices_.Notify(texts::FileLimitReached(limits_.files, notices_.language()),
                       texts::Message::kErrorCaption);
       return false;
     }
-    const int32_t at = inventory_.fileCount++;
-    MakeRoomFor(inventory_.files, at);
-    MakeRoomFor(inventory_.fileUsed, at);
-    inventory_.fileUsed[at] = false;
-    inventory_.files[at] = inventory_.dirs[dir] + entry.name;
-    inventory_.fileIndex.Insert(inventory_.files, at);
+    const int32_t at = inventory_.files.Add(inventory_.dirs.paths[dir] + entry.name);
     if (own != ownNames_.end()) inventory_.ownEntries.push_back(at);
     return true;
   }
 
   void StoreDir(std::string path, const Place& place) {
-    const int32_t at = inventory_.dirCount++;
-    MakeRoomFor(inventory_.dirs, at);
-    MakeRoomFor(inventory_.dirUsed, at);
-    inventory_.dirUsed[at] = false;
-    inventory_.dirs[at] = std::move(path);
-    inventory_.dirIndex.Insert(inventory_.dirs, at);
+    const int32_t at = inventory_.dirs.Add(std::move(path));
     places_.push_back(place);
     walked_.emplace(place.identity, at);
   }
@@ -213,10 +203,8 @@ class InventoryWalk {
 bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& notices,
                         const TableLimits& limits, bool walkOutside,
                         const std::vector<OwnFile>& ownFiles) {
-  inventory.fileCount = 0;
-  inventory.dirCount = 0;
-  inventory.fileIndex.Clear();
-  inventory.dirIndex.Clear();
+  inventory.files.Clear();
+  inventory.dirs.Clear();
   inventory.aliases.clear();
   inventory.aliasTargets.clear();
   inventory.aliasIndex.Clear();

@@ -7,18 +7,19 @@ namespace vestrel {
 void FollowInventoryPath(const Inventory& inventory, std::string_view path, std::string& name,
                          std::vector<int32_t>& passed) {
   passed.clear();
-  if (inventory.dirCount == 0 || !path.starts_with(inventory.dirs[0])) {
+  const std::vector<std::string>& dirs = inventory.dirs.paths;
+  if (dirs.empty() || !path.starts_with(dirs[0])) {
     name.assign(path);
     return;
   }
-  name.assign(inventory.dirs[0]);
+  name.assign(dirs[0]);
   passed.push_back(0);
-  size_t at = inventory.dirs[0].size();  // where the rest of `path` begins
+  size_t at = dirs[0].size();  // where the rest of `path` begins
   for (size_t slash; (slash = path.find('/', at)) != std::string_view::npos; at = slash + 1) {
     if (slash + 1 > kDirPathMax) break;
     const size_t nameSize = name.size();
     name.append(path.substr(at, slash + 1 - at));
-    int32_t next = inventory.dirIndex.Find(inventory.dirs, name);
+    int32_t next = inventory.dirs.Find(name);
     if (next < 0) {
       const int32_t alias = inventory.aliasIndex.Find(inventory.aliases, name);
       if (alias >= 0) next = inventory.aliasTargets[alias];
@@ -26,7 +27,7 @@ void FollowInventoryPath(const Inventory& inventory, std::string_view path, std:
     name.resize(nameSize);
     if (next < 0 || std::find(passed.begin(), passed.end(), next) != passed.end()) break;
     passed.push_back(next);
-    name.assign(inventory.dirs[next]);
+    name.assign(dirs[next]);
   }
   name.append(path.substr(at));
 }
@@ -40,15 +41,15 @@ std::string InventoryNameOf(const Inventory& inventory, std::string_view path) {
 
 // A path the index holds as it is needs no following: only an alias path does.
 int32_t FindInventoryFile(const Inventory& inventory, std::string_view path) {
-  const int32_t entry = inventory.fileIndex.Find(inventory.files, path);
+  const int32_t entry = inventory.files.Find(path);
   if (entry >= 0 || inventory.aliases.empty()) return entry;
-  return inventory.fileIndex.Find(inventory.files, InventoryNameOf(inventory, path));
+  return inventory.files.Find(InventoryNameOf(inventory, path));
 }
 
 int32_t FindInventoryDir(const Inventory& inventory, std::string_view dir) {
-  const int32_t entry = inventory.dirIndex.Find(inventory.dirs, dir);
+  const int32_t entry = inventory.dirs.Find(dir);
   if (entry >= 0 || inventory.aliases.empty()) return entry;
-  return inventory.dirIndex.Find(inventory.dirs, InventoryNameOf(inventory, dir));
+  return inventory.dirs.Find(InventoryNameOf(inventory, dir));
 }
 
 }  // namespace vestrel

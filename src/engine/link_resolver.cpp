@@ -1,9 +1,8 @@
 #include "engine/link_resolver.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
+#include "engine/file_io.h"
 #include "engine/inventory_paths.h"
 #include "engine/paths.h"
 #include "engine/usage_marks.h"
@@ -29,13 +28,8 @@ std::string FileUrlPath(std::string_view path, size_t marker, std::string_view p
 const std::string& RootRelativeBaseOf(const CheckTables& tables, const std::string& pageDir) {
   if (!tables.rootRelativeBase.empty()) return tables.rootRelativeBase;
   if (!tables.siteRoot.empty()) return tables.siteRoot;
-  if (tables.inventory.dirCount > 0) return tables.inventory.dirs[0];
+  if (!tables.inventory.dirs.empty()) return tables.inventory.dirs.paths[0];
   return pageDir;
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 /// The path without a leading "./", unless that is all there is.
@@ -157,16 +151,15 @@ void LinkResolver::FindBrokenOfUnreachedPage(const PageLinks& links,
 void LinkResolver::RecordExternal(std::string_view value, TextPosition where) {
   ExternalLinks& external = tables_.external;
   const int32_t limit = tables_.limits.externalLinks;
-  if (LimitReached(external.count, limit)) {
+  if (LimitReached(external.size(), limit)) {
     if (!external.fullReported) {
       findings_.TableFull(FullTable::kExternalLinks, limit);
       external.fullReported = true;
     }
     return;
   }
-  MakeRoomFor(external.links, external.count);
-  external.links[external.count++] =
-      ExternalLink{page_, std::string(value), where.line, where.column, false, {}};
+  external.links.push_back(
+      ExternalLink{page_, std::string(value), where.line, where.column, false, {}});
 }
 
 void LinkResolver::ResolveFileUrl(std::string_view path, TextPosition where) {
@@ -230,7 +223,7 @@ const std::string* LinkResolver::UseFile(const std::string& path) {
   if (!usedThisRun_[entry]) {
     usedThisRun_[entry] = true;
     MarkFileUsed(inventory, entry, path);
-    if (path != inventory.files[entry]) firstNames_.emplace(entry, path);
+    if (path != inventory.files.paths[entry]) firstNames_.emplace(entry, path);
     QueueIfRead(path);
   } else if (path != *FirstNameOf(entry)) {
     // The directories of another name are used too.
@@ -241,7 +234,7 @@ const std::string* LinkResolver::UseFile(const std::string& path) {
 
 const std::string* LinkResolver::FirstNameOf(int32_t entry) const {
   const auto alias = firstNames_.find(entry);
-  return alias != firstNames_.end() ? &alias->second : &tables_.inventory.files[entry];
+  return alias != firstNames_.end() ? &alias->second : &tables_.inventory.files.paths[entry];
 }
 
 const std::string* LinkResolver::CheckDirectory(std::string_view dir, TextPosition where) {

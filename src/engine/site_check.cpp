@@ -1,6 +1,7 @@
 #include "engine/site_check.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,17 +22,19 @@ ExtractedPage& TakePage(PagePipeline& pipeline, Findings& findings) {
 }
 
 /// Scans every queued page, those queued during the loop included, in order,
-/// and returns how many were read. Pages already queued are read ahead while
-/// earlier ones are resolved.
-int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkResolver& resolver,
-                        FragmentCheck* fragments, Findings& findings, CheckProgress& progress) {
+/// and returns how many were read; nothing when `progress` asked to stop.
+/// Pages already queued are read ahead while earlier ones are resolved.
+std::optional<int32_t> ScanQueuedPages(CheckTables& tables, const CheckOptions& options,
+                                       LinkResolver& resolver, FragmentCheck* fragments,
+                                       Findings& findings, CheckProgress& progress) {
   const PageQueue& queue = tables.queue;
   PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
   int32_t submitted = 0;
   int32_t taken = 0;
   int32_t read = 0;
-  while (taken < queue.count) {
-    while (submitted < queue.count && pipeline.HasRoom()) pipeline.Submit(queue.pages[submitted++]);
+  while (taken < queue.size()) {
+    while (submitted < queue.size() && pipeline.HasRoom())
+      pipeline.Submit(queue.pages[submitted++]);
     const ExtractedPage& page = TakePage(pipeline, findings);
     ++taken;
     if (page.read) {
@@ -43,7 +46,8 @@ int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkRe
     resolver.ResolveAll(page.links);
     pipeline.Release();
     // The pages still queued may yet be read; those that were not never count.
-    progress.PageScanned(read, read + (queue.count - taken), resolver.brokenLinks());
+    progress.PageScanned(read, read + (queue.size() - taken), resolver.brokenLinks());
+    if (progress.StopRequested()) return std::nullopt;
   }
   return read;
 }
@@ -53,7 +57,7 @@ int32_t ScanQueuedPages(CheckTables& tables, const CheckOptions& options, LinkRe
 bool IsUnusedFile(const CheckTables& tables, int32_t i) {
   const Inventory& inventory = tables.inventory;
   const std::vector<int32_t>& own = inventory.ownEntries;
-  return !inventory.fileUsed[i] && inventory.files[i] != tables.rootPage &&
+  return !inventory.files.used[i] && inventory.files.paths[i] != tables.rootPage &&
          std::find(own.begin(), own.end(), i) == own.end();
 }
 
@@ -64,11 +68,11 @@ std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
                                                     LinkResolver& resolver, Findings& findings) {
   std::vector<LinkFinding> broken;
   PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
-  const int32_t files = tables.inventory.fileCount;
+  const EntryTable& files = tables.inventory.files;
   int32_t next = 0;
   for (;;) {
-    for (; next < files && pipeline.HasRoom(); ++next) {
-      const std::string& path = tables.inventory.files[next];
+    for (; next < files.size() && pipeline.HasRoom(); ++next) {
+      const std::string& path = files.paths[next];
       if (IsUnusedFile(tables, next) && IsPagePath(path, options.scan) &&
           !options.exclusions.LeavesOut(tables, path))
         pipeline.Submit(path);
@@ -84,14 +88,14 @@ std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
 void ListUnused(const CheckTables& tables, const Exclusions& exclusions, Findings& findings) {
   const Inventory& inventory = tables.inventory;
   std::vector<std::string_view> files;
-  for (int32_t i = 0; i < inventory.fileCount; ++i) {
-    const std::string& file = inventory.files[i];
+  for (int32_t i = 0; i < inventory.files.size(); ++i) {
+    const std::string& file = inventory.files.paths[i];
     if (IsUnusedFile(tables, i) && !exclusions.LeavesOut(tables, file)) files.push_back(file);
   }
   std::vector<std::string_view> dirs;
-  for (int32_t i = 0; i < inventory.dirCount; ++i) {
-    const std::string& dir = inventory.dirs[i];
-    if (!inventory.dirUsed[i] && !exclusions.LeavesOut(tables, dir)) dirs.push_back(dir);
+  for (int32_t i = 0; i < inventory.dirs.size(); ++i) {
+    const std::string& dir = inventory.dirs.paths[i];
+    if (!inventory.dirs.used[i] && !exclusions.LeavesOut(tables, dir)) dirs.push_back(dir);
   }
   findings.UnusedEntries(files, dirs);
 }
@@ -109,7 +113,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
     notices.Show(texts::kChoosePageFirst, texts::kWarningCaption);
     return {};
   }
-  tables.external.count = 0;
+  tables.external.links.clear();
   tables.external.fullReported = false;
   findings.CheckStarted();
   RestartPageQueue(tables.queue, tables.rootPage);
@@ -122,9 +126,15 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
                         {options.scan, options.indexFiles, fragments, options.exclusions});
   CheckSummary summary;
   summary.ran = true;
-  summary.pagesScanned = ScanQueuedPages(tables, options, resolver, fragments, findings, progress);
+  const std::optional<int32_t> read =
+      ScanQueuedPages(tables, options, resolver, fragments, findings, progress);
+  if (!read) {
+    summary.stopped = true;
+    return summary;
+  }
+  summary.pagesScanned = *read;
   summary.brokenLinks = resolver.brokenLinks();
-  summary.externalLinks = tables.external.count;
+  summary.externalLinks = tables.external.size();
   findings.ScanEnded(summary);
 
   if (options.listUnused) ListUnused(tables, options.exclusions, findings);
@@ -140,8 +150,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
     findings.OrphanPageBrokenLinks(broken);
   }
   if (options.listExternal) {
-    findings.ExternalLinksFound(std::span<const ExternalLink>(
-        tables.external.links.data(), static_cast<size_t>(tables.external.count)));
+    findings.ExternalLinksFound(tables.external.links);
   }
   findings.CheckEnded();
   notices.ShowFinished();

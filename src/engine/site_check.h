@@ -14,6 +14,7 @@
 #include "engine/link_resolver.h"
 #include "engine/notices.h"
 #include "engine/page.h"
+#include "engine/stop_request.h"
 
 namespace vestrel {
 
@@ -40,13 +41,15 @@ struct CheckOptions {
 /// reading.
 bool ChecksFragments(const CheckOptions& options);
 
-/// Told after each queued page; the front end may show it.
-class CheckProgress {
+/// Told after each queued page; the front end may show it, and may then ask
+/// the check to stop.
+class CheckProgress : public StopRequest {
  public:
-  virtual ~CheckProgress() = default;
   /// `scanned` pages read so far, of `queued`: those and the pages still
   /// queued (a queued page that turns out not to exist drops out).
   virtual void PageScanned(int32_t /*scanned*/, int32_t /*queued*/, int32_t /*broken*/) {}
+  /// The window's check runs to its end.
+  bool StopRequested() const override { return false; }
 };
 
 /// Checks the site whose root page `tables` holds (SelectRootPage chose it).
@@ -55,7 +58,9 @@ class CheckProgress {
 /// The external links and the queue are those of this run; the usage marks add
 /// to those of earlier runs until the next root selection. The directories the
 /// inventory could not list, and each page that could not be read, are handed
-/// to Findings::Unreadable.
+/// to Findings::Unreadable. When `progress` asks to stop after a page, the
+/// check ends there: the summary says it stopped, and nothing more is told,
+/// not even the end of the scan.
 CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Findings& findings,
                        Notices& notices, CheckProgress& progress);
 

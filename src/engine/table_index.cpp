@@ -84,10 +84,6 @@ void TableIndex::Insert(const std::vector<std::string>& table, int32_t entry) {
   ++count_;
 }
 
-void TableIndex::Reserve(size_t entries) {
-  if (SlotsFor(entries) > slots_.size()) Rehash(SlotsFor(entries));
-}
-
 void TableIndex::Clear() {
   std::fill(slots_.begin(), slots_.end(), Slot{});
   count_ = 0;

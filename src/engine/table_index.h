@@ -24,10 +24,6 @@ class TableIndex {
   /// change while the index is in use.
   void Insert(const std::vector<std::string>& table, int32_t entry);
 
-  /// Makes room for `entries` entries at once, so that filling the index to
-  /// that size allocates nothing more.
-  void Reserve(size_t entries);
-
   /// Forgets every entry; the room made stays.
   void Clear();
   size_t Size() const { return count_; }

@@ -28,8 +28,7 @@ int32_t WriteListing(const ExternalLinks& links, ReportSink& sink, bool unconfir
   sink.Clear();
   std::string previousPage;
   int32_t listed = 0;
-  for (int32_t i = 0; i < links.count; ++i) {
-    const ExternalLink& link = links.links[i];
+  for (const ExternalLink& link : links.links) {
     if (unconfirmedOnly && link.confirmed) continue;
     ++listed;
     AddPageLineIfNew(sink, link.page, previousPage);
@@ -156,7 +155,7 @@ void TextReport::VerificationEnded(bool stopped) {
 
 void ListExternalLinks(const ExternalLinks& links, ReportSink& sink, Notices& notices) {
   WriteListing(links, sink, false, notices.language());
-  EndListing(sink, notices, texts::Message::kListedLinksCount, links.count);
+  EndListing(sink, notices, texts::Message::kListedLinksCount, links.size());
 }
 
 void ListUnconfirmedLinks(const ExternalLinks& links, ReportSink& sink, Notices& notices) {

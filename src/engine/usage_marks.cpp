@@ -13,11 +13,12 @@ namespace {
 /// it, so those entries are the leading parts without a gap: the first that
 /// is not inventoried ends the search.
 void MarkLeadingDirectories(Inventory& inventory, std::string_view dir) {
-  size_t length = inventory.dirs[0].size();
+  EntryTable& dirs = inventory.dirs;
+  size_t length = dirs.paths[0].size();
   while (true) {
-    const int32_t entry = inventory.dirIndex.Find(inventory.dirs, dir.substr(0, length));
+    const int32_t entry = dirs.Find(dir.substr(0, length));
     if (entry < 0) return;
-    inventory.dirUsed[entry] = true;
+    dirs.used[entry] = true;
     size_t slash = dir.find('/', length);
     if (slash == std::string_view::npos) return;
     length = slash + 1;
@@ -28,14 +29,14 @@ void MarkLeadingDirectories(Inventory& inventory, std::string_view dir) {
 /// marked only with every ancestor, so once it is marked there is nothing
 /// more to do.
 void MarkWithAncestors(Inventory& inventory, int32_t entry) {
-  if (!inventory.dirUsed[entry]) MarkLeadingDirectories(inventory, inventory.dirs[entry]);
+  if (!inventory.dirs.used[entry]) MarkLeadingDirectories(inventory, inventory.dirs.paths[entry]);
 }
 
 /// Marks every inventoried directory that `dir` passes through, under any of
 /// their names, and every one above them.
 void MarkDirectories(Inventory& inventory, std::string_view dir) {
-  if (inventory.dirCount == 0 || !dir.starts_with(inventory.dirs[0])) return;
-  if (const int32_t entry = inventory.dirIndex.Find(inventory.dirs, dir); entry >= 0)
+  if (inventory.dirs.empty() || !dir.starts_with(inventory.dirs.paths[0])) return;
+  if (const int32_t entry = inventory.dirs.Find(dir); entry >= 0)
     return MarkWithAncestors(inventory, entry);
   if (inventory.aliases.empty()) return MarkLeadingDirectories(inventory, dir);
   std::string name;
@@ -55,7 +56,7 @@ void MarkDirectoriesOf(Inventory& inventory, std::string_view path) {
 
 void MarkFileUsed(Inventory& inventory, int32_t entry, std::string_view usedAs) {
   MarkDirectoriesOf(inventory, usedAs);
-  inventory.fileUsed[entry] = true;
+  inventory.files.used[entry] = true;
 }
 
 bool MarkUsed(Inventory& inventory, std::string_view path) {
@@ -70,27 +71,25 @@ bool MarkUsed(Inventory& inventory, std::string_view path) {
 
 void MarkRootPageUsed(Inventory& inventory, std::string_view rootPage) {
   const int32_t entry = FindInventoryFile(inventory, rootPage);
-  if (entry >= 0) inventory.fileUsed[entry] = true;
+  if (entry >= 0) inventory.files.used[entry] = true;
 }
 
 void QueuePage(PageQueue& queue, std::string_view path, int32_t limit, Findings& findings) {
   if (queue.index.Find(queue.pages, path) >= 0) return;
-  if (LimitReached(queue.count, limit)) {
+  const int32_t entry = queue.size();
+  if (LimitReached(entry, limit)) {
     if (!queue.fullReported) {
       findings.TableFull(FullTable::kPageQueue, limit);
       queue.fullReported = true;
     }
     return;
   }
-  MakeRoomFor(queue.pages, queue.count);
-  queue.pages[queue.count] = path;
-  queue.index.Insert(queue.pages, queue.count++);
+  queue.pages.emplace_back(path);
+  queue.index.Insert(queue.pages, entry);
 }
 
 void RestartPageQueue(PageQueue& queue, const std::string& rootPage) {
-  MakeRoomFor(queue.pages, 0);
-  queue.pages[0] = rootPage;
-  queue.count = 1;
+  queue.pages.assign(1, rootPage);
   queue.index.Clear();
   queue.index.Insert(queue.pages, 0);
   queue.fullReported = false;

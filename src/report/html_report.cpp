@@ -43,7 +43,7 @@ constexpr std::string_view kScript = R"(
         rows.push({ el: row, text: (prefix + row.textContent).toLowerCase(), shown: true });
       });
       section.groups.push({ el: g, view: view, rows: rows, shown: rows.length, query: '',
-                            count: head && head.getElementsByClassName('count')[0] });
+                            countNode: head && head.getElementsByClassName('count')[0] });
       if (view === 'page') section.total += rows.length;
     });
     sections.push(section);
@@ -67,7 +67,7 @@ constexpr std::string_view kScript = R"(
     if ((shown === 0) !== (group.shown === 0)) group.el.hidden = shown === 0;
     group.shown = shown;
     group.query = query;
-    if (group.count) setText(group.count, label(shown, group.rows.length, query));
+    if (group.countNode) setText(group.countNode, label(shown, group.rows.length, query));
   }
   function apply() {
     var query = box.value.toLowerCase();
@@ -93,7 +93,7 @@ constexpr std::string_view kScript = R"(
 // The hash by which the page's policy lets kScript run; a script that a
 // value might smuggle in would not run, and nothing may be fetched.
 // tests/report/check_reports.py checks that it is kScript's.
-constexpr std::string_view kScriptHash = "sha256-Bq3YfFWhOIb6nHNtjDDCtPE4qiaSruJD6eZA52AnooE=";
+constexpr std::string_view kScriptHash = "sha256-UxZ5II5hx/flWDhM4ZvPPF05CXHpQVKq5FXbgWRNrzM=";
 
 constexpr std::string_view kStyle = R"(
 body { font-family: sans-serif; margin: 1.5em; color: #222; }

@@ -7,11 +7,9 @@
 
 int main(int argc, char** argv) {
   vestrel::CheckTables tables;
-  vestrel::InitCheckTables(tables);
   {
     vestrel::VestrelApplication app(argc, argv);
     vestrel::RunProgram(tables, vestrel::RootPageArgument(QCoreApplication::arguments()));
   }
-  vestrel::ReleaseCheckTables(tables);
   return 0;
 }

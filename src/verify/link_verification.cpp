@@ -23,6 +23,10 @@ using Clock = std::chrono::steady_clock;
 /// Longest wait between two rounds of the front end's events.
 constexpr std::chrono::milliseconds kEventInterval{50};
 
+/// The client's report level during a verification: its "Transaction
+/// Completed" is shown, its lower-priority texts are not.
+constexpr int kVerificationReportLevel = 2;
+
 /// The front end's progress as the HTTP client's observer: each event's
 /// text, from whichever request, goes to status panel 1.
 class ProgressObserver : public HttpObserver {
@@ -93,7 +97,7 @@ class Verification {
         StartReadyJobs();
       }
       HandOver();
-      if (handedOver_ == links_.count) break;
+      if (handedOver_ == links_.size()) break;
       http_.Pump(NextWait());
     }
     return summary_;
@@ -106,8 +110,8 @@ class Verification {
     std::unordered_map<std::string, int32_t> jobOf;
     std::unordered_map<std::string, int32_t> hostOf;
     const auto now = std::chrono::system_clock::now();
-    recordJob_.resize(static_cast<size_t>(links_.count));
-    for (int32_t i = 0; i < links_.count; ++i) {
+    recordJob_.resize(links_.links.size());
+    for (int32_t i = 0; i < links_.size(); ++i) {
       const ExternalLink& link = links_.links[i];
       std::string url = RequestUrlOf(link.url);
       const auto [known, added] = jobOf.try_emplace(url, static_cast<int32_t>(jobs_.size()));
@@ -223,7 +227,7 @@ class Verification {
 
   /// Hands over the verdicts of the records up to the first unfinished one.
   void HandOver() {
-    for (; handedOver_ < links_.count; ++handedOver_) {
+    for (; handedOver_ < links_.size(); ++handedOver_) {
       const Job& job = jobs_[recordJob_[handedOver_]];
       if (!job.over) return;
       ExternalLink& link = links_.links[handedOver_];
@@ -275,8 +279,7 @@ std::string RequestUrlOf(const std::string& url) {
 VerifySummary VerifyExternalLinks(ExternalLinks& links, HttpClient& http,
                                   VerificationFindings& findings, Notices& notices,
                                   VerifyProgress& progress, const VerifyOptions& options) {
-  // The client's "Transaction Completed" is shown; its lower-priority texts are not.
-  http.reportLevel = 2;
+  http.reportLevel = kVerificationReportLevel;
   const VerifySummary summary = Verification(links, http, findings, progress, options).Run();
   findings.VerificationEnded(summary.stopped);
   if (summary.stopped)

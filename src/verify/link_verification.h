@@ -15,6 +15,7 @@
 #include "engine/check_tables.h"
 #include "engine/findings.h"
 #include "engine/notices.h"
+#include "engine/stop_request.h"
 #include "verify/http_client.h"
 #include "verify/verdict_cache.h"
 
@@ -23,9 +24,10 @@ namespace vestrel {
 /// Attempts per distinct URL after the first, at most, unless told otherwise.
 inline constexpr int32_t kDefaultRetries = 4;
 
-class VerifyProgress {
+/// The front end's side of a verification. Its StopRequested is asked after
+/// each ServeEvents; once true, every request under way is cancelled.
+class VerifyProgress : public StopRequest {
  public:
-  virtual ~VerifyProgress() = default;
   /// The link whose request started last (the window's status panel 0).
   virtual void Requesting(std::string_view /*url*/) {}
   /// The latest progress text of any request (status panel 1).
@@ -35,9 +37,6 @@ class VerifyProgress {
   /// Runs the front end's pending events: the window repaints and takes
   /// clicks, the command line notices Ctrl-C. Called at least every 50 ms.
   virtual void ServeEvents() {}
-  /// True once the user asked to stop (the 中止 button, closing the window,
-  /// Ctrl-C). Every request under way is then cancelled.
-  virtual bool StopRequested() const = 0;
 };
 
 struct VerifyOptions {

@@ -339,8 +339,8 @@ std::vector<std::pair<std::string, std::string>> BrokenLines(const MemoryReport&
   return links;
 }
 
-int32_t Unmarked(const std::vector<bool>& marks, int32_t count) {
-  return static_cast<int32_t>(std::count(marks.begin(), marks.begin() + count, false));
+int32_t Unmarked(const EntryTable& table) {
+  return static_cast<int32_t>(std::count(table.used.begin(), table.used.end(), false));
 }
 
 TEST(SiteGenerator, ACheckOfTheSiteFindsWhatTheManifestSays) {
@@ -365,7 +365,6 @@ TEST(SiteGenerator, ACheckOfTheSiteFindsWhatTheManifestSays) {
     ASSERT_GT(m.externalLinks, 0);
     ASSERT_GT(m.queuedPages, m.pages);  // some broken links lead to missing pages
     CheckTables tables;
-    InitCheckTables(tables);
     MemoryReport report;
     TextReport findings(report);
     RecordingNotices notices;
@@ -376,14 +375,14 @@ TEST(SiteGenerator, ACheckOfTheSiteFindsWhatTheManifestSays) {
                   progress);
 
     const Inventory& inventory = tables.inventory;
-    EXPECT_EQ(inventory.fileCount, m.files);
-    EXPECT_EQ(inventory.dirCount, m.dirs);
-    EXPECT_EQ(tables.queue.count, m.queuedPages);
+    EXPECT_EQ(inventory.files.size(), m.files);
+    EXPECT_EQ(inventory.dirs.size(), m.dirs);
+    EXPECT_EQ(tables.queue.size(), m.queuedPages);
     EXPECT_EQ(summary.brokenLinks, m.brokenLinks);
     EXPECT_EQ(summary.externalLinks, m.externalLinks);
     // Unused: the orphans, and the root page aside from them.
-    EXPECT_EQ(Unmarked(inventory.fileUsed, inventory.fileCount), m.orphanFiles);
-    EXPECT_EQ(Unmarked(inventory.dirUsed, inventory.dirCount), m.orphanDirs);
+    EXPECT_EQ(Unmarked(inventory.files), m.orphanFiles);
+    EXPECT_EQ(Unmarked(inventory.dirs), m.orphanDirs);
     std::vector<std::pair<std::string, std::string>> expected;
     for (const BrokenLink& link : m.broken) expected.emplace_back(link.page, link.target);
     std::sort(expected.begin(), expected.end());
@@ -709,7 +708,6 @@ TEST(SiteGenerator, AFullCheckOfAModernSiteFindsWhatTheManifestSays) {
     c.change(options);
     const SiteManifest m = Generate(options, dir);
     CheckTables tables;
-    InitCheckTables(tables);
     RecordedFindings findings;
     RecordingNotices notices;
     CheckProgress progress;
@@ -720,8 +718,8 @@ TEST(SiteGenerator, AFullCheckOfAModernSiteFindsWhatTheManifestSays) {
             .scan = ScanMode::kFull, .fragments = true, .orphans = true, .listExternal = true},
         findings, notices, progress);
 
-    EXPECT_EQ(tables.inventory.fileCount, m.files);
-    EXPECT_EQ(tables.inventory.dirCount, m.dirs);
+    EXPECT_EQ(tables.inventory.files.size(), m.files);
+    EXPECT_EQ(tables.inventory.dirs.size(), m.dirs);
     EXPECT_EQ(Sorted(findings.broken), Pairs(m.broken));
     EXPECT_EQ(summary.brokenLinks, m.brokenLinks);
     EXPECT_EQ(Sorted(findings.orphanBroken), Pairs(m.orphanPageBroken));

@@ -5,60 +5,45 @@
 namespace vestrel {
 namespace {
 
-TEST(CheckTables, StartEmptyAtTheirCapacities) {
-  CheckTables tables;
-  InitCheckTables(tables);
-  const Inventory& inventory = tables.inventory;
-  EXPECT_EQ(inventory.files.size(), size_t{kFileCapacity});
-  EXPECT_EQ(inventory.fileUsed.size(), size_t{kFileCapacity});
-  EXPECT_EQ(inventory.dirs.size(), size_t{kDirCapacity});
-  EXPECT_EQ(inventory.dirUsed.size(), size_t{kDirCapacity});
-  EXPECT_EQ(tables.queue.pages.size(), size_t{kPageCapacity});
-  EXPECT_EQ(tables.external.links.size(), size_t{kExternalCapacity});
-  for (int32_t count :
-       {inventory.fileCount, inventory.dirCount, tables.queue.count, tables.external.count})
-    EXPECT_EQ(count, 0);
-  for (const std::string* text : {&tables.rootPage, &tables.siteRoot, &tables.rootRelativeBase})
-    EXPECT_TRUE(text->empty());
-  for (bool mark : inventory.fileUsed) ASSERT_FALSE(mark);
-  for (bool mark : inventory.dirUsed) ASSERT_FALSE(mark);
-  for (const ExternalLink& link : tables.external.links) {
-    ASSERT_TRUE(link.page.empty() && link.url.empty());
-    ASSERT_EQ(link.line, 0);
-    ASSERT_FALSE(link.confirmed);
-  }
-}
-
-TEST(CheckTables, InitForgetsEverythingEarlier) {
-  CheckTables tables;
-  InitCheckTables(tables);
-  Inventory& inventory = tables.inventory;
-  inventory.files[0] = "/site/index.html";
-  inventory.fileUsed[0] = true;
-  inventory.fileCount = 1;
-  inventory.fileIndex.Insert(inventory.files, 0);
-  tables.queue.pages[0] = "/site/index.html";
-  tables.queue.index.Insert(tables.queue.pages, 0);
-  tables.queue.fullReported = true;
-  InitCheckTables(tables);
-  EXPECT_EQ(inventory.fileCount, 0);
-  EXPECT_TRUE(inventory.files[0].empty());
-  EXPECT_FALSE(inventory.fileUsed[0]);
-  EXPECT_TRUE(inventory.fileIndex.Empty());
-  EXPECT_TRUE(tables.queue.index.Empty());
-  EXPECT_FALSE(tables.queue.fullReported);
-}
-
-TEST(CheckTables, ReleaseLeavesNothing) {
-  CheckTables tables;
-  InitCheckTables(tables);
-  tables.rootPage = "/site/index.html";
-  ReleaseCheckTables(tables);
+TEST(CheckTables, StartEmptyWithTheWindowsCapacitiesAsLimits) {
+  const CheckTables tables;
   EXPECT_TRUE(tables.inventory.files.empty());
   EXPECT_TRUE(tables.inventory.dirs.empty());
-  EXPECT_TRUE(tables.queue.pages.empty());
-  EXPECT_TRUE(tables.external.links.empty());
-  EXPECT_TRUE(tables.rootPage.empty());
+  EXPECT_EQ(tables.queue.size(), 0);
+  EXPECT_EQ(tables.external.size(), 0);
+  for (const std::string* text : {&tables.rootPage, &tables.siteRoot, &tables.rootRelativeBase})
+    EXPECT_TRUE(text->empty());
+  EXPECT_EQ(tables.limits.files, kFileCapacity);
+  EXPECT_EQ(tables.limits.dirs, kDirCapacity);
+  EXPECT_EQ(tables.limits.pages, kPageCapacity);
+  EXPECT_EQ(tables.limits.externalLinks, kExternalCapacity);
+}
+
+TEST(EntryTable, StoresPathsInOrderUnmarkedAndFindsEach) {
+  EntryTable table;
+  EXPECT_EQ(table.Find("/site/a.html"), -1) << "an empty table";
+  const std::vector<std::string> paths = {"/site/a.html", "/site/b.html", "/site/img/a.gif", ""};
+  for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(table.Add(paths[i]), static_cast<int32_t>(i));
+  ASSERT_EQ(table.size(), static_cast<int32_t>(paths.size()));
+  EXPECT_EQ(table.paths, paths);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(table.Find(paths[i]), static_cast<int32_t>(i)) << paths[i];
+    EXPECT_FALSE(table.used[i]) << paths[i];
+  }
+  for (const char* absent : {"/site/a.htm", "/site/a.html/", "/site/"})
+    EXPECT_EQ(table.Find(absent), -1) << absent;
+}
+
+TEST(EntryTable, ClearForgetsPathsMarksAndIndex) {
+  EntryTable table;
+  table.used[table.Add("/site/a.html")] = true;
+  table.Clear();
+  EXPECT_TRUE(table.empty());
+  EXPECT_TRUE(table.used.empty());
+  EXPECT_EQ(table.Find("/site/a.html"), -1);
+  EXPECT_EQ(table.Add("/site/b.html"), 0) << "numbered from 0 again";
+  EXPECT_FALSE(table.used[0]);
+  EXPECT_EQ(table.Find("/site/b.html"), 0);
 }
 
 }  // namespace

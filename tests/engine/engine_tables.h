@@ -1,4 +1,4 @@
-// Check tables at their capacities with an in-memory report and notices, for
+// Empty check tables with an in-memory report and notices, for
 // the engine's operations: findings are written by TextReport, as the front
 // ends write them.
 #pragma once
@@ -11,8 +11,6 @@
 namespace vestrel::testing {
 
 struct EngineTables {
-  EngineTables() { InitCheckTables(tables); }
-
   CheckTables tables;
   MemoryReport report;
   TextReport findings{report};

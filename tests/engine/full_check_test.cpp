@@ -71,7 +71,6 @@ class SiteFindings : public Findings {
 class FullCheckTest : public ::testing::Test {
  protected:
   FullCheckTest() : findings(site.dir()) {
-    InitCheckTables(tables);
     options.scan = ScanMode::kFull;
     options.listExternal = true;
   }
@@ -220,7 +219,6 @@ TEST_F(FullCheckTest, OrphanPagesReportTheirBrokenLinksAndMarkNothing) {
                "<a href=\"../old/\">no index page</a>\n");
     site.Write("old/only-here.gif", "");
     site.Write("notes.txt", "<a href=\"not-a-page.html\">x</a>\n");
-    InitCheckTables(tables);
     findings = SiteFindings(site.dir());
     options.scan = mode;
     options.orphans = true;

@@ -28,25 +28,23 @@ class InventoryTest : public ::testing::Test {
   bool Walk() { return BuildSiteInventory(engine_.tables.inventory, root(), engine_.notices); }
 
   /// Valid directory entries, relative to the root ("" is the root itself).
-  Strings Dirs() const { return Relative(inventory().dirs, inventory().dirCount); }
-  Strings Files() const { return Relative(inventory().files, inventory().fileCount); }
-  Strings Aliases() const {
-    return Relative(inventory().aliases, static_cast<int32_t>(inventory().aliases.size()));
-  }
+  Strings Dirs() const { return Relative(inventory().dirs.paths); }
+  Strings Files() const { return Relative(inventory().files.paths); }
+  Strings Aliases() const { return Relative(inventory().aliases); }
 
   /// The file entry `relative` names, through any alias, or -1.
   int32_t FileAt(const std::string& relative) const {
     return FindInventoryFile(inventory(), root() + relative);
   }
   int32_t FileEntry(const std::string& relative) const {
-    return inventory().fileIndex.Find(inventory().files, root() + relative);
+    return inventory().files.Find(root() + relative);
   }
 
-  Strings Relative(const std::vector<std::string>& table, int32_t count) const {
+  Strings Relative(const std::vector<std::string>& table) const {
     Strings relative;
-    for (int32_t i = 0; i < count; ++i) {
-      EXPECT_TRUE(table[i].starts_with(root())) << table[i];
-      relative.push_back(table[i].substr(root().size()));
+    for (const std::string& path : table) {
+      EXPECT_TRUE(path.starts_with(root())) << path;
+      relative.push_back(path.substr(root().size()));
     }
     return relative;
   }
@@ -79,15 +77,14 @@ TEST_F(InventoryTest, TheLimitsAreTheRunsAndZeroIsNone) {
   EXPECT_EQ(Messages()[0].text, "デイレクトリ－が1000以上はチェック出来ません");
 
   engine_.notices.clear();
-  InitCheckTables(engine_.tables);
   EXPECT_TRUE(BuildSiteInventory(inventory(), root(), engine_.notices, TableLimits::None()));
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(inventory().dirCount, kDirCapacity + 2);
-  EXPECT_EQ(inventory().fileCount, 4);
+  EXPECT_EQ(inventory().dirs.size(), kDirCapacity + 2);
+  EXPECT_EQ(inventory().files.size(), 4);
   EXPECT_EQ(Dirs().back(), "d999/");  // byte order: d1000 sorts before d999
   // Every entry is indexed and can be marked.
   EXPECT_TRUE(MarkUsed(inventory(), root() + "f3"));
-  EXPECT_GE(inventory().dirIndex.Find(inventory().dirs, root() + "d1000/"), 0);
+  EXPECT_GE(inventory().dirs.Find(root() + "d1000/"), 0);
 }
 
 // The command line leaves out directory links that lead outside the site, so
@@ -150,11 +147,11 @@ TEST_F(InventoryTest, ANewWalkReplacesTheInventoryWithMarksCleared) {
   ASSERT_TRUE(Walk());
   EXPECT_EQ(Dirs(), (Strings{"", "new/"}));
   EXPECT_EQ(Files(), (Strings{"index.html", "new/kept.gif"}));
-  for (int32_t i = 0; i < inventory().fileCount; ++i) EXPECT_FALSE(inventory().fileUsed[i]);
-  for (int32_t i = 0; i < inventory().dirCount; ++i) EXPECT_FALSE(inventory().dirUsed[i]);
+  for (int32_t i = 0; i < inventory().files.size(); ++i) EXPECT_FALSE(inventory().files.used[i]);
+  for (int32_t i = 0; i < inventory().dirs.size(); ++i) EXPECT_FALSE(inventory().dirs.used[i]);
   // The indexes hold the new entries only.
-  EXPECT_EQ(inventory().fileIndex.Size(), 2u);
-  EXPECT_EQ(inventory().dirIndex.Size(), 2u);
+  EXPECT_EQ(inventory().files.index.Size(), 2u);
+  EXPECT_EQ(inventory().dirs.index.Size(), 2u);
   EXPECT_FALSE(MarkUsed(inventory(), root() + "old/gone.gif"));
   EXPECT_TRUE(MarkUsed(inventory(), root() + "new/kept.gif"));
 }
@@ -200,8 +197,8 @@ TEST_F(InventoryTest, APathThroughAliasesNeverLeadsBackToADirectoryItPassed) {
 
   // A use through an alias marks the directories of that name as well.
   EXPECT_TRUE(MarkUsed(inventory(), root() + "b/x/back/f.gif"));
-  EXPECT_TRUE(inventory().fileUsed[FileEntry("a/f.gif")]);
-  for (int32_t i = 0; i < inventory().dirCount; ++i) EXPECT_TRUE(inventory().dirUsed[i]) << i;
+  EXPECT_TRUE(inventory().files.used[FileEntry("a/f.gif")]);
+  for (int32_t i = 0; i < inventory().dirs.size(); ++i) EXPECT_TRUE(inventory().dirs.used[i]) << i;
 }
 
 // Each level of the chain holds two links to the next: the deepest directory
@@ -219,8 +216,8 @@ TEST_F(InventoryTest, AChainOfLinksIsWalkedOnceAndFoundThroughAnyPath) {
   }
 
   ASSERT_TRUE(BuildSiteInventory(inventory(), root(), engine_.notices));  // the window's limits
-  EXPECT_EQ(inventory().dirCount, kLevels + 1);
-  EXPECT_EQ(inventory().fileCount, kLevels);
+  EXPECT_EQ(inventory().dirs.size(), kLevels + 1);
+  EXPECT_EQ(inventory().files.size(), kLevels);
   EXPECT_EQ(inventory().aliases.size(), size_t{2 * kLevels});
   EXPECT_TRUE(Messages().empty());
 
@@ -229,7 +226,7 @@ TEST_F(InventoryTest, AChainOfLinksIsWalkedOnceAndFoundThroughAnyPath) {
   EXPECT_EQ(FileAt(deep + "f.gif"), FileEntry(level(kLevels) + "/f.gif"));
   EXPECT_EQ(FileAt(deep + "l1/f.gif"), -1);  // the last level holds no link
   EXPECT_TRUE(MarkUsed(inventory(), root() + deep + "f.gif"));
-  for (int32_t i = 0; i < inventory().dirCount; ++i) EXPECT_TRUE(inventory().dirUsed[i]) << i;
+  for (int32_t i = 0; i < inventory().dirs.size(); ++i) EXPECT_TRUE(inventory().dirs.used[i]) << i;
 }
 
 // The run's own files are known by their real directory and name, whatever
@@ -300,13 +297,13 @@ TEST_F(InventoryTest, StopsAtTheThousandAndFirstDirectory) {
   for (int i = 1; i < kDirCapacity; ++i)
     tmp_.MakeDir(std::string("d").append(std::to_string(1000 + i)));
   EXPECT_TRUE(Walk());  // the root and 999 below it: exactly the limit
-  EXPECT_EQ(inventory().dirCount, kDirCapacity);
+  EXPECT_EQ(inventory().dirs.size(), kDirCapacity);
   EXPECT_TRUE(Messages().empty());
 
   tmp_.MakeDir("d1999/one-more");
   tmp_.Write("d1999/one-more/late.gif", "x");
   EXPECT_FALSE(Walk());
-  EXPECT_EQ(inventory().dirCount, kDirCapacity);
+  EXPECT_EQ(inventory().dirs.size(), kDirCapacity);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].text, "デイレクトリ－が1000以上はチェック出来ません");
   EXPECT_EQ(Messages()[0].caption, "エラ－");
@@ -321,14 +318,14 @@ TEST_F(InventoryTest, StopsAtTheTenThousandAndFirstFile) {
   }
   tmp_.MakeDir("zz");  // found after the 10000th file
   EXPECT_TRUE(Walk());
-  EXPECT_EQ(inventory().fileCount, kFileCapacity);
+  EXPECT_EQ(inventory().files.size(), kFileCapacity);
   EXPECT_TRUE(Messages().empty());
 
   tmp_.Write("zz/one.gif", "x");
   tmp_.Write("zz/two.gif", "x");
   EXPECT_FALSE(Walk());
-  EXPECT_EQ(inventory().fileCount, kFileCapacity);
-  EXPECT_EQ(inventory().files[kFileCapacity - 1], root() + "f09999");
+  EXPECT_EQ(inventory().files.size(), kFileCapacity);
+  EXPECT_EQ(inventory().files.paths[kFileCapacity - 1], root() + "f09999");
   EXPECT_EQ(Dirs(), (Strings{"", "zz/"}));  // the limit counts files only
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].text, "フアイルが10000以上はチェック出来ません");
@@ -367,9 +364,9 @@ TEST_F(InventoryTest, KeepsDirectoryPathsWithinTheSlotLimit) {
 
   EXPECT_TRUE(Walk());
   const Inventory& walked = inventory();
-  ASSERT_GE(walked.dirCount, 2);
-  EXPECT_EQ(walked.dirs[walked.dirCount - 1], parent + fits + "/");
-  EXPECT_EQ(walked.dirs[walked.dirCount - 1].size(), kDirPathMax);
+  ASSERT_GE(walked.dirs.size(), 2);
+  EXPECT_EQ(walked.dirs.paths[walked.dirs.size() - 1], parent + fits + "/");
+  EXPECT_EQ(walked.dirs.paths[walked.dirs.size() - 1].size(), kDirPathMax);
   EXPECT_EQ(Files(), (Strings{"index.html", (parent + fits + "/in.gif").substr(root().size())}));
   EXPECT_TRUE(Messages().empty());
 

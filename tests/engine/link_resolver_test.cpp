@@ -43,8 +43,8 @@ class LinkResolverTest : public ::testing::Test {
   /// extraction gives it in the classic reading, or in the full one.
   Outcome Resolve(std::string_view value, bool fullReading = false) {
     const CheckTables& tables = engine_.tables;
-    const int32_t pagesBefore = tables.queue.count;
-    const int32_t externalBefore = tables.external.count;
+    const int32_t pagesBefore = tables.queue.size();
+    const int32_t externalBefore = tables.external.size();
     const size_t linesBefore = engine_.report.lines().size();
     const int32_t brokenBefore = resolver_.brokenLinks();
     PageLinks links;
@@ -55,9 +55,9 @@ class LinkResolverTest : public ::testing::Test {
     }
     resolver_.ResolveAll(links);
     Outcome out;
-    for (int32_t i = pagesBefore; i < tables.queue.count; ++i)
+    for (int32_t i = pagesBefore; i < tables.queue.size(); ++i)
       out.queued.push_back(tables.queue.pages[i]);
-    for (int32_t i = externalBefore; i < tables.external.count; ++i)
+    for (int32_t i = externalBefore; i < tables.external.size(); ++i)
       out.external.push_back(tables.external.links[i].url);
     const auto& lines = engine_.report.lines();
     out.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(linesBefore), lines.end());
@@ -158,7 +158,7 @@ TEST_F(LinkResolverTest, RecordsExternalLinksAsWritten) {
   EXPECT_EQ(first.page, "/site/sub/page.html");
   EXPECT_EQ(first.line, kLine);
   EXPECT_FALSE(first.confirmed);
-  EXPECT_EQ(engine_.tables.external.count, 8);
+  EXPECT_EQ(engine_.tables.external.size(), 8);
 }
 
 // The full reading takes a value for an external link as a browser does, only
@@ -196,7 +196,7 @@ TEST_F(LinkResolverTest, EachReadingHasItsRuleForExternalLinks) {
 }
 
 TEST_F(LinkResolverTest, AFullExternalTableStoresNothingAndSaysSoOnce) {
-  engine_.tables.external.count = kExternalCapacity - 1;
+  engine_.tables.external.links.resize(kExternalCapacity - 1);
   EXPECT_EQ(Resolve("http://a/").external, Strings{"http://a/"});
   Outcome over = Resolve("http://b/");
   EXPECT_TRUE(over.external.empty());
@@ -205,7 +205,7 @@ TEST_F(LinkResolverTest, AFullExternalTableStoresNothingAndSaysSoOnce) {
             "外部リンクが10000を超えました．これ以上の外部リンクは記録しません");
   EXPECT_EQ(over.lines[0].color, LineColor::kRed);
   EXPECT_TRUE(Resolve("ftp://c/").lines.empty());
-  EXPECT_EQ(engine_.tables.external.count, kExternalCapacity);
+  EXPECT_EQ(engine_.tables.external.size(), kExternalCapacity);
 }
 
 TEST_F(LinkResolverTest, RootRelativeLinksStartAtTheSiteRootFromEveryDepth) {
@@ -221,8 +221,7 @@ TEST_F(LinkResolverTest, RootRelativeLinksStartAtTheSiteRootFromEveryDepth) {
   // Without a site root: the inventory's root directory, else the page's.
   engine_.tables.siteRoot.clear();
   EXPECT_EQ(Resolve("/img/a.gif").broken, Strings{"/site/sub/deep/er/img/a.gif"});
-  engine_.tables.inventory.dirs[0] = "/site/sub/";
-  engine_.tables.inventory.dirCount = 1;
+  engine_.tables.inventory.dirs.Add("/site/sub/");
   EXPECT_EQ(Resolve("/img/a.gif").broken, Strings{"/site/sub/img/a.gif"});
 }
 
@@ -282,11 +281,12 @@ TEST(LinkResolverOnDisk, FindsDecodedAndRootRelativeTargets) {
   }
   resolver.Resolve("../missing.gif", {kLine, 1}, LinkKind::kLocal);
   EXPECT_EQ(resolver.brokenLinks(), 1);
-  for (int32_t i = 0; i < inventory.fileCount; ++i) {
-    EXPECT_EQ(inventory.fileUsed[i], inventory.files[i] != page) << inventory.files[i];
+  for (int32_t i = 0; i < inventory.files.size(); ++i) {
+    EXPECT_EQ(inventory.files.used[i], inventory.files.paths[i] != page)
+        << inventory.files.paths[i];
   }
-  for (int32_t i = 0; i < inventory.dirCount; ++i)
-    EXPECT_TRUE(inventory.dirUsed[i]) << inventory.dirs[i];
+  for (int32_t i = 0; i < inventory.dirs.size(); ++i)
+    EXPECT_TRUE(inventory.dirs.used[i]) << inventory.dirs.paths[i];
 }
 
 /// Links to directories: a directory holding an index page is answered with it,
@@ -337,14 +337,14 @@ TEST(LinkResolverOnDisk, DirectoryLinksLeadToTheirIndexPage) {
     }
     const Inventory& inventory = engine.tables.inventory;
     if (*c.queued) {
-      ASSERT_EQ(engine.tables.queue.count, 2) << c.link;
+      ASSERT_EQ(engine.tables.queue.size(), 2) << c.link;
       EXPECT_EQ(engine.tables.queue.pages[1], tmp.dir() + c.queued) << c.link;
-      const int32_t index = inventory.fileIndex.Find(inventory.files, tmp.dir() + c.queued);
-      EXPECT_TRUE(inventory.fileUsed[index]) << c.link;
+      const int32_t index = inventory.files.Find(tmp.dir() + c.queued);
+      EXPECT_TRUE(inventory.files.used[index]) << c.link;
       const std::string dir(DirectoryPartOf(tmp.dir() + c.queued));
-      EXPECT_TRUE(inventory.dirUsed[inventory.dirIndex.Find(inventory.dirs, dir)]) << c.link;
+      EXPECT_TRUE(inventory.dirs.used[inventory.dirs.Find(dir)]) << c.link;
     } else {
-      EXPECT_EQ(engine.tables.queue.count, 1) << c.link;
+      EXPECT_EQ(engine.tables.queue.size(), 1) << c.link;
     }
   }
 }
@@ -365,7 +365,7 @@ TEST(LinkResolverOnDisk, IndexPagesAreTriedInTheOrderGiven) {
     resolver.Resolve("own/", {kLine, 1}, LinkKind::kLocal);
     if (*expected[i]) {
       EXPECT_EQ(resolver.brokenLinks(), 0) << i;
-      ASSERT_EQ(engine.tables.queue.count, 2) << i;
+      ASSERT_EQ(engine.tables.queue.size(), 2) << i;
       EXPECT_EQ(engine.tables.queue.pages[1], tmp.dir() + expected[i]) << i;
     } else {
       EXPECT_EQ(resolver.brokenLinks(), 1) << i;

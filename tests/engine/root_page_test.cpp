@@ -21,15 +21,13 @@ constexpr char kNotHtmlText[] = "ＨＴＭＬフアイル　ではないよう�
 
 class RootPageTest : public ::testing::Test {
  protected:
-  RootPageTest() { InitCheckTables(tables); }
-
   /// Selects `path` as the window does: the report is emptied just before the
   /// walk. Records what the tables held at that moment.
   RootPage Choose(const std::string& path) {
     notices.clear();
     return SelectRootPage(tables, path, notices, [&] {
       ++walksStarted;
-      rootAtWalk = tables.inventory.dirCount > 0 ? tables.inventory.dirs[0] : "";
+      rootAtWalk = tables.inventory.dirs.empty() ? "" : tables.inventory.dirs.paths[0];
       report.Clear();
     });
   }
@@ -62,7 +60,7 @@ TEST_F(RootPageTest, AcceptsHtmlExtensionsInAnyLetterCase) {
 TEST_F(RootPageTest, RejectsOtherExtensionsWithoutTouchingReportOrInventory) {
   const std::string index = site.Write("index.html", "");
   ASSERT_EQ(Choose(index), RootPage::kReady);
-  const int32_t files = tables.inventory.fileCount;
+  const int32_t files = tables.inventory.files.size();
   report.AddLine("earlier report", LineColor::kBlack);
   const int walks = walksStarted;
 
@@ -74,7 +72,7 @@ TEST_F(RootPageTest, RejectsOtherExtensionsWithoutTouchingReportOrInventory) {
     EXPECT_EQ(tables.rootPage, other);  // the run would scan it as the root page
     EXPECT_EQ(walksStarted, walks);
     EXPECT_EQ(report.lines().size(), 1u);
-    EXPECT_EQ(tables.inventory.fileCount, files);
+    EXPECT_EQ(tables.inventory.files.size(), files);
     EXPECT_EQ(tables.siteRoot, site.dir());
   }
 }
@@ -91,8 +89,8 @@ TEST_F(RootPageTest, NoNameForgetsTheRootPageButKeepsInventoryAndReport) {
   EXPECT_EQ(tables.rootPage, "");
   EXPECT_EQ(walksStarted, walks);
   EXPECT_EQ(report.lines().size(), 1u);
-  EXPECT_EQ(tables.inventory.fileCount, 2);
-  EXPECT_EQ(tables.inventory.dirCount, 2);
+  EXPECT_EQ(tables.inventory.files.size(), 2);
+  EXPECT_EQ(tables.inventory.dirs.size(), 2);
 }
 
 TEST_F(RootPageTest, EmptiesTheReportBeforeTheWalk) {
@@ -105,7 +103,7 @@ TEST_F(RootPageTest, EmptiesTheReportBeforeTheWalk) {
   ASSERT_EQ(Choose(index), RootPage::kReady);
   EXPECT_EQ(walksStarted, 2);
   EXPECT_EQ(rootAtWalk, other.dir());  // the new walk had not begun
-  EXPECT_EQ(tables.inventory.dirs[0], site.dir());
+  EXPECT_EQ(tables.inventory.dirs.paths[0], site.dir());
   EXPECT_TRUE(report.lines().empty());
 }
 
@@ -116,9 +114,9 @@ TEST_F(RootPageTest, InventoriesTheWholeTreeUnderThePage) {
   site.MakeDir("empty");
   ASSERT_EQ(Choose(site.dir() + "index.html"), RootPage::kReady);
   const Inventory& inventory = tables.inventory;
-  EXPECT_EQ(inventory.fileCount, 3);
-  EXPECT_EQ(inventory.dirCount, 4);
-  EXPECT_EQ(std::vector<std::string>(inventory.dirs.begin(), inventory.dirs.begin() + 4),
+  EXPECT_EQ(inventory.files.size(), 3);
+  EXPECT_EQ(inventory.dirs.size(), 4);
+  EXPECT_EQ(inventory.dirs.paths,
             (std::vector<std::string>{site.dir(), site.dir() + "empty/", site.dir() + "img/",
                                       site.dir() + "img/deep/"}));
 }
@@ -135,7 +133,7 @@ TEST_F(RootPageTest, FileLimitFailsTheSelectionAfterEmptyingTheReport) {
   EXPECT_EQ(notices.notices()[0].caption, "エラ－");
   EXPECT_EQ(tables.rootPage, index);
   EXPECT_TRUE(report.lines().empty());
-  EXPECT_EQ(tables.inventory.fileCount, kFileCapacity);
+  EXPECT_EQ(tables.inventory.files.size(), kFileCapacity);
   EXPECT_EQ(tables.siteRoot, site.dir());
 }
 

@@ -27,7 +27,6 @@ class ScanFixture {
   static constexpr std::string_view kPage = "/s/p.html";
 
   ScanFixture() {
-    InitCheckTables(tables_);
     tables_.siteRoot = kDir;
     SetPage("");
   }
@@ -52,7 +51,7 @@ class ScanFixture {
   std::vector<std::string> Links() {
     MemoryReport report;
     TextReport findings(report);
-    tables_.external.count = 0;
+    tables_.external.links.clear();
     RestartPageQueue(tables_.queue, std::string(kPage));
     LinkResolver resolver(tables_, findings);
     resolver.StartPage(kPage);
@@ -60,7 +59,7 @@ class ScanFixture {
 
     std::vector<std::string> found;
     for (const MemoryReport::Line& line : report.lines()) found.push_back(LocalLinkOf(line.text));
-    for (int32_t i = 0; i < tables_.external.count; ++i) {
+    for (int32_t i = 0; i < tables_.external.size(); ++i) {
       const ExternalLink& link = tables_.external.links[i];
       found.push_back(std::to_string(link.line) + ":" + link.url);
     }

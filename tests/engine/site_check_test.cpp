@@ -37,8 +37,6 @@ constexpr char kEnd[] = "Ｃｈｅｃｋ終了";
 
 class SiteCheckTest : public ::testing::Test {
  protected:
-  SiteCheckTest() { InitCheckTables(tables); }
-
   /// Selects `page` (relative to the site) as the root page; the report is
   /// emptied before the walk, as the window does.
   void Select(const std::string& page) {
@@ -131,7 +129,7 @@ TEST_F(SiteCheckTest, WritesEveryRowOfTheReportWithBothListsOn) {
   EXPECT_EQ(notices.notices()[0].caption, "報告");
   EXPECT_EQ(summary.brokenLinks, 2);
   EXPECT_EQ(summary.externalLinks, 2);
-  EXPECT_EQ(tables.external.count, 2);
+  EXPECT_EQ(tables.external.size(), 2);
 }
 
 TEST_F(SiteCheckTest, WithBothListsOffWritesOnlyTheBrokenLinks) {
@@ -154,8 +152,30 @@ TEST_F(SiteCheckTest, ScansEachQueuedPageOnceInQueueOrderAndReportsProgress) {
   EXPECT_EQ(progress.reports,
             (std::vector<std::array<int32_t, 3>>{{1, 3, 1}, {2, 3, 2}, {2, 2, 2}}));
   EXPECT_EQ(summary.pagesScanned, 2);
-  EXPECT_EQ(Lines(tables.queue.pages.begin(), tables.queue.pages.begin() + tables.queue.count),
+  EXPECT_EQ(Lines(tables.queue.pages.begin(), tables.queue.pages.end()),
             (Lines{Path("index.html"), Path("a.html"), Path("missing.html")}));
+}
+
+// A stop asked after a page ends the check there, on one thread or with pages
+// read ahead: that page's findings stand, nothing after it is told, and the
+// summary says the check stopped.
+TEST_F(SiteCheckTest, AStopAfterAPageEndsTheCheckThereAndSaysSo) {
+  WriteSmallSite();
+  for (const int32_t threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    Select("index.html");
+    options.threads = threads;
+    progress = RecordedProgress();
+    progress.stopAfter = 1;
+    EXPECT_EQ(Run(), (Lines{kHeading, Broken("index.html", 2, "missing.html")}));
+    EXPECT_TRUE(summary.ran);
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_EQ(progress.reports, (std::vector<std::array<int32_t, 3>>{{1, 3, 1}}));
+    EXPECT_TRUE(notices.notices().empty()) << "no end notice";
+  }
+  progress = RecordedProgress();
+  Run();
+  EXPECT_FALSE(summary.stopped) << "a check that runs to its end";
 }
 
 TEST_F(SiteCheckTest, RootPageWithoutLinksListsEveryOtherFileAndEveryDirectory) {
@@ -190,10 +210,10 @@ TEST_F(SiteCheckTest, MarksTheRootPageOwnEntryAsUsed) {
   site.Write("index.html", "");
   Select("index.html");
   Run();
-  ASSERT_EQ(tables.inventory.files[0], Path("a.txt"));
-  EXPECT_FALSE(tables.inventory.fileUsed[0]);
-  ASSERT_EQ(tables.inventory.files[1], Path("index.html"));
-  EXPECT_TRUE(tables.inventory.fileUsed[1]);
+  ASSERT_EQ(tables.inventory.files.paths[0], Path("a.txt"));
+  EXPECT_FALSE(tables.inventory.files.used[0]);
+  ASSERT_EQ(tables.inventory.files.paths[1], Path("index.html"));
+  EXPECT_TRUE(tables.inventory.files.used[1]);
 }
 
 TEST_F(SiteCheckTest, WithoutRootPageOnlyWarns) {
@@ -222,7 +242,7 @@ TEST_F(SiteCheckTest, ExternalLinksAreThoseOfTheRunAlone) {
     Select("index.html");
     Run();
     EXPECT_EQ(summary.externalLinks, expected[i]);
-    EXPECT_EQ(tables.external.count, expected[i]);
+    EXPECT_EQ(tables.external.size(), expected[i]);
   }
 }
 
@@ -322,7 +342,7 @@ TEST_F(SiteCheckTest, SecondRunAppendsAndKeepsTheFirstRunsMarks) {
                        "",
                        kEnd};
   EXPECT_EQ(second, expected);
-  EXPECT_EQ(tables.queue.count, 1);
+  EXPECT_EQ(tables.queue.size(), 1);
 }
 
 TEST_F(SiteCheckTest, AfterTheExtensionWarningScansTheChosenFileOnThePreviousInventory) {

@@ -84,7 +84,6 @@ TEST(TextReport, EveryLineShowsTheControlBytesOfNamesAndValues) {
 TEST(TextReport, ListingsShowControlBytesToo) {
   ExternalLinks links;
   links.links.push_back({"/site/a\nb.html", "http://x/\x1b[2K\r", 0, 1, false, ""});
-  links.count = 1;
   MemoryReport sink;
   RecordingNotices notices;
   ListUnconfirmedLinks(links, sink, notices);

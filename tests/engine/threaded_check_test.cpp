@@ -31,7 +31,6 @@ struct CheckRun {
 CheckRun Check(const std::string& rootPage, CheckOptions options, int32_t threads) {
   options.threads = threads;
   CheckTables tables;
-  InitCheckTables(tables);
   tables.limits = TableLimits::None();
   MemoryReport report;
   TextReport findings(report);

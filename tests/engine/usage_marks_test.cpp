@@ -30,8 +30,8 @@ class MarkUsedTest : public ::testing::Test {
   /// The inventoried directories that are marked, relative to the root ("" is the root).
   std::set<std::string> MarkedDirs() const {
     std::set<std::string> marked;
-    for (int32_t i = 0; i < inventory().dirCount; ++i) {
-      if (inventory().dirUsed[i]) marked.insert(inventory().dirs[i].substr(root().size()));
+    for (int32_t i = 0; i < inventory().dirs.size(); ++i) {
+      if (inventory().dirs.used[i]) marked.insert(inventory().dirs.paths[i].substr(root().size()));
     }
     return marked;
   }
@@ -76,8 +76,8 @@ TEST_F(MarkUsedTest, MarksTheFileAndFindsItAgain) {
   EXPECT_TRUE(MarkUsed(inventory(), target));
   EXPECT_TRUE(MarkUsed(inventory(), target));
   const Inventory& marked = inventory();
-  for (int32_t i = 0; i < marked.fileCount; ++i) {
-    EXPECT_EQ(marked.fileUsed[i], marked.files[i] == target) << marked.files[i];
+  for (int32_t i = 0; i < marked.files.size(); ++i) {
+    EXPECT_EQ(marked.files.used[i], marked.files.paths[i] == target) << marked.files.paths[i];
   }
 }
 
@@ -88,7 +88,7 @@ TEST(QueuePage, QueuesEachPageOnceInOrder) {
   for (const char* page :
        {"/site/a.html", "/site/index.html", "/site/b.html", "/site/a.html", "/site/A.html"})
     QueuePage(queue, page, kPageCapacity, engine.findings);
-  ASSERT_EQ(queue.count, 4);
+  ASSERT_EQ(queue.size(), 4);
   EXPECT_EQ(queue.pages[0], "/site/index.html");
   EXPECT_EQ(queue.pages[1], "/site/a.html");
   EXPECT_EQ(queue.pages[2], "/site/b.html");
@@ -103,14 +103,14 @@ TEST(QueuePage, AFullQueueStoresNothingAndSaysSoOnce) {
   RestartPageQueue(queue, "/site/index.html");
   for (int i = 1; i < kPageCapacity; ++i)
     QueuePage(queue, "/site/p" + std::to_string(i), kPageCapacity, engine.findings);
-  ASSERT_EQ(queue.count, kPageCapacity);
+  ASSERT_EQ(queue.size(), kPageCapacity);
   EXPECT_TRUE(lines.empty());
 
   QueuePage(queue, "/site/p1", kPageCapacity, engine.findings);  // already queued: not a lost page
   EXPECT_TRUE(lines.empty());
   QueuePage(queue, "/site/over1.html", kPageCapacity, engine.findings);
   QueuePage(queue, "/site/over2.html", kPageCapacity, engine.findings);
-  EXPECT_EQ(queue.count, kPageCapacity);
+  EXPECT_EQ(queue.size(), kPageCapacity);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text,
             "チェックするページが10000を超えました．これ以上のページはチェックしません");
@@ -118,10 +118,10 @@ TEST(QueuePage, AFullQueueStoresNothingAndSaysSoOnce) {
 
   // A new run starts with the root page alone and may report again.
   RestartPageQueue(queue, "/site/index.html");
-  EXPECT_EQ(queue.count, 1);
+  EXPECT_EQ(queue.size(), 1);
   EXPECT_FALSE(queue.fullReported);
   QueuePage(queue, "/site/p1", kPageCapacity, engine.findings);
-  EXPECT_EQ(queue.count, 2);
+  EXPECT_EQ(queue.size(), 2);
 }
 
 // The command line's queue: any limit it is given, and none by default.
@@ -131,7 +131,7 @@ TEST(QueuePage, TheLimitIsTheRunsAndZeroIsNone) {
   const std::vector<MemoryReport::Line>& lines = engine.report.lines();
   RestartPageQueue(queue, "/site/index.html");
   for (int i = 1; i <= 3; ++i) QueuePage(queue, "/site/p" + std::to_string(i), 3, engine.findings);
-  EXPECT_EQ(queue.count, 3);
+  EXPECT_EQ(queue.size(), 3);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text, "チェックするページが3を超えました．これ以上のページはチェックしません");
 
@@ -139,7 +139,7 @@ TEST(QueuePage, TheLimitIsTheRunsAndZeroIsNone) {
   const int pages = 2 * kPageCapacity + 1;
   for (int i = 1; i < pages; ++i)
     QueuePage(queue, "/site/p" + std::to_string(i), 0, engine.findings);
-  ASSERT_EQ(queue.count, pages);
+  ASSERT_EQ(queue.size(), pages);
   EXPECT_EQ(queue.pages[pages - 1], "/site/p" + std::to_string(pages - 1));
   EXPECT_EQ(lines.size(), 1u);
 }

@@ -156,8 +156,7 @@ TEST_F(HostilePathLimit, DirectoryPathsAtAndOverTheLimit) {
   ASSERT_EQ(check_.Select(index), RootPage::kReady);
   EXPECT_TRUE(check_.Messages().empty());
   const Inventory& inventory = check_.tables.inventory;
-  const std::vector<std::string> dirs(inventory.dirs.begin(),
-                                      inventory.dirs.begin() + inventory.dirCount);
+  const std::vector<std::string>& dirs = inventory.dirs.paths;
   for (const std::string& dir : dirs) EXPECT_LE(dir.size(), kDirPathMax);
   EXPECT_NE(std::find(dirs.begin(), dirs.end(), fits), dirs.end());
   EXPECT_EQ(std::find(dirs.begin(), dirs.end(), over), dirs.end());

@@ -38,7 +38,7 @@ TEST_F(HostileLinks, LinksToItselfAndToItsParentsScanEachPageOnce) {
   EXPECT_EQ(check_.Run(), (Strings{kStart, BrokenLine(page, 3, root() + "sub/"),
                                    BrokenLine(page, 4, root() + "sub/"), BrokenLine(page, 6, "/"),
                                    BrokenCountLine(3), kEnd}));
-  EXPECT_EQ(check_.tables.queue.count, 2);
+  EXPECT_EQ(check_.tables.queue.size(), 2);
   EXPECT_EQ(check_.progress.reports.size(), 2u);
 }
 
@@ -74,7 +74,7 @@ TEST_F(HostileLinks, TenThousandAndOneMissingPages) {
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     EXPECT_EQ(check_.Run(), expected);
-    EXPECT_EQ(check_.tables.queue.count, kPageCapacity);
+    EXPECT_EQ(check_.tables.queue.size(), kPageCapacity);
     EXPECT_EQ(check_.summary.brokenLinks, missing);
   }
   EXPECT_EQ(check_.RedLines(), (Strings{kQueueFull, kQueueFull}));
@@ -92,7 +92,7 @@ TEST_F(HostileLinks, TenThousandAndOneExternalLinks) {
   check_.options.listExternal = true;
   const Strings lines = check_.Run();
 
-  EXPECT_EQ(check_.tables.external.count, kExternalCapacity);
+  EXPECT_EQ(check_.tables.external.size(), kExternalCapacity);
   EXPECT_EQ(check_.RedLines(), Strings{kExternalFull});
   // The notice comes as the table overflows, before the summary; the listing
   // holds the first 10000 links in order.

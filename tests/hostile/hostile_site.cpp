@@ -3,23 +3,21 @@
 namespace vestrel::testing {
 namespace {
 
-std::vector<std::string> Relative(const std::vector<std::string>& table, int32_t count,
-                                  const std::string& root) {
+std::vector<std::string> Relative(const std::vector<std::string>& table, const std::string& root) {
   std::vector<std::string> relative;
-  for (int32_t i = 0; i < count; ++i) {
-    relative.push_back(table[i].starts_with(root) ? table[i].substr(root.size()) : "?" + table[i]);
-  }
+  for (const std::string& path : table)
+    relative.push_back(path.starts_with(root) ? path.substr(root.size()) : "?" + path);
   return relative;
 }
 
 }  // namespace
 
 std::vector<std::string> HostileSite::Files() const {
-  return Relative(check_.tables.inventory.files, check_.tables.inventory.fileCount, root());
+  return Relative(check_.tables.inventory.files.paths, root());
 }
 
 std::vector<std::string> HostileSite::Dirs() const {
-  return Relative(check_.tables.inventory.dirs, check_.tables.inventory.dirCount, root());
+  return Relative(check_.tables.inventory.dirs.paths, root());
 }
 
 }  // namespace vestrel::testing

@@ -94,7 +94,7 @@ TEST_F(HostileTree, SymbolicLinkCycleEndsTheWalkAndTheCheck) {
   expected.push_back(BrokenCountLine(kFollowedLinks + 1));
   expected.push_back(kEnd);
   EXPECT_EQ(lines, expected);
-  EXPECT_EQ(check_.tables.queue.count, kFollowedLinks + 3);
+  EXPECT_EQ(check_.tables.queue.size(), kFollowedLinks + 3);
 }
 
 /// Keeps a check that opens `fifo` for reading from hanging the test: after

@@ -4,9 +4,7 @@
 
 namespace vestrel::testing {
 
-SiteCheck::SiteCheck() {
-  InitCheckTables(tables);
-}
+SiteCheck::SiteCheck() {}
 
 RootPage SiteCheck::Select(const std::string& rootPage) {
   return SelectRootPage(tables, rootPage, notices, [this] { report.Clear(); });

@@ -319,7 +319,6 @@ TEST(DecodedFindingsTest, CheckOfAShiftJisSiteOnDisk) {
           "\">y</a>\n</body></html>\n");
   site.Write(kDaySjis + ".html", "<p>no declaration: <a href=\"" + kNoteSjis + "\">z</a></p>\n");
   CheckTables tables;
-  InitCheckTables(tables);
   SilentNotices notices;
   ASSERT_EQ(SelectRootPage(tables, index, notices), RootPage::kReady);
   ReportCollector collector(index, {.listExternal = true});

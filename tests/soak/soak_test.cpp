@@ -81,8 +81,6 @@ std::string ReportOf(const MemoryReport& report) {
 /// What the session keeps from check to check, as the window does: the
 /// tables, the report and the notices.
 struct Session {
-  Session() { InitCheckTables(tables); }
-
   CheckTables tables;
   // Pages read ahead on two workers, as the command line reads them: threads
   // made and ended run after run must leave the heap as flat as one thread.

@@ -66,7 +66,7 @@ class CheckThroughWindowTest : public ::testing::Test {
   }
 
   testing::FakeDialogs dialogs;
-  testing::ScopedCheckTables tables;
+  CheckTables tables;
   MainWindow form;
   vestrel::testing::TempDir site;
 };
@@ -209,7 +209,7 @@ TEST_F(CheckThroughWindowTest, CopyPutsTheSelectionOnTheClipboardAndClearEmpties
   EXPECT_TRUE(Button(form, "Button6").isEnabled()) << "clearing changes no button";
   EXPECT_TRUE(Button(form, "Button9").isEnabled());
   EXPECT_EQ(RootPageLabel(), QString::fromStdString(site.dir() + "index.html"));
-  EXPECT_EQ(tables.external.count, 1) << "clearing leaves the check tables alone";
+  EXPECT_EQ(tables.external.size(), 1) << "clearing leaves the check tables alone";
   Click("Button6");
   EXPECT_EQ(ReportArea().Count(), 0);
 }

@@ -56,7 +56,7 @@ TEST(ExceptionDisplayTest, ErrorEscapingAnEventIsShownAndTheProgramGoesOn) {
 
 TEST(ExceptionDisplayTest, ErrorInAButtonsHandlerIsShownAndTheWindowKeepsItsState) {
   testing::FakeDialogs dialogs;
-  testing::ScopedCheckTables tables;
+  CheckTables tables;
   MainWindow form(tables, testing::DesignTextHeight);
   testing::ShowAndSettle(form);
   testing::Report(form).AddLine("report", LineColor::kBlack);

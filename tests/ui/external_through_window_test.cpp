@@ -78,7 +78,7 @@ class ExternalThroughWindowTest : public ::testing::Test {
   }
 
   testing::FakeDialogs dialogs;
-  testing::ScopedCheckTables tables;
+  CheckTables tables;
   MainWindow form;
   vestrel::testing::TempDir site;
   testing::ScriptedServer server;

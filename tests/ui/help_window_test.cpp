@@ -41,7 +41,7 @@ class HelpWindowTest : public ::testing::Test {
   }
 
   testing::FakeDialogs dialogs;
-  testing::ScopedCheckTables tables;
+  CheckTables tables;
   MainWindow form;
   HelpWindow help;
   QPlainTextEdit& text;

@@ -30,7 +30,7 @@ using testing::Report;
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  testing::ScopedCheckTables tables;
+  CheckTables tables;
 };
 
 TEST_F(MainWindowTest, ControlsAsDesigned) {

@@ -55,7 +55,7 @@ class PrintingTest : public ::testing::Test {
   }
 
   testing::FakeDialogs dialogs;
-  testing::ScopedCheckTables tables;
+  CheckTables tables;
   MainWindow form;
   ReportView& report;
   vestrel::testing::TempDir dir;

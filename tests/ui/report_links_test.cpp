@@ -90,7 +90,7 @@ class ReportLinksTest : public ::testing::Test {
 
   RecordingUrlHandler desktop;
   testing::FakeDialogs dialogs;
-  testing::ScopedCheckTables tables;
+  CheckTables tables;
   vestrel::testing::TempDir site;
   MainWindow form;
 };

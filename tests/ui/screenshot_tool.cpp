@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   vestrel::CheckTables tables;
-  vestrel::InitCheckTables(tables);
   vestrel::VestrelApplication app(argc, argv);
   UnattendedDialogs dialogs(QString::fromLocal8Bit(argv[1]));
   vestrel::SetActiveDialogs(&dialogs);

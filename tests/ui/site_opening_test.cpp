@@ -50,7 +50,7 @@ class SiteOpeningTest : public ::testing::Test {
   }
 
   testing::FakeDialogs dialogs;
-  testing::ScopedCheckTables tables;
+  CheckTables tables;
   vestrel::testing::TempDir site;
 };
 

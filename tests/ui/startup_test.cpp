@@ -15,7 +15,7 @@ namespace {
 TEST(StartupTest, RunsUntilTheMainWindowClosesAndReturnsZero) {
   testing::FakeDialogs dialogs;
   CheckTables tables;
-  InitCheckTables(tables);
+  tables.external.links.push_back({"/site/a.html", "http://a.invalid/"});
   bool sawWindows = false;
   bool stopRequestedOnClose = false;
   QTimer::singleShot(0, [&] {
@@ -36,11 +36,9 @@ TEST(StartupTest, RunsUntilTheMainWindowClosesAndReturnsZero) {
   EXPECT_TRUE(sawWindows) << "main window shown after its layout pass, help window hidden";
   for (QWidget* w : QApplication::topLevelWidgets())
     EXPECT_EQ(dynamic_cast<MainWindow*>(w), nullptr) << "the windows are gone";
-  EXPECT_EQ(tables.inventory.files.size(), static_cast<size_t>(kFileCapacity))
-      << "tables still there";
+  EXPECT_EQ(tables.external.size(), 1) << "tables still there";
   EXPECT_TRUE(stopRequestedOnClose);
   EXPECT_TRUE(dialogs.messages.empty());
-  ReleaseCheckTables(tables);
 }
 
 }  // namespace

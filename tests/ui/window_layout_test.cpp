@@ -29,7 +29,7 @@ using testing::DesignTextHeight;
 
 class WindowLayoutTest : public ::testing::TestWithParam<int> {
  protected:
-  testing::ScopedCheckTables tables;
+  CheckTables tables;
 };
 
 TEST_P(WindowLayoutTest, EveryControlLiesWithinTheWindowAtTheDesignedSize) {
@@ -64,7 +64,7 @@ QImage StripBackground(QWidget& strip) {
 }
 
 TEST(WindowCaptionTest, TheButtonStripsCaptionStaysHiddenAtAnyWidth) {
-  testing::ScopedCheckTables tables;
+  CheckTables tables;
   MainWindow form(tables, DesignTextHeight);
   testing::ShowAndSettle(form);
   QWidget& strip = Child(form, "Panel2");
@@ -87,7 +87,7 @@ TEST(WindowCaptionTest, TheButtonStripsCaptionStaysHiddenAtAnyWidth) {
 }
 
 TEST(OpenDialogTest, TheCompletersPopupClosesWhenTheDialogAccepts) {
-  testing::ScopedCheckTables tables;
+  CheckTables tables;
   vestrel::testing::TempDir site;
   site.Write("index.html", "");
   site.Write("index2.html", "");
@@ -123,7 +123,7 @@ TEST(OpenDialogTest, TheCompletersPopupClosesWhenTheDialogAccepts) {
 
 TEST(SecondCheckTest, TheViewShowsTheStartOfTheNewReport) {
   testing::FakeDialogs dialogs;
-  testing::ScopedCheckTables tables;
+  CheckTables tables;
   vestrel::testing::TempDir site;
   std::string page;
   for (int i = 0; i < 200; ++i) page += "<a href=\"gone" + std::to_string(i) + ".html\">x</a>\n";

@@ -18,19 +18,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/check_tables.h"
 #include "ui/report_view.h"
 
 namespace vestrel::testing {
 
 /// The text height at which the windows are designed (120 pixels per inch).
 inline constexpr int DesignTextHeight = 15;
-
-/// Check tables built before the window that uses them and released after it.
-struct ScopedCheckTables : CheckTables {
-  ScopedCheckTables() { InitCheckTables(*this); }
-  ~ScopedCheckTables() { ReleaseCheckTables(*this); }
-};
 
 /// The one object of type T named `name` among the window's own objects (not
 /// those of a dialog it owns, such as the help window). Throws, failing the

@@ -18,11 +18,9 @@ using ::testing::ElementsAre;
 
 class ExternalListingsTest : public ::testing::Test {
  protected:
-  ExternalListingsTest() { InitCheckTables(tables); }
-
   void AddLink(const std::string& page, const std::string& url, int32_t line, bool confirmed) {
     ExternalLinks& links = tables.external;
-    links.links[links.count++] = {page, url, line, 1, confirmed, {}};
+    links.links.push_back({page, url, line, 1, confirmed, {}});
   }
 
   void ListAll() { ListExternalLinks(tables.external, report, notices); }
@@ -74,15 +72,6 @@ TEST_F(ExternalListingsTest, UnconfirmedLinksSkipPagesWhoseLinksAreAllConfirmed)
   EXPECT_THAT(Lines(),
               ElementsAre("/site/a.html", "\t1\thttp://a.invalid/", "/site/c.html",
                           "\t5\thttp://c2.invalid/", "", " 2　ヶ所の不明リンクがありました"));
-}
-
-TEST_F(ExternalListingsTest, RecordsBeyondTheCountAreNotListed) {
-  AddLink("/site/a.html", "http://kept.invalid/", 1, false);
-  AddLink("/site/a.html", "http://left-over.invalid/", 2, false);
-  tables.external.count = 1;  // as a shorter later run leaves the table
-  ListUnconfirmed();
-  EXPECT_THAT(Lines(), ElementsAre("/site/a.html", "\t1\thttp://kept.invalid/", "",
-                                   " 1　ヶ所の不明リンクがありました"));
 }
 
 TEST_F(ExternalListingsTest, ListingsWriteEveryLineInBlack) {

@@ -130,7 +130,6 @@ TEST(HostileServersTest, EveryLinkGetsAVerdictInBoundedTimeAndMemory) {
   constexpr int kCopies = 4;  // distinct URLs of each kind, all under way together
 
   CheckTables tables;
-  InitCheckTables(tables);
   ExternalLinks& links = tables.external;
   struct Expected {
     bool confirmed;
@@ -138,7 +137,7 @@ TEST(HostileServersTest, EveryLinkGetsAVerdictInBoundedTimeAndMemory) {
   };
   std::vector<Expected> expected;
   const auto add = [&](const std::string& url, bool confirmed, const std::string& reason) {
-    links.links[links.count++] = {"/site/index.html", url, links.count, false, {}};
+    links.links.push_back({"/site/index.html", url, links.size(), false, {}});
     expected.push_back({confirmed, reason});
   };
   for (const auto& kind : kinds) {
@@ -159,8 +158,8 @@ TEST(HostileServersTest, EveryLinkGetsAVerdictInBoundedTimeAndMemory) {
   client.idleTimeout = milliseconds(500);
   client.attemptTimeout = milliseconds(1500);
   VerifyOptions options;
-  options.jobs = links.count;
-  options.perHost = links.count;
+  options.jobs = links.size();
+  options.perHost = links.size();
   options.backoff = milliseconds(10);
   MemoryReport report;
   TextReport findings(report);
@@ -174,8 +173,8 @@ TEST(HostileServersTest, EveryLinkGetsAVerdictInBoundedTimeAndMemory) {
   // Five attempts of at most 1.5 s each and their pauses, with room to spare:
   // a hang is the fault this catches.
   EXPECT_LT(took, std::chrono::seconds(30));
-  EXPECT_EQ(summary.confirmed + summary.unconfirmed, links.count);
-  for (int32_t i = 0; i < links.count; ++i) {
+  EXPECT_EQ(summary.confirmed + summary.unconfirmed, links.size());
+  for (int32_t i = 0; i < links.size(); ++i) {
     SCOPED_TRACE(links.links[i].url);
     EXPECT_EQ(links.links[i].confirmed, expected[i].confirmed);
     EXPECT_EQ(links.links[i].reason, expected[i].reason);

@@ -73,7 +73,6 @@ class ScriptedProgress : public VerifyProgress {
 class LinkVerificationTest : public ::testing::Test {
  protected:
   LinkVerificationTest() {
-    InitCheckTables(tables);
     client.idleTimeout = milliseconds(300);
     options.backoff = milliseconds(5);  // the pauses' doubling matters, not their length
   }
@@ -81,7 +80,7 @@ class LinkVerificationTest : public ::testing::Test {
   /// Records a link to `path` on `on` (the test server unless given); returns its URL.
   std::string AddLink(const std::string& page, const std::string& path, int line,
                       const ScriptedServer* on = nullptr) {
-    ExternalLink& link = links().links[links().count++];
+    ExternalLink& link = links().links.emplace_back();
     link = {page, (on ? on : &server)->Url(path), line, false, {}};
     return link.url;
   }
@@ -290,7 +289,7 @@ TEST_F(LinkVerificationTest, TheTimeLimitLeavesEveryUnfinishedLinkUnconfirmed) {
 }
 
 TEST_F(LinkVerificationTest, ALinkRejectedOutrightIsUnconfirmedWithoutARequest) {
-  ExternalLink& link = links().links[links().count++];
+  ExternalLink& link = links().links.emplace_back();
   link = {"/site/index.html",
           "gopher://127.0.0.1:" + std::to_string(server.port()) + "/",
           0,

@@ -71,9 +71,8 @@ TEST(ProgressTextsWiringTest, AVerificationShowsEachEventsTextWithItsByteCounts)
   server.Handle("/ok", testing::Answer(testing::Response(200, "hello")));
   server.Handle("/missing", testing::Answer(testing::Response(404, "")));
   CheckTables tables;
-  InitCheckTables(tables);
   ExternalLinks& links = tables.external;
-  links.links[links.count++] = {"/site/a.html", server.Url("/ok"), 1, false, {}};
+  links.links.push_back({"/site/a.html", server.Url("/ok"), 1, false, {}});
   MemoryReport report;
   TextReport findings(report);
   RecordingNotices notices;
