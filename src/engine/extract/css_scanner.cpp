@@ -143,14 +143,8 @@ bool CssReferences::Next(CssReference& reference) {
 bool CssReferences::ReadUrl(size_t open, CssReference& reference) {
   const size_t size = css_.size();
   const size_t start = SkipWhiteSpace(css_, open + 1);
-  if (start < size && (css_[start] == '"' || css_[start] == '\'')) {
-    const StringSpan span = ReadString(css_, start);
-    pos_ = AfterString(span);
-    if (span.close == StringClose::kLineEnd) return false;
-    reference.offset = start + 1;
-    reference.url = Trimmed(css_.substr(start + 1, span.end - start - 1), reference.offset);
-    return true;
-  }
+  if (start < size && (css_[start] == '"' || css_[start] == '\''))
+    return ReadQuoted(start, reference);
   size_t end = start;
   while (end < size && css_[end] != ')' && !kWhiteSpace.Has(css_[end])) {
     const char b = css_[end];
@@ -188,6 +182,12 @@ bool CssReferences::ReadImport(size_t at, CssReference& reference) {
   const size_t start = SkipBlank(css_, after);
   pos_ = start;
   if (start >= css_.size() || (css_[start] != '"' && css_[start] != '\'')) return false;
+  return ReadQuoted(start, reference);
+}
+
+// Reads the quoted string at `start` as the reference's address; false when a
+// line end cuts it short.
+bool CssReferences::ReadQuoted(size_t start, CssReference& reference) {
   const StringSpan span = ReadString(css_, start);
   pos_ = AfterString(span);
   if (span.close == StringClose::kLineEnd) return false;

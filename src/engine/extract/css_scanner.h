@@ -33,6 +33,7 @@ class CssReferences {
 
  private:
   bool ReadUrl(size_t open, CssReference& reference);
+  bool ReadQuoted(size_t start, CssReference& reference);
   bool ReadImport(size_t at, CssReference& reference);
   size_t StringEnd(size_t open) const;
 
