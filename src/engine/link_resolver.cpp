@@ -112,11 +112,6 @@ void LinkResolver::ResolveWithFragment(const PageLinks& links, const Link& link)
   }
 }
 
-void LinkResolver::Resolve(std::string_view value, TextPosition where, LinkKind kind) {
-  asWritten_ = value;
-  if (!rules_.exclusions.SkipsLink(value)) ResolvePath(value, where, kind);
-}
-
 void LinkResolver::ResolvePath(std::string_view value, TextPosition where, LinkKind kind) {
   switch (kind) {
     case LinkKind::kIgnored:

@@ -47,10 +47,6 @@ class LinkResolver {
   /// The links that follow stand in the page at `page` (a full path).
   void StartPage(std::string_view page);
 
-  /// Resolves one link of the current page: `value` as written, its position and
-  /// the kind PageLinks gave it (a kFileUrl value holds the file URL marker).
-  void Resolve(std::string_view value, TextPosition where, LinkKind kind);
-
   /// Resolves every link of the current page, in order.
   void ResolveAll(const PageLinks& links);
 
@@ -62,7 +58,7 @@ class LinkResolver {
   int32_t brokenLinks() const { return brokenLinks_; }
 
  private:
-  /// Resolve for a link whose value as written is asWritten_ already.
+  /// Resolves a link whose value as written is asWritten_ already.
   void ResolvePath(std::string_view value, TextPosition where, LinkKind kind);
   /// A local link of the page ResolveAll works through: a path met before on
   /// the page takes its verdict again.

@@ -59,16 +59,6 @@ void MarkFileUsed(Inventory& inventory, int32_t entry, std::string_view usedAs) 
   inventory.files.used[entry] = true;
 }
 
-bool MarkUsed(Inventory& inventory, std::string_view path) {
-  const int32_t entry = FindInventoryFile(inventory, path);
-  if (entry < 0) {
-    MarkDirectoriesOf(inventory, path);
-    return false;
-  }
-  MarkFileUsed(inventory, entry, path);
-  return true;
-}
-
 void MarkRootPageUsed(Inventory& inventory, std::string_view rootPage) {
   const int32_t entry = FindInventoryFile(inventory, rootPage);
   if (entry >= 0) inventory.files.used[entry] = true;

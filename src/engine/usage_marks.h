@@ -19,11 +19,6 @@ void MarkDirectoriesOf(Inventory& inventory, std::string_view path);
 /// directories of that name.
 void MarkFileUsed(Inventory& inventory, int32_t entry, std::string_view usedAs);
 
-/// Marks the target's directories (see MarkDirectoriesOf), and the target
-/// file itself when the inventory holds it under any name. True when `path`
-/// is one of the site's files.
-bool MarkUsed(Inventory& inventory, std::string_view path);
-
 /// Marks the root page's own inventory entry, and no directory by it: the
 /// check starts there.
 void MarkRootPageUsed(Inventory& inventory, std::string_view rootPage);

@@ -12,9 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// Longest pause of Get between two checks of the observer's event loop.
-constexpr std::chrono::milliseconds kSlice{20};
-
 // Levels of the client's own status texts; kStatus events come for those not
 // above reportLevel.
 constexpr int kCompletedLevel = 1;
@@ -30,13 +27,11 @@ bool IsAnswer(TransferEnd end) {
 /// handle, and the events they raise.
 class HttpClient::Request {
  public:
-  Request(HttpClient& client, std::string url, HttpObserver* observer, Completion done,
-          bool keepAnswer)
+  Request(HttpClient& client, std::string url, HttpObserver* observer, Completion done)
       : client_(client),
         target_(std::move(url)),
         observer_(observer),
         done_(std::move(done)),
-        keepAnswer_(keepAnswer),
         deadline_(Clock::now() + client.attemptTimeout) {}
 
   /// Starts the first hop on `multi`; null when there is none, which ends
@@ -85,9 +80,6 @@ class HttpClient::Request {
   bool over() const { return over_; }
   const HttpResult& result() const { return result_; }
   const Completion& done() const { return done_; }
-  bool keepsAnswer() const { return keepAnswer_; }
-  const CurlTransfer* transfer() const { return transfer_.get(); }
-  const TransferCounters& counters() const { return counters_; }
 
  private:
   TransferLimits Limits() const { return {client_.idleTimeout, deadline_}; }
@@ -103,7 +95,7 @@ class HttpClient::Request {
     request.proxy = client_.proxy;
     request.proxyPort = client_.proxyPort;
     request.headers = client_.headers;
-    request.keepAnswer = keepAnswer_;
+    request.keepAnswer = client_.keepAnswers;
     request.lowSpeedLimit = client_.lowSpeedLimit;
     request.lowSpeedTime = static_cast<long>(client_.lowSpeedTime.count());
     // The cookie and the credentials belong to the link's own host, and a
@@ -194,6 +186,11 @@ class HttpClient::Request {
 
   void End(HttpResult result) {
     result_ = std::move(result);
+    result_.counters = counters_;
+    if (transfer_) {
+      result_.body = transfer_->body();
+      result_.header = transfer_->header();
+    }
     over_ = true;
   }
 
@@ -201,7 +198,6 @@ class HttpClient::Request {
   std::string target_;  ///< the link, then each redirect's target
   HttpObserver* observer_;
   Completion done_;
-  bool keepAnswer_;
   Clock::time_point deadline_;
   CURLM* multi_ = nullptr;
   TransferCounters counters_;  ///< written by the transfer as data comes
@@ -239,38 +235,8 @@ CURLM* HttpClient::Multi(std::string& error) {
 void HttpClient::Start(const std::string& url, HttpObserver* observer, Completion done) {
   std::string why;
   CURLM* multi = Multi(why);
-  requests_.push_back(std::make_unique<Request>(*this, url, observer, std::move(done),
-                                                /*keepAnswer=*/false));
+  requests_.push_back(std::make_unique<Request>(*this, url, observer, std::move(done)));
   requests_.back()->Begin(multi, why);
-}
-
-HttpResult HttpClient::Get(const std::string& url, HttpObserver* observer) {
-  // The event loop runs inside Get, so a handler could ask for a second request.
-  HttpResult refused;
-  refused.end = TransferEnd::LinkRejected;
-  refused.error = "a request is already under way";
-  if (busy_ || !requests_.empty()) return refused;
-
-  std::string why;
-  CURLM* multi = Multi(why);
-  HttpResult result;
-  bool over = false;
-  requests_.push_back(std::make_unique<Request>(
-      *this, url, observer,
-      [&](const HttpResult& ended) {
-        result = ended;
-        over = true;
-      },
-      /*keepAnswer=*/true));
-  requests_.back()->Begin(multi, why);
-  for (;;) {
-    Pump(kSlice);
-    if (over) return result;
-    busy_ = true;
-    const bool keepGoing = observer == nullptr || observer->KeepGoing();
-    busy_ = false;
-    if (!keepGoing) CancelAll();
-  }
 }
 
 void HttpClient::Pump(std::chrono::milliseconds wait) {
@@ -315,24 +281,14 @@ void HttpClient::Pump(std::chrono::milliseconds wait) {
     if (request->over()) ended.push_back(std::move(request));
   }
   std::erase(requests_, nullptr);
-  for (const auto& request : ended) Finished(*request, request->result());
+  for (const auto& request : ended) request->done()(request->result());
 }
 
 void HttpClient::CancelAll() {
   for (const auto& request : requests_) request->Cancel();
   std::vector<std::unique_ptr<Request>> ended;
   ended.swap(requests_);
-  for (const auto& request : ended) Finished(*request, request->result());
-}
-
-void HttpClient::Finished(Request& request, const HttpResult& result) {
-  if (request.keepsAnswer()) {
-    const CurlTransfer* transfer = request.transfer();
-    body_ = transfer ? transfer->body() : std::string();
-    header_ = transfer ? transfer->header() : std::string();
-    counters_ = request.counters();
-  }
-  request.done()(result);
+  for (const auto& request : ended) request->done()(request->result());
 }
 
 }  // namespace vestrel

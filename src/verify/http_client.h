@@ -1,9 +1,7 @@
 // The HTTP client of the external-link verification: GETs that follow
 // redirects, many at once on one libcurl multi handle whose connections they
 // share, each telling an observer of its course as events and handing its
-// result to a callback. Get runs one such request to its end and keeps the
-// front end's event loop running while it waits. Built on libcurl, which the
-// first request loads.
+// result to a callback. Built on libcurl, which the first request loads.
 #pragma once
 
 #include <chrono>
@@ -33,7 +31,7 @@ enum class HttpEvent {
   kDisconnected,      ///< a connection was closed
 };
 
-/// Told of a request's events; asked throughout every wait of Get whether to go on.
+/// Told of a request's events.
 class HttpObserver {
  public:
   virtual ~HttpObserver() = default;
@@ -41,8 +39,6 @@ class HttpObserver {
   /// `status` is the text of a kStatus event, empty for the others.
   virtual void Event(HttpEvent /*event*/, const TransferCounters& /*counters*/,
                      std::string_view /*status*/) {}
-  /// Runs the front end's pending events; false cancels the request.
-  virtual bool KeepGoing() { return true; }
 };
 
 /// What one request came to.
@@ -59,6 +55,11 @@ struct HttpResult {
   /// The final answer is a redirect that was not followed: one too many.
   bool tooManyRedirects = false;
   std::string retryAfter;  ///< the final answer's Retry-After value, else empty
+  /// The last answer's body (up to CurlTransfer::kBodyLimit bytes) and header
+  /// lines, when the client keeps answers; else empty.
+  std::string body;
+  std::string header;
+  TransferCounters counters;  ///< as they stood at the end, `sent` counting every hop
 };
 
 class HttpClient {
@@ -71,12 +72,6 @@ class HttpClient {
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
-
-  /// Requests `url`, following redirects, and returns when the transaction is
-  /// over. `observer` (may be null) hears the request's events and is asked
-  /// whether to go on. A Get asked for while requests are under way (from
-  /// inside the event loop) is refused: it returns unanswered at once.
-  HttpResult Get(const std::string& url, HttpObserver* observer = nullptr);
 
   /// Starts a request for `url` beside those under way; Pump carries it on,
   /// and hands its result to `done` once it is over. `observer` (may be null)
@@ -108,25 +103,17 @@ class HttpClient {
   AcceptedStatuses accepted;
   /// Highest level of the client's own status texts that become kStatus events.
   int reportLevel = 0;
-
-  /// The answer of the last Get: its body (up to CurlTransfer::kBodyLimit
-  /// bytes) and header lines, and the byte counts, `sent` counting the whole Get.
-  const std::string& body() const { return body_; }
-  const std::string& header() const { return header_; }
-  const TransferCounters& counters() const { return counters_; }
+  /// Keep each answer's body and header lines in its result.
+  bool keepAnswers = false;
 
  private:
   class Request;
 
   CURLM* Multi(std::string& error);
-  void Finished(Request& request, const HttpResult& result);
 
   std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi_;  ///< made by the first request
   std::vector<std::unique_ptr<Request>> requests_;       ///< under way
-  std::string body_;
-  std::string header_;
-  TransferCounters counters_;
-  bool busy_ = false;  ///< a Get or a Pump is under way
+  bool busy_ = false;                                    ///< a Pump is under way
 };
 
 }  // namespace vestrel

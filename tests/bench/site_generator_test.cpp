@@ -26,12 +26,14 @@
 #include "engine/root_page.h"
 #include "engine/site_check.h"
 #include "engine/text_report.h"
+#include "support/recorded_findings.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RecordedFindings;
 using testing::TempDir;
 
 /// Every directory (key ending with "/", empty value) and every file with its
@@ -546,6 +548,22 @@ std::vector<std::pair<std::string, std::string>> Pairs(const std::vector<BrokenL
   return pairs;
 }
 
+/// The pages and targets of recorded findings, sorted.
+std::vector<std::pair<std::string, std::string>> Pairs(const std::vector<LinkFinding>& links) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const LinkFinding& link : links) pairs.emplace_back(link.page, link.target);
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
+}
+
+/// The pages and links of recorded external links, sorted.
+std::vector<std::pair<std::string, std::string>> Pairs(const std::vector<ExternalLink>& links) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const ExternalLink& link : links) pairs.emplace_back(link.page, link.url);
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
+}
+
 bool Holds(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& a,
            const std::string& b) {
   return std::find(pairs.begin(), pairs.end(), std::make_pair(a, b)) != pairs.end();
@@ -637,50 +655,7 @@ TEST(SiteGenerator, TheManifestSaysWhichMarkupItCounts) {
             std::string::npos);
 }
 
-/// Every finding of a check run, as values.
-class RecordedFindings : public Findings {
- public:
-  using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-  void CheckStarted() override {}
-  void BrokenLink(std::string_view page, int32_t, int32_t, std::string_view target,
-                  std::string_view) override {
-    broken.emplace_back(page, target);
-  }
-  void FileUrlWarning(std::string_view page, int32_t, int32_t,
-                      std::string_view asWritten) override {
-    fileUrlWarnings.emplace_back(page, asWritten);
-  }
-  void Unreadable(const UnreadableEntry& entry) override { unreadable.push_back(entry.path); }
-  void TableFull(FullTable, int32_t) override { ++tablesFull; }
-  void ScanEnded(const CheckSummary&) override {}
-  void UnusedEntries(std::span<const std::string_view> files,
-                     std::span<const std::string_view> dirs) override {
-    unusedFiles.assign(files.begin(), files.end());
-    unusedDirs.assign(dirs.begin(), dirs.end());
-  }
-  void MissingFragments(std::span<const LinkFinding> links) override {
-    for (const LinkFinding& link : links) missingFragments.emplace_back(link.page, link.target);
-  }
-  void OrphanPageBrokenLinks(std::span<const LinkFinding> links) override {
-    for (const LinkFinding& link : links) orphanBroken.emplace_back(link.page, link.target);
-  }
-  void ExternalLinksFound(std::span<const ExternalLink> links) override {
-    for (const ExternalLink& link : links) externals.emplace_back(link.page, link.url);
-  }
-  void CheckEnded() override {}
-
-  Pairs broken, fileUrlWarnings, missingFragments, orphanBroken, externals;
-  std::vector<std::string> unusedFiles, unusedDirs, unreadable;
-  int tablesFull = 0;
-};
-
 std::vector<std::string> Sorted(std::vector<std::string> list) {
-  std::sort(list.begin(), list.end());
-  return list;
-}
-
-RecordedFindings::Pairs Sorted(RecordedFindings::Pairs list) {
   std::sort(list.begin(), list.end());
   return list;
 }
@@ -720,18 +695,19 @@ TEST(SiteGenerator, AFullCheckOfAModernSiteFindsWhatTheManifestSays) {
 
     EXPECT_EQ(tables.inventory.files.size(), m.files);
     EXPECT_EQ(tables.inventory.dirs.size(), m.dirs);
-    EXPECT_EQ(Sorted(findings.broken), Pairs(m.broken));
+    EXPECT_EQ(Pairs(findings.broken), Pairs(m.broken));
     EXPECT_EQ(summary.brokenLinks, m.brokenLinks);
-    EXPECT_EQ(Sorted(findings.orphanBroken), Pairs(m.orphanPageBroken));
+    EXPECT_EQ(Pairs(findings.orphanBroken), Pairs(m.orphanPageBroken));
     EXPECT_EQ(summary.orphanBrokenLinks, static_cast<int32_t>(m.orphanPageBroken.size()));
     EXPECT_EQ(Sorted(findings.unusedFiles), Sorted(m.unusedFiles));
     EXPECT_EQ(Sorted(findings.unusedDirs), Sorted(m.unusedDirs));
-    RecordedFindings::Pairs externals;
+    std::vector<std::pair<std::string, std::string>> externals;
     for (const ExternalLinkAt& link : m.externals) externals.emplace_back(link.page, link.url);
-    EXPECT_EQ(Sorted(findings.externals), Sorted(externals));
+    std::sort(externals.begin(), externals.end());
+    EXPECT_EQ(Pairs(findings.externals), externals);
     EXPECT_EQ(summary.externalLinks, m.externalLinks);
     EXPECT_TRUE(findings.fileUrlWarnings.empty());
-    EXPECT_TRUE(findings.missingFragments.empty()) << findings.missingFragments[0].second;
+    EXPECT_TRUE(findings.missingFragments.empty()) << findings.missingFragments[0].target;
     EXPECT_EQ(findings.tablesFull, 0);
     EXPECT_TRUE(findings.unreadable.empty());
     ASSERT_EQ(notices.notices().size(), 1u);

@@ -11,66 +11,19 @@
 #include "engine/root_page.h"
 #include "engine/site_check.h"
 #include "engine/text_report.h"
+#include "support/recorded_findings.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
 namespace {
 
+using testing::RecordedFindings;
 using testing::TempDir;
 using Lines = std::vector<std::string>;
 
-/// Records the findings by kind, paths relative to the site.
-class SiteFindings : public Findings {
- public:
-  explicit SiteFindings(std::string root) : root_(std::move(root)) {}
-
-  void CheckStarted() override {}
-  void BrokenLink(std::string_view page, int32_t line, int32_t, std::string_view target,
-                  std::string_view asWritten) override {
-    broken.push_back(Line(page, line, target));
-    brokenAsWritten.emplace_back(asWritten);
-  }
-  void FileUrlWarning(std::string_view, int32_t, int32_t, std::string_view) override {}
-  void Unreadable(const UnreadableEntry&) override {}
-  void TableFull(FullTable, int32_t) override {}
-  void ScanEnded(const CheckSummary&) override {}
-  void UnusedEntries(std::span<const std::string_view> files,
-                     std::span<const std::string_view> dirs) override {
-    for (std::string_view file : files) unused.push_back(Relative(file));
-    for (std::string_view dir : dirs) unused.push_back(Relative(dir));
-  }
-  void MissingFragments(std::span<const LinkFinding> links) override {
-    for (const LinkFinding& link : links)
-      fragments.push_back(Relative(link.page) + ":" + std::to_string(link.line) + ":" +
-                          link.target);
-  }
-  void OrphanPageBrokenLinks(std::span<const LinkFinding> links) override {
-    for (const LinkFinding& link : links) {
-      orphans.push_back(Line(link.page, link.line, link.target));
-      orphansAsWritten.push_back(link.asWritten);
-    }
-  }
-  void ExternalLinksFound(std::span<const ExternalLink> links) override {
-    for (const ExternalLink& link : links) external.push_back(link.url);
-  }
-  void CheckEnded() override {}
-
-  Lines broken, unused, fragments, orphans, external;
-  Lines brokenAsWritten, orphansAsWritten;
-
- private:
-  std::string Relative(std::string_view path) const {
-    return std::string(path.starts_with(root_) ? path.substr(root_.size()) : path);
-  }
-  std::string Line(std::string_view page, int32_t line, std::string_view target) const {
-    return Relative(page) + ":" + std::to_string(line) + ":" + Relative(target);
-  }
-  std::string root_;
-};
-
 class FullCheckTest : public ::testing::Test {
  protected:
-  FullCheckTest() : findings(site.dir()) {
+  FullCheckTest() {
     options.scan = ScanMode::kFull;
     options.listExternal = true;
   }
@@ -84,9 +37,50 @@ class FullCheckTest : public ::testing::Test {
   TempDir site;
   CheckTables tables;
   CheckOptions options;
-  SiteFindings findings;
+  RecordedFindings findings;
   SilentNotices notices;
   CheckProgress progress;
+
+  // The findings by kind, paths relative to the site, a link as
+  // "page:line:target".
+  Lines Broken() const { return LinesOf(findings.broken); }
+  Lines Orphans() const { return LinesOf(findings.orphanBroken); }
+  Lines Fragments() const {
+    Lines lines;
+    for (const LinkFinding& link : findings.missingFragments)
+      lines.push_back(Relative(link.page) + ":" + std::to_string(link.line) + ":" + link.target);
+    return lines;
+  }
+  Lines BrokenAsWritten() const { return AsWritten(findings.broken); }
+  Lines OrphansAsWritten() const { return AsWritten(findings.orphanBroken); }
+  Lines Unused() const {
+    Lines lines;
+    for (const std::string& file : findings.unusedFiles) lines.push_back(Relative(file));
+    for (const std::string& dir : findings.unusedDirs) lines.push_back(Relative(dir));
+    return lines;
+  }
+  Lines External() const {
+    Lines lines;
+    for (const ExternalLink& link : findings.externals) lines.push_back(link.url);
+    return lines;
+  }
+
+ private:
+  std::string Relative(std::string_view path) const {
+    return std::string(path.starts_with(site.dir()) ? path.substr(site.dir().size()) : path);
+  }
+  Lines LinesOf(const std::vector<LinkFinding>& links) const {
+    Lines lines;
+    for (const LinkFinding& link : links)
+      lines.push_back(Relative(link.page) + ":" + std::to_string(link.line) + ":" +
+                      Relative(link.target));
+    return lines;
+  }
+  static Lines AsWritten(const std::vector<LinkFinding>& links) {
+    Lines lines;
+    for (const LinkFinding& link : links) lines.push_back(link.asWritten);
+    return lines;
+  }
 };
 
 TEST_F(FullCheckTest, ReadsTodaysMarkupAndTheStyleSheetsItLinks) {
@@ -109,9 +103,9 @@ TEST_F(FullCheckTest, ReadsTodaysMarkupAndTheStyleSheetsItLinks) {
 
   const CheckSummary summary = Check();
 
-  EXPECT_EQ(findings.broken, (Lines{"index.html:7:img/gone.png", "PAGE.HTML:0:nowhere.html",
-                                    "css/more.css:0:css/missing.png"}));
-  EXPECT_EQ(findings.unused, (Lines{"img/unused.png"}));
+  EXPECT_EQ(Broken(), (Lines{"index.html:7:img/gone.png", "PAGE.HTML:0:nowhere.html",
+                             "css/more.css:0:css/missing.png"}));
+  EXPECT_EQ(Unused(), (Lines{"img/unused.png"}));
   EXPECT_EQ(summary.brokenLinks, 3);
   // index, site.css, guide/index, PAGE.HTML, more.css: nowhere.html, queued, does not exist.
   EXPECT_EQ(summary.pagesScanned, 5);
@@ -127,11 +121,11 @@ TEST_F(FullCheckTest, BrokenLinksComeWithTheLinkAsWritten) {
   site.Write("orphan.html", "<img src=\"./no.gif?v=1\">\n");
   options.orphans = true;
   Check();
-  EXPECT_EQ(findings.broken,
+  EXPECT_EQ(Broken(),
             (Lines{"index.html:0:gone.html", "index.html:0:empty/", "index.html:1:a b.gif"}));
-  EXPECT_EQ(findings.brokenAsWritten, (Lines{"sub/../gone.html#part", "empty", "a%20b.gif"}));
-  EXPECT_EQ(findings.orphans, Lines{"orphan.html:0:no.gif"});
-  EXPECT_EQ(findings.orphansAsWritten, Lines{"./no.gif?v=1"});
+  EXPECT_EQ(BrokenAsWritten(), (Lines{"sub/../gone.html#part", "empty", "a%20b.gif"}));
+  EXPECT_EQ(Orphans(), Lines{"orphan.html:0:no.gif"});
+  EXPECT_EQ(OrphansAsWritten(), Lines{"./no.gif?v=1"});
 }
 
 TEST_F(FullCheckTest, TheClassicReadingKeepsItsRules) {
@@ -145,8 +139,8 @@ TEST_F(FullCheckTest, TheClassicReadingKeepsItsRules) {
 
   Check();
 
-  EXPECT_TRUE(findings.broken.empty());
-  EXPECT_EQ(findings.unused, (Lines{"site.css"}));
+  EXPECT_TRUE(Broken().empty());
+  EXPECT_EQ(Unused(), (Lines{"site.css"}));
 }
 
 TEST_F(FullCheckTest, FragmentsAreCheckedAgainstTheTargetsAnchorsAfterTheCrawl) {
@@ -164,8 +158,8 @@ TEST_F(FullCheckTest, FragmentsAreCheckedAgainstTheTargetsAnchorsAfterTheCrawl) 
 
   const CheckSummary summary = Check();
 
-  EXPECT_EQ(findings.fragments, (Lines{"index.html:1:b.html#nowhere", "index.html:3:#lost"}));
-  EXPECT_EQ(findings.broken, (Lines{"index.html:4:gone.html"}));
+  EXPECT_EQ(Fragments(), (Lines{"index.html:1:b.html#nowhere", "index.html:3:#lost"}));
+  EXPECT_EQ(Broken(), (Lines{"index.html:4:gone.html"}));
   EXPECT_EQ(summary.missingFragments, 2);
 }
 
@@ -194,17 +188,16 @@ TEST_F(FullCheckTest, AFragmentIsLookedForWhereAnImmediateRedirectLeads) {
 
   Check();
 
-  EXPECT_EQ(findings.fragments,
-            (Lines{"index.html:0:old.html#lost", "index.html:1:later.html#kept",
-                   "index.html:1:loop-a.html#x", "index.html:2:own.html#kept"}));
-  EXPECT_TRUE(findings.broken.empty());
+  EXPECT_EQ(Fragments(), (Lines{"index.html:0:old.html#lost", "index.html:1:later.html#kept",
+                                "index.html:1:loop-a.html#x", "index.html:2:own.html#kept"}));
+  EXPECT_TRUE(Broken().empty());
 }
 
 TEST_F(FullCheckTest, WithoutFragmentsNoFragmentSection) {
   site.Write("index.html", "<a href=\"#lost\">x</a>\n");
   options.fragments = false;
   Check();
-  EXPECT_TRUE(findings.fragments.empty());
+  EXPECT_TRUE(Fragments().empty());
 }
 
 TEST_F(FullCheckTest, OrphanPagesReportTheirBrokenLinksAndMarkNothing) {
@@ -219,16 +212,15 @@ TEST_F(FullCheckTest, OrphanPagesReportTheirBrokenLinksAndMarkNothing) {
                "<a href=\"../old/\">no index page</a>\n");
     site.Write("old/only-here.gif", "");
     site.Write("notes.txt", "<a href=\"not-a-page.html\">x</a>\n");
-    findings = SiteFindings(site.dir());
+    findings = RecordedFindings();
     options.scan = mode;
     options.orphans = true;
 
     const CheckSummary summary = Check();
 
-    EXPECT_EQ(findings.orphans, (Lines{"old/orphan.html:2:gone.html", "old/orphan.html:3:old/"}));
-    EXPECT_EQ(findings.unused,
-              (Lines{"notes.txt", "old/only-here.gif", "old/orphan.html", "old/"}));
-    EXPECT_TRUE(findings.broken.empty());
+    EXPECT_EQ(Orphans(), (Lines{"old/orphan.html:2:gone.html", "old/orphan.html:3:old/"}));
+    EXPECT_EQ(Unused(), (Lines{"notes.txt", "old/only-here.gif", "old/orphan.html", "old/"}));
+    EXPECT_TRUE(Broken().empty());
     EXPECT_EQ(summary.orphanBrokenLinks, 2);
     EXPECT_EQ(summary.brokenLinks, 0);
   }
@@ -304,12 +296,12 @@ TEST_F(FullCheckTest, ExclusionsSkipLinksAndLeaveOutPaths) {
 
   const CheckSummary summary = Check();
 
-  EXPECT_EQ(findings.broken, Lines{"index.html:8:gone.html"});
-  EXPECT_TRUE(findings.fragments.empty());
-  EXPECT_EQ(findings.orphans, Lines{"orphan.html:0:lost.html"});
-  EXPECT_EQ(findings.external, Lines{"https://kept.example/"});
+  EXPECT_EQ(Broken(), Lines{"index.html:8:gone.html"});
+  EXPECT_TRUE(Fragments().empty());
+  EXPECT_EQ(Orphans(), Lines{"orphan.html:0:lost.html"});
+  EXPECT_EQ(External(), Lines{"https://kept.example/"});
   // The image only an excluded link used is not marked.
-  EXPECT_EQ(findings.unused, (Lines{"orphan.html", "img/used-by-skip.png", "img/"}));
+  EXPECT_EQ(Unused(), (Lines{"orphan.html", "img/used-by-skip.png", "img/"}));
   // The linked page under _sources/ is good but never scanned.
   EXPECT_EQ(summary.pagesScanned, 2);  // index, kept: gone.html is queued, and does not exist
   EXPECT_EQ(summary.brokenLinks, 1);
@@ -331,10 +323,10 @@ TEST_F(FullCheckTest, ARepeatedValueGivesTheSameVerdictOnEachLine) {
     return text.find("/drafts/") != std::string_view::npos;
   };
   const CheckSummary summary = Check();
-  EXPECT_EQ(findings.broken,
+  EXPECT_EQ(Broken(),
             (Lines{"index.html:0:gone.html", "index.html:1:gone.html", "index.html:2:empty/",
                    "index.html:3:empty/", "index.html:3:gone.html", "a.html:0:gone.html"}));
-  EXPECT_EQ(findings.brokenAsWritten,
+  EXPECT_EQ(BrokenAsWritten(),
             (Lines{"gone.html", "gone.html?x", "empty/", "empty/", "gone.html", "gone.html"}));
   EXPECT_EQ(summary.brokenLinks, 6);
   EXPECT_EQ(summary.pagesScanned, 2);  // index, a: gone.html is queued, and does not exist

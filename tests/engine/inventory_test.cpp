@@ -10,6 +10,7 @@
 #include "engine/inventory_paths.h"
 #include "engine/usage_marks.h"
 #include "engine_tables.h"
+#include "mark_used.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
@@ -17,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::EngineTables;
+using testing::MarkUsed;
 using testing::TempDir;
 using Strings = std::vector<std::string>;
 

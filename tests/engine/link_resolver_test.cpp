@@ -26,6 +26,14 @@ struct Outcome {
   std::vector<MemoryReport::Line> lines;
 };
 
+/// Resolves `value` as the one link of the resolver's current page, on line
+/// kLine, in the classic reading.
+void ResolveOne(LinkResolver& resolver, std::string_view value) {
+  PageLinks links;
+  links.Add(value, {kLine, 1});
+  resolver.ResolveAll(links);
+}
+
 /// A page /site/sub/page.html with nothing inventoried: every local link is
 /// broken, so its broken-link line shows where it was resolved to.
 class LinkResolverTest : public ::testing::Test {
@@ -276,10 +284,10 @@ TEST(LinkResolverOnDisk, FindsDecodedAndRootRelativeTargets) {
 
   for (const char* link : {"x.html", "/img/a.gif", "../my%20page.html", "../%E8%A1%A8.html",
                            "../a%2Fb.html", "/index.html", "a/../x.html"}) {
-    resolver.Resolve(link, {kLine, 1}, KindOf(link));
+    ResolveOne(resolver, link);
     EXPECT_TRUE(engine.report.lines().empty()) << link;
   }
-  resolver.Resolve("../missing.gif", {kLine, 1}, LinkKind::kLocal);
+  ResolveOne(resolver, "../missing.gif");
   EXPECT_EQ(resolver.brokenLinks(), 1);
   for (int32_t i = 0; i < inventory.files.size(); ++i) {
     EXPECT_EQ(inventory.files.used[i], inventory.files.paths[i] != page)
@@ -326,7 +334,7 @@ TEST(LinkResolverOnDisk, DirectoryLinksLeadToTheirIndexPage) {
     RestartPageQueue(engine.tables.queue, root);
     LinkResolver resolver(engine.tables, engine.findings);
     resolver.StartPage(tmp.dir() + "sub/page.html");
-    resolver.Resolve(c.link, {kLine, 1}, KindOf(c.link));
+    ResolveOne(resolver, c.link);
     const std::string broken = *c.broken ? tmp.dir() + c.broken : "";
     EXPECT_EQ(resolver.brokenLinks(), *c.broken ? 1 : 0) << c.link;
     if (*c.broken) {
@@ -362,7 +370,7 @@ TEST(LinkResolverOnDisk, IndexPagesAreTriedInTheOrderGiven) {
     RestartPageQueue(engine.tables.queue, tmp.dir() + "index.html");
     LinkResolver resolver(engine.tables, engine.findings, {.indexFiles = orders[i]});
     resolver.StartPage(tmp.dir() + "index.html");
-    resolver.Resolve("own/", {kLine, 1}, LinkKind::kLocal);
+    ResolveOne(resolver, "own/");
     if (*expected[i]) {
       EXPECT_EQ(resolver.brokenLinks(), 0) << i;
       ASSERT_EQ(engine.tables.queue.size(), 2) << i;

@@ -6,12 +6,14 @@
 
 #include "engine/inventory.h"
 #include "engine_tables.h"
+#include "mark_used.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
 namespace {
 
 using testing::EngineTables;
+using testing::MarkUsed;
 using testing::TempDir;
 
 /// A small site: site/index.html, img/a.gif, img/sub/, image/b.gif.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,17 +31,17 @@ using std::chrono::milliseconds;
 
 constexpr size_t kMiB = size_t{1} << 20;
 
-/// Keeps the name of every event, a status event with its text, and asks
-/// `onKeepGoing` (when set) whether to go on.
+/// Keeps the name of every event, a status event with its text, and runs
+/// `onEvent` (when set) after each.
 class RecordingObserver : public HttpObserver {
  public:
   void Event(HttpEvent event, const TransferCounters&, std::string_view status) override {
     events.push_back(Name(event, status));
+    if (onEvent) onEvent();
   }
-  bool KeepGoing() override { return onKeepGoing ? onKeepGoing() : true; }
 
   std::vector<std::string> events;
-  std::function<bool()> onKeepGoing;
+  std::function<void()> onEvent;
 
  private:
   static std::string Name(HttpEvent event, std::string_view status) {
@@ -77,6 +78,22 @@ class HttpClientTest : public ::testing::Test {
   HttpClientTest() {
     client.idleTimeout = milliseconds(2000);
     client.reportLevel = 2;
+    client.keepAnswers = true;
+  }
+
+  /// Runs one request to its end as a front end's loop does: pumps the client
+  /// and between the waits asks `onKeepGoing` (when set) whether to go on,
+  /// cancelling the request when it says no. The result is kept in `last`.
+  HttpResult Fetch(const std::string& url, HttpObserver* watcher) {
+    std::optional<HttpResult> result;
+    client.Start(url, watcher, [&](const HttpResult& ended) { result = ended; });
+    for (;;) {
+      client.Pump(milliseconds(20));
+      if (result) break;
+      if (onKeepGoing && !onKeepGoing()) client.CancelAll();
+    }
+    last = *result;
+    return last;
   }
 
   int Count(const std::string& event) const {
@@ -88,7 +105,7 @@ class HttpClientTest : public ::testing::Test {
   /// and the test fails when no answer came.
   bool Succeeds(const std::string& url) {
     observer.events.clear();
-    const HttpResult result = client.Get(url, &observer);
+    const HttpResult result = Fetch(url, &observer);
     EXPECT_TRUE(result.answered) << url << ": " << result.error;
     EXPECT_EQ(Count("Success") + Count("Failure"), 1) << url;
     EXPECT_EQ(result.succeeded, Count("Success") == 1) << url;
@@ -98,7 +115,7 @@ class HttpClientTest : public ::testing::Test {
   /// Gets the link, which must go unanswered.
   HttpResult Unanswered(const std::string& url) {
     observer.events.clear();
-    const HttpResult result = client.Get(url, &observer);
+    const HttpResult result = Fetch(url, &observer);
     EXPECT_FALSE(result.answered) << url;
     EXPECT_FALSE(result.succeeded) << url;
     EXPECT_FALSE(result.error.empty()) << url;
@@ -108,6 +125,8 @@ class HttpClientTest : public ::testing::Test {
   ScriptedServer server;
   HttpClient client;
   RecordingObserver observer;
+  std::function<bool()> onKeepGoing;
+  HttpResult last;  ///< of the last Fetch
 };
 
 TEST_F(HttpClientTest, TheFinalAnswerDecidesSuccessAndIsKept) {
@@ -138,7 +157,7 @@ TEST_F(HttpClientTest, TheFinalAnswerDecidesSuccessAndIsKept) {
     SCOPED_TRACE(c.path);
     server.Handle(c.path, Answer(c.answer));
     EXPECT_EQ(Succeeds(server.Url(c.path)), c.succeeds);
-    EXPECT_EQ(client.body(), c.body);
+    EXPECT_EQ(last.body, c.body);
     EXPECT_EQ(server.Requests(c.path), 1);
   }
 }
@@ -149,10 +168,10 @@ TEST_F(HttpClientTest, ReportsATypicalTransactionInOrder) {
   // No name lookup for an address; the disconnect comes last.
   EXPECT_THAT(events(), ElementsAre("Connect", "PacketSent", "PacketRecvd", "Success",
                                     "Status:Transaction Completed", "Disconnect"));
-  EXPECT_EQ(client.counters().announced, 5);
-  EXPECT_EQ(client.counters().received, 5);
-  EXPECT_GT(client.counters().sent, 0);
-  EXPECT_THAT(client.header(), ::testing::StartsWith("HTTP/1.1 200"));
+  EXPECT_EQ(last.counters.announced, 5);
+  EXPECT_EQ(last.counters.received, 5);
+  EXPECT_GT(last.counters.sent, 0);
+  EXPECT_THAT(last.header, ::testing::StartsWith("HTTP/1.1 200"));
 }
 
 TEST_F(HttpClientTest, ALinkNamingItsHostReportsTheLookupFirst) {
@@ -179,8 +198,8 @@ TEST_F(HttpClientTest, StatusTextsAboveTheReportLevelAreHeldBack) {
 TEST_F(HttpClientTest, AnswerWithoutContentLengthAnnouncesZero) {
   server.Handle("/unsized", Answer("HTTP/1.1 200 OK\r\n\r\nabc"));
   ASSERT_TRUE(Succeeds(server.Url("/unsized")));
-  EXPECT_EQ(client.counters().announced, 0);
-  EXPECT_EQ(client.counters().received, 3);
+  EXPECT_EQ(last.counters.announced, 0);
+  EXPECT_EQ(last.counters.received, 3);
 }
 
 TEST_F(HttpClientTest, AnEnormousBodyIsCutAtTheBoundAndItsStatusDecides) {
@@ -194,9 +213,9 @@ TEST_F(HttpClientTest, AnEnormousBodyIsCutAtTheBoundAndItsStatusDecides) {
       reply.SendFiller(kFiftyMegabytes);
     });
     EXPECT_EQ(Succeeds(server.Url(path)), status == 200);
-    EXPECT_EQ(client.body().size(), CurlTransfer::kBodyLimit);
-    EXPECT_EQ(client.counters().received, static_cast<int64_t>(CurlTransfer::kBodyLimit));
-    EXPECT_EQ(client.counters().announced, static_cast<int64_t>(kFiftyMegabytes));
+    EXPECT_EQ(last.body.size(), CurlTransfer::kBodyLimit);
+    EXPECT_EQ(last.counters.received, static_cast<int64_t>(CurlTransfer::kBodyLimit));
+    EXPECT_EQ(last.counters.announced, static_cast<int64_t>(kFiftyMegabytes));
   }
 }
 
@@ -208,14 +227,14 @@ TEST_F(HttpClientTest, EndlessHeaderLinesAreAFailure) {
     }
   });
   EXPECT_FALSE(Succeeds(server.Url("/endless-header")));
-  EXPECT_LE(client.header().size(), CurlTransfer::kHeaderLimit);
+  EXPECT_LE(last.header.size(), CurlTransfer::kHeaderLimit);
 }
 
 TEST_F(HttpClientTest, FollowsARedirectAfterReportingIt) {
   server.Handle("/old", Answer(Response(301, "", "Location: /new\r\n")));
   server.Handle("/new", Answer(Response(200, "moved here")));
   ASSERT_TRUE(Succeeds(server.Url("/old")));
-  EXPECT_EQ(client.body(), "moved here");
+  EXPECT_EQ(last.body, "moved here");
   EXPECT_THAT(events(), ElementsAre("Connect", "PacketSent", "Redirect", "Disconnect", "Connect",
                                     "PacketSent", "PacketRecvd", "Success",
                                     "Status:Transaction Completed", "Disconnect"));
@@ -225,7 +244,7 @@ TEST_F(HttpClientTest, FollowsARedirectAfterReportingIt) {
 TEST_F(HttpClientTest, TheResultCarriesTheFinalAnswersStatus) {
   server.Handle("/old", Answer(Response(301, "", "Location: /new\r\n")));
   server.Handle("/new", Answer(Response(404, "")));
-  const HttpResult result = client.Get(server.Url("/old"), &observer);
+  const HttpResult result = Fetch(server.Url("/old"), &observer);
   EXPECT_TRUE(result.answered);
   EXPECT_FALSE(result.succeeded);
   EXPECT_EQ(result.status, 404);
@@ -250,7 +269,7 @@ TEST_F(HttpClientTest, TenRedirectsAreFollowed) {
 TEST_F(HttpClientTest, ARedirectToALocalFileIsNotFollowed) {
   server.Handle("/sneaky", Answer(Response(302, "", "Location: file:///etc/passwd\r\n")));
   Unanswered(server.Url("/sneaky"));
-  EXPECT_THAT(client.body(), Not(::testing::HasSubstr("root:")));
+  EXPECT_THAT(last.body, Not(::testing::HasSubstr("root:")));
 }
 
 TEST_F(HttpClientTest, SendsTheOptionalHeadersOnlyWhenGiven) {
@@ -306,9 +325,9 @@ TEST_F(HttpClientTest, WithoutAProxyOfItsOwnTheEnvironmentsProxyCarriesTheReques
   unsetenv("no_proxy");
   unsetenv("NO_PROXY");
   const bool viaProxy = Succeeds(link);
-  const std::string body = client.body();
+  const std::string body = last.body;
   setenv("no_proxy", host.c_str(), 1);
-  const HttpResult direct = client.Get(link);
+  const HttpResult direct = Fetch(link, nullptr);
   unsetenv("http_proxy");
   unsetenv("no_proxy");
   EXPECT_TRUE(viaProxy);
@@ -322,7 +341,7 @@ TEST_F(HttpClientTest, AGivenProxyCarriesTheRequest) {
   client.proxy = "127.0.0.1";
   client.proxyPort = server.port();
   ASSERT_TRUE(Succeeds("http://vestrel-test.invalid/page"));
-  EXPECT_EQ(client.body(), "via proxy");
+  EXPECT_EQ(last.body, "via proxy");
 }
 
 TEST_F(HttpClientTest, ANonZeroPortOverridesTheLinksPort) {
@@ -414,34 +433,35 @@ TEST_F(HttpClientTest, ATricklingServerIsCutByTheLowSpeedLimit) {
   }
 }
 
-TEST_F(HttpClientTest, AnObserverThatStopsEndsTheWaitingGet) {
+TEST_F(HttpClientTest, CancellingEndsTheWaitingRequest) {
   server.Handle("/silent",
                 [](const ReceivedRequest&, Reply& reply) { reply.WaitForClientClose(); });
   client.idleTimeout = milliseconds(10000);
-  observer.onKeepGoing = [this] { return server.Requests("/silent") != 1; };
+  onKeepGoing = [this] { return server.Requests("/silent") != 1; };
   const auto start = Clock::now();
   EXPECT_EQ(Unanswered(server.Url("/silent")).end, TransferEnd::Cancelled);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 }
 
-TEST_F(HttpClientTest, ACancelledGetLeavesTheNextGetAlone) {
+TEST_F(HttpClientTest, ACancelledRequestLeavesTheNextAlone) {
   server.Handle("/page", Answer(Response(200, "")));
-  observer.onKeepGoing = [] { return false; };
+  onKeepGoing = [] { return false; };
   EXPECT_EQ(Unanswered(server.Url("/page")).end, TransferEnd::Cancelled);
-  observer.onKeepGoing = nullptr;
+  onKeepGoing = nullptr;
   EXPECT_TRUE(Succeeds(server.Url("/page")));
 }
 
-TEST_F(HttpClientTest, AGetInsideAGetIsRefused) {
+// Events are raised inside Pump, so a handler could pump again.
+TEST_F(HttpClientTest, APumpInsideAPumpLeavesTheRequestAlone) {
   server.Handle("/page", Answer(Response(200, "")));
   bool nestedTried = false;
   bool nestedRefused = false;
-  observer.onKeepGoing = [&] {
+  observer.onEvent = [&] {
     if (!nestedTried) {
       nestedTried = true;
-      nestedRefused = !client.Get(server.Url("/page")).answered;
+      client.Pump(milliseconds(0));
+      nestedRefused = client.running() == 1;
     }
-    return true;
   };
   EXPECT_TRUE(Succeeds(server.Url("/page")));
   EXPECT_TRUE(nestedRefused);

@@ -17,6 +17,7 @@
 #include "engine/notices.h"
 #include "engine/report_sink.h"
 #include "engine/text_report.h"
+#include "support/recorded_verify_progress.h"
 #include "support/temp_dir.h"
 #include "verify/progress_texts.h"
 #include "verify/scripted_server.h"
@@ -31,6 +32,7 @@ using testing::ReceivedRequest;
 using testing::Reply;
 using testing::Response;
 using testing::ScriptedServer;
+using vestrel::testing::RecordedVerifyProgress;
 using vestrel::testing::TempDir;
 
 constexpr int kDefaultAttempts = kDefaultRetries + 1;
@@ -39,36 +41,6 @@ constexpr char kStopMessage[] = "閉じるボッタんが押されたので、�
 void Silent(const ReceivedRequest&, Reply& reply) {
   reply.WaitForClientClose();
 }
-
-/// The front end as the verification sees it: keeps what the status bar's
-/// panels show, runs the test's `onServeEvents` (a click on 中止, say) while
-/// serving events, and reports `stop` when asked.
-class ScriptedProgress : public VerifyProgress {
- public:
-  void Requesting(std::string_view url) override {
-    panel0 = url;
-    sinceRequest.clear();
-  }
-  void Progress(std::string_view text) override {
-    panel1 = text;
-    sinceRequest.emplace_back(text);
-  }
-  void ServeEvents() override {
-    if (onServeEvents) onServeEvents();
-  }
-  bool StopRequested() const override { return stop; }
-
-  /// True when panel 1 has shown `text` since the last request started.
-  bool ShownSinceRequest(std::string_view text) const {
-    return std::find(sinceRequest.begin(), sinceRequest.end(), text) != sinceRequest.end();
-  }
-
-  std::string panel0;
-  std::string panel1;
-  std::vector<std::string> sinceRequest;
-  std::function<void()> onServeEvents;
-  bool stop = false;
-};
 
 class LinkVerificationTest : public ::testing::Test {
  protected:
@@ -117,7 +89,7 @@ class LinkVerificationTest : public ::testing::Test {
   MemoryReport report;
   TextReport findings{report, /*withReasons=*/true};
   RecordingNotices notices;
-  ScriptedProgress progress;
+  RecordedVerifyProgress progress;
   HttpClient client;
   VerifyOptions options;
 };
@@ -140,7 +112,7 @@ TEST_F(LinkVerificationTest, ALinkThatAnswersAtOnceIsConfirmedWithOneRequest) {
   EXPECT_EQ(server.Requests("/ok"), 1);
   EXPECT_TRUE(links().links[0].confirmed);
   EXPECT_EQ(links().links[0].reason, "");
-  EXPECT_EQ(progress.panel0, url);
+  EXPECT_EQ(progress.requesting, url);
   EXPECT_EQ(summary.confirmed, 1);
   EXPECT_EQ(summary.unconfirmed, 0);
   ExpectNormalEnd(summary);
@@ -155,7 +127,7 @@ TEST_F(LinkVerificationTest, ALinkThatNeverAnswersGetsFiveRequestsAndARedLine) {
               ElementsAre("/site/index.html", "4\t不明\t\t" + url + "\tno answer", "終了しました"));
   EXPECT_THAT(Colours(), ElementsAre(LineColor::kBlack, LineColor::kRed, LineColor::kBlack));
   EXPECT_FALSE(links().links[0].confirmed);
-  EXPECT_EQ(progress.panel1, "例外が発生しました．");
+  EXPECT_EQ(progress.LastShown(), "例外が発生しました．");
   EXPECT_EQ(summary.confirmed, 0);
   EXPECT_EQ(summary.unconfirmed, 1);
   EXPECT_EQ(summary.requests, kDefaultAttempts);
@@ -486,7 +458,8 @@ TEST_F(LinkVerificationTest, ASuccessDuringTheStoppedRoundDoesNotMarkTheRecord) 
   options.jobs = 1;  // one after the other, so that the success is the third's
   // The stop comes right after the third link's success event.
   progress.onServeEvents = [&] {
-    if (progress.panel0 == third && progress.ShownSinceRequest("Get Success")) progress.stop = true;
+    if (progress.requesting == third && progress.ShownSinceRequest("Get Success"))
+      progress.stop = true;
   };
   const VerifySummary summary = Verify();
   EXPECT_EQ(server.Requests("/third"), 1);
@@ -508,7 +481,7 @@ TEST_F(LinkVerificationTest, AStopWhileASlowAnswerIsComingCancelsItAndLeavesTheL
     if (server.Requests("/slow") == 1) progress.stop = true;
   };
   const VerifySummary summary = Verify();
-  EXPECT_EQ(progress.panel1, "例外が発生しました．");  // cancelled, not answered
+  EXPECT_EQ(progress.LastShown(), "例外が発生しました．");  // cancelled, not answered
   EXPECT_FALSE(links().links[1].confirmed);
   EXPECT_EQ(server.Requests("/slow"), 1);
   EXPECT_LE(server.Requests("/one"), 1);

@@ -11,6 +11,7 @@
 #include "engine/notices.h"
 #include "engine/report_sink.h"
 #include "engine/text_report.h"
+#include "support/recorded_verify_progress.h"
 #include "verify/link_verification.h"
 #include "verify/scripted_server.h"
 
@@ -55,17 +56,6 @@ TEST(ProgressTextsTest, ByteCountsAreShownWithTheAnnouncedLength) {
             "0 バイト中 1460 バイトを受信しました．");
 }
 
-/// Keeps every text that the status bar's panel 1 shows, and panel 0's last.
-class PanelRecordingProgress : public VerifyProgress {
- public:
-  void Requesting(std::string_view url) override { requesting = url; }
-  void Progress(std::string_view text) override { shown.emplace_back(text); }
-  bool StopRequested() const override { return false; }
-
-  std::string requesting;
-  std::vector<std::string> shown;
-};
-
 TEST(ProgressTextsWiringTest, AVerificationShowsEachEventsTextWithItsByteCounts) {
   testing::ScriptedServer server;
   server.Handle("/ok", testing::Answer(testing::Response(200, "hello")));
@@ -76,7 +66,7 @@ TEST(ProgressTextsWiringTest, AVerificationShowsEachEventsTextWithItsByteCounts)
   MemoryReport report;
   TextReport findings(report);
   RecordingNotices notices;
-  PanelRecordingProgress progress;
+  testing::RecordedVerifyProgress progress;
   HttpClient client;
 
   VerifyExternalLinks(links, client, findings, notices, progress);

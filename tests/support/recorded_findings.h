@@ -1,0 +1,54 @@
+// A findings sink that keeps every finding as it was given, for the tests
+// that compare a check's findings with what the site holds.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/check_tables.h"
+#include "engine/findings.h"
+
+namespace vestrel::testing {
+
+/// Every finding of a check, by kind, in the order given. A file URL warning
+/// keeps its page, position and link as written; its target stays empty.
+class RecordedFindings : public Findings {
+ public:
+  void CheckStarted() override {}
+  void BrokenLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                  std::string_view asWritten) override {
+    broken.push_back(
+        {std::string(page), line, column, std::string(target), std::string(asWritten)});
+  }
+  void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
+                      std::string_view asWritten) override {
+    fileUrlWarnings.push_back({std::string(page), line, column, {}, std::string(asWritten)});
+  }
+  void Unreadable(const UnreadableEntry& entry) override { unreadable.push_back(entry.path); }
+  void TableFull(FullTable, int32_t) override { ++tablesFull; }
+  void ScanEnded(const CheckSummary&) override {}
+  void UnusedEntries(std::span<const std::string_view> files,
+                     std::span<const std::string_view> dirs) override {
+    unusedFiles.insert(unusedFiles.end(), files.begin(), files.end());
+    unusedDirs.insert(unusedDirs.end(), dirs.begin(), dirs.end());
+  }
+  void MissingFragments(std::span<const LinkFinding> links) override {
+    missingFragments.insert(missingFragments.end(), links.begin(), links.end());
+  }
+  void OrphanPageBrokenLinks(std::span<const LinkFinding> links) override {
+    orphanBroken.insert(orphanBroken.end(), links.begin(), links.end());
+  }
+  void ExternalLinksFound(std::span<const ExternalLink> links) override {
+    externals.insert(externals.end(), links.begin(), links.end());
+  }
+  void CheckEnded() override {}
+
+  std::vector<LinkFinding> broken, fileUrlWarnings, missingFragments, orphanBroken;
+  std::vector<ExternalLink> externals;
+  std::vector<std::string> unusedFiles, unusedDirs, unreadable;
+  int tablesFull = 0;
+};
+
+}  // namespace vestrel::testing
