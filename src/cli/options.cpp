@@ -655,8 +655,8 @@ Options:
                      (again, up to --retries times with growing pauses, only
                      after no answer, a time-out, a trickle, a reset, 5xx,
                      408 or 429; within --verify-timeout in all) and report
-                     every link as 確認 (confirmed) or, in red, 不明
-                     (unconfirmed)
+                     every link as confirmed or, in red, unconfirmed (確認
+                     and 不明 in the Japanese report)
   --list-external    after the check (and --verify), list every external link
   --list-unconfirmed after the check (and --verify), list the external links
                      that no verification confirmed
