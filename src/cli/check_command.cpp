@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cli/config_file.h"
-#include "cli/findings_fan_out.h"
+#include "engine/findings_fan_out.h"
 #include "cli/interrupt.h"
 #include "cli/run_configuration.h"
 #include "cli/terminal_progress.h"

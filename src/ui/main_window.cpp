@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "engine/findings_fan_out.h"
 #include "engine/report_texts.h"
 #include "engine/root_page.h"
 #include "engine/text_report.h"
@@ -32,6 +33,7 @@
 #include "ui/japanese.h"
 #include "ui/panel.h"
 #include "ui/report_printing.h"
+#include "ui/report_saving.h"
 #include "ui/report_text.h"
 #include "ui/report_view.h"
 #include "ui/site_opening.h"
@@ -201,6 +203,10 @@ MainWindow::MainWindow(CheckTables& tables, int textHeight)
     for (QCompleter* completer : openDialog_->findChildren<QCompleter*>())
       completer->popup()->hide();
   });
+  saveDialog_ = new QFileDialog(this);
+  saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
+  saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+  saveDialog_->setNameFilters(SavedReportFilters());
   printDialog_ = new QPrintDialog(&printer_, this);
   printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
 
@@ -296,6 +302,10 @@ void MainWindow::BuildReportArea() {
   openPageAction_ = new QAction(QStringLiteral("ページを開く"), this);
   openFolderAction_ = new QAction(QStringLiteral("リンク先のフォルダを開く"), this);
   copyPathAction_ = new QAction(QStringLiteral("パスをコピー"), this);
+  saveAction_ = new QAction(QStringLiteral("報告を保存..."), this);
+  saveAction_->setShortcut(QKeySequence::Save);
+  // The shortcut works wherever the focus is in the window.
+  addAction(saveAction_);
   report_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(report_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ShowReportMenu(at); });
@@ -335,6 +345,7 @@ void MainWindow::WireHandlers() {
   Wire(openPageAction_, &QAction::triggered, &MainWindow::OpenLinkPage);
   Wire(openFolderAction_, &QAction::triggered, &MainWindow::OpenLinkFolder);
   Wire(copyPathAction_, &QAction::triggered, &MainWindow::CopyLinkPath);
+  Wire(saveAction_, &QAction::triggered, &MainWindow::SaveReportAs);
 }
 
 void MainWindow::ShowButtons(const ButtonStates& states) {
@@ -438,6 +449,7 @@ void MainWindow::OpenSite(const std::string& path) {
   }
   SelectRootPage(tables_, page, *notices_, [this] {
     report_->Clear();
+    collected_.reset();
     // Let the emptied report repaint before the walk, which may take long.
     QCoreApplication::processEvents();
   });
@@ -448,11 +460,16 @@ void MainWindow::OpenSite(const std::string& path) {
 void MainWindow::CheckSite() {
   CheckReport report(*this);
   CheckProgress progress;  // the window shows no progress of a check
+  const CheckOptions options = ChosenCheckOptions();
+  auto collected = std::make_unique<report::ReportCollector>(tables_.rootPage, options);
+  FindingsFanOut findings;
+  findings.Add(report, nullptr);
+  findings.Add(*collected, nullptr);
   // A check appends its report to what the view holds: show it from its start.
   const int reportStart = report_->Count();
-  const CheckSummary summary =
-      vestrel::CheckSite(tables_, ChosenCheckOptions(), report, *notices_, progress);
+  const CheckSummary summary = vestrel::CheckSite(tables_, options, findings, *notices_, progress);
   report_->ShowFrom(reportStart);
+  if (summary.ran) collected_ = std::move(collected);
   if (summary.ran) ShowButtons(AfterCheckNotice(buttons_, summary.externalLinks > 0));
 }
 
@@ -463,6 +480,7 @@ void MainWindow::PrintReport() {
 
 void MainWindow::ClearReport() {
   report_->Clear();
+  collected_.reset();
 }
 
 void MainWindow::ShowHelp() {
@@ -476,8 +494,11 @@ void MainWindow::VerifyLinks() {
   stopRequested_ = false;
   ShowButtons(WhileVerifying(buttons_));
   VerificationReport report(*this);
+  FindingsFanOut verdicts;
+  verdicts.Add(report);
+  if (collected_) verdicts.Add(*collected_);
   const VerifySummary summary =
-      VerifyExternalLinks(tables_.external, http_, report, *notices_, *this);
+      VerifyExternalLinks(tables_.external, http_, verdicts, *notices_, *this);
   ShowButtons(AfterVerificationNotice(buttons_, summary.stopped));
 }
 
@@ -500,7 +521,10 @@ void MainWindow::ShowReportMenu(const QPoint& at) {
   if (!reportMenu_->actions().contains(openPageAction_)) {
     reportMenu_->addSeparator();
     reportMenu_->addActions({openPageAction_, openFolderAction_, copyPathAction_});
+    reportMenu_->addSeparator();
+    reportMenu_->addAction(saveAction_);
   }
+  saveAction_->setEnabled(collected_ != nullptr);
   menuLink_ = report_->LinkOfLine(report_->LineAt(at));
   for (QAction* action : {openPageAction_, openFolderAction_, copyPathAction_})
     action->setEnabled(menuLink_.has_value());
@@ -522,6 +546,27 @@ void MainWindow::OpenLinkFolder() {
 
 void MainWindow::CopyLinkPath() {
   if (menuLink_) QApplication::clipboard()->setText(menuLink_->page);
+}
+
+void MainWindow::SaveReportAs() {
+  // The report is the one shown: none before a check, none while a
+  // verification is still adding to it.
+  if (!collected_ || verifying_) return;
+  if (!ActiveDialogs().Execute(*saveDialog_)) return;
+  const QStringList chosen = saveDialog_->selectedFiles();
+  if (chosen.isEmpty()) return;
+  const report::ReportFormat format =
+      SavedReportFormat(chosen.first(), saveDialog_->selectedNameFilter())
+          .value_or(report::ReportFormat::kText);
+  const QString path = WithReportExtension(chosen.first(), format);
+  QStringList lines;
+  for (int i = 0; i < report_->Count(); ++i) lines << report_->LineText(i);
+  std::string why;
+  if (!SaveReport(QFile::encodeName(path).toStdString(), format, collected_->model(),
+                  lines.join(QLatin1Char('\n')), why)) {
+    ActiveDialogs().Message(this, path + QStringLiteral(": ") + QString::fromLocal8Bit(why.c_str()),
+                            QStringLiteral("保存できません"), QMessageBox::Warning);
+  }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

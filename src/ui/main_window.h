@@ -15,6 +15,7 @@
 #include "engine/check_tables.h"
 #include "engine/notices.h"
 #include "engine/site_check.h"
+#include "report/report_model.h"
 #include "ui/button_states.h"
 #include "ui/form_scale.h"
 #include "ui/report_view.h"
@@ -82,6 +83,9 @@ class MainWindow : public QWidget, public VerifyProgress {
   void OpenLinkFolder();
   /// The report line's page path to the clipboard.
   void CopyLinkPath();
+  /// The report of the last check, and of its verification, to a file in the
+  /// format the save dialog's answer names.
+  void SaveReportAs();
   /// Chooses the root page `path` stands for (RootPageOf) as the file
   /// button does with the open dialog's answer.
   void OpenSite(const std::string& path);
@@ -148,6 +152,12 @@ class MainWindow : public QWidget, public VerifyProgress {
   QAction* openPageAction_;
   QAction* openFolderAction_;
   QAction* copyPathAction_;
+  QAction* saveAction_;
+  QFileDialog* saveDialog_;
+  /// The findings of the last check and its verification, as the report
+  /// area shows them, for the machine formats; none before a check and
+  /// after the report is cleared.
+  std::unique_ptr<report::ReportCollector> collected_;
   std::optional<ReportLink> menuLink_;  ///< the link of the line the menu opened on
 };
 

@@ -1,6 +1,6 @@
-#include "cli/findings_fan_out.h"
+#include "engine/findings_fan_out.h"
 
-namespace vestrel::cli {
+namespace vestrel {
 
 void FindingsFanOut::CheckStarted() {
   for (Findings* sink : findings_) sink->CheckStarted();
@@ -69,4 +69,4 @@ void FindingsFanOut::VerificationEnded(bool stopped) {
   for (VerificationFindings* sink : verdicts_) sink->VerificationEnded(stopped);
 }
 
-}  // namespace vestrel::cli
+}  // namespace vestrel

@@ -7,7 +7,7 @@
 
 #include "engine/findings.h"
 
-namespace vestrel::cli {
+namespace vestrel {
 
 class FindingsFanOut : public Findings, public VerificationFindings {
  public:
@@ -47,4 +47,4 @@ class FindingsFanOut : public Findings, public VerificationFindings {
   std::vector<VerificationFindings*> verdicts_;
 };
 
-}  // namespace vestrel::cli
+}  // namespace vestrel
