@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <span>
 
 #include "ui/exception_display.h"
 #include "ui/form_scale.h"
@@ -42,14 +44,56 @@ const char* const kUsageLines[] = {
     "　（注）　Ｆｉｌｅ数が3,000を超えるＤｉｒ内のＣｈｅｃｋは出来ません",
 };
 
+const char* const kFullReadingLines[] = {
+    "　ＨＴＭＬ全体の読み方と設定",
+    "",
+    "　1：　「ＨＴＭＬ全体」にチェックすると、ページをＨＴＭＬの規則で読みます",
+    "　　　　属性の順序・引用符・大文字小文字に関係なく読み、コメントの中は読みません",
+    "　　　　ｓｒｃｓｅｔ、＜ｌｉｎｋ＞、＜ｓｃｒｉｐｔ＞、ＣＳＳの　ｕｒｌ（）　などもチェック",
+    "　　　　チェックを外すと、これまでの読み方になります",
+    "　2：　設定　は　報告の上で右クリック、または　Ｃｔｒｌ＋，",
+    "　　　　アンカー（＃の後）のチェック、どこからもリンクされていないページのチェック、",
+    "　　　　除外するパターンとパス、インデックスファイル名、ルートディレクトリ、",
+    "　　　　Ｆｉｌｅ数などの上限、外部リンクのチェックの設定",
+    "　　　　設定は次に起動したときも使います",
+    "　　　　サイトの　ｖｅｓｔｒｅｌ．ｔｏｍｌ　も読みます（読み方の設定だけを使います）",
+    "　3：　報告のリンク切れの行をダブルクリック（またはＥｎｔｅｒ）で、そのページを開きます",
+    "　　　　右クリックで　ページを開く、リンク先のフォルダを開く、パスをコピー",
+    "　4：　報告を保存　（右クリック、または　Ｃｔｒｌ＋Ｓ）",
+    "　　　　ＨＴＭＬ、ＪＳＯＮ、ＳＡＲＩＦ、ＪＵｎｉｔ、Ｍａｒｋｄｏｗｎ、テキスト",
+    "　　　　ファイル名の拡張子で形式が決まります",
+    "　5：　フアイルやフォルダをウィンドウにドロップしても選択できます",
+};
+
 constexpr int kHelpOffset = 50;
+
+QStringList Lines(std::span<const char* const> lines) {
+  QStringList text;
+  for (const char* line : lines) text << QString::fromUtf8(line);
+  return text;
+}
+
+QPlainTextEdit* MakePage(QWidget* parent, const QRect& bounds, const QStringList& lines) {
+  auto* page = new QPlainTextEdit(parent);
+  page->setGeometry(bounds);
+  page->setReadOnly(true);
+  // Read-only, yet the caret selects and scrolls as in an editor.
+  page->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  page->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  page->setPlainText(lines.join(QLatin1Char('\n')));
+  return page;
+}
 
 }  // namespace
 
 QStringList UsageText() {
-  QStringList lines;
-  for (const char* line : kUsageLines) lines << QString::fromUtf8(line);
-  return lines;
+  return Lines(kUsageLines);
+}
+
+QStringList FullReadingText() {
+  return Lines(kFullReadingLines);
 }
 
 HelpWindow::HelpWindow(QWidget& mainWindow, int textHeight)
@@ -64,16 +108,11 @@ HelpWindow::HelpWindow(QWidget& mainWindow, int textHeight)
   resize(scale(718), scale(444));
   move(326, 199);
 
-  text_ = new QPlainTextEdit(this);
+  text_ = MakePage(this, scale(16, 16, 697, 377), UsageText());
   text_->setObjectName(QStringLiteral("Memo1"));
-  text_->setGeometry(scale(16, 16, 697, 377));
-  text_->setReadOnly(true);
-  // Read-only, yet the caret selects and scrolls as in an editor.
-  text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  text_->setPlainText(UsageText().join(QLatin1Char('\n')));
+  fullReading_ = MakePage(this, text_->geometry(), FullReadingText());
+  fullReading_->setObjectName(QStringLiteral("FullReadingPage"));
+  fullReading_->hide();
 
   okButton_ = new QPushButton(QStringLiteral("ＯＫ"), this);
   okButton_->setObjectName(QStringLiteral("Button1"));
@@ -82,7 +121,21 @@ HelpWindow::HelpWindow(QWidget& mainWindow, int textHeight)
   okButton_->setDefault(false);
   connect(okButton_, &QPushButton::clicked, this, [this] { RunHandler([this] { Ok(); }); });
 
+  // Left of the OK button, in the room the design leaves under the text.
+  pages_ = new QTabBar(this);
+  pages_->setObjectName(QStringLiteral("HelpPages"));
+  pages_->setShape(QTabBar::RoundedSouth);
+  pages_->addTab(QStringLiteral("使い方"));
+  pages_->addTab(QStringLiteral("ＨＴＭＬ全体と設定"));
+  pages_->setGeometry(scale(16, 393, 280, 25));
+  pages_->setFocusPolicy(Qt::TabFocus);
+  connect(pages_, &QTabBar::currentChanged, this, [this](int page) {
+    text_->setVisible(page == 0);
+    fullReading_->setVisible(page == 1);
+  });
+
   setTabOrder(text_, okButton_);
+  setTabOrder(okButton_, pages_);
   text_->setFocus();
 }
 

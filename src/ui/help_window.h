@@ -1,4 +1,7 @@
-// The help window: the usage text, shown modally next to the main window.
+// The help window: the usage text, shown modally next to the main window, and
+// a second page on what the window learned since: the full reading, the
+// settings, the report's menu. A tab bar beside the OK button switches the
+// two in the usage text's place.
 #pragma once
 
 #include <QDialog>
@@ -6,11 +9,14 @@
 
 class QPlainTextEdit;
 class QPushButton;
+class QTabBar;
 
 namespace vestrel {
 
 /// The usage text, one entry per line.
 QStringList UsageText();
+/// The second page's text, one entry per line.
+QStringList FullReadingText();
 
 class HelpWindow : public QDialog {
  public:
@@ -33,6 +39,8 @@ class HelpWindow : public QDialog {
   QWidget& mainWindow_;
   QPlainTextEdit* text_;   // objectName "Memo1"
   QPushButton* okButton_;  // objectName "Button1", caption ＯＫ
+  QTabBar* pages_;
+  QPlainTextEdit* fullReading_;  ///< the second page, where the usage text stands
 };
 
 }  // namespace vestrel

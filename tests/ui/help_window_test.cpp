@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include "ui/fake_dialogs.h"
@@ -114,6 +115,27 @@ TEST_F(HelpWindowTest, EscapeDoesNotCloseAndEnterPressesOkOnlyWithFocus) {
   ok.setFocus();
   QTest::keyClick(&ok, Qt::Key_Return);
   EXPECT_FALSE(help.isVisible()) << "Enter on OK";
+}
+
+TEST_F(HelpWindowTest, TheSecondTabShowsTheFullReadingPageInTheUsageTextsPlace) {
+  auto& pages = Child<QTabBar>(help, "HelpPages");
+  auto& second = Child<QPlainTextEdit>(help, "FullReadingPage");
+  help.show();
+  testing::Settle();
+  EXPECT_EQ(pages.count(), 2);
+  EXPECT_TRUE(text.isVisible());
+  EXPECT_FALSE(second.isVisible());
+
+  QTest::mouseClick(&pages, Qt::LeftButton, {}, pages.tabRect(1).center());
+  EXPECT_FALSE(text.isVisible());
+  EXPECT_TRUE(second.isVisible());
+  EXPECT_EQ(second.geometry(), text.geometry());
+  EXPECT_EQ(second.toPlainText(), FullReadingText().join('\n'));
+  EXPECT_FALSE(pages.geometry().intersects(ok.geometry()));
+
+  pages.setCurrentIndex(0);
+  EXPECT_TRUE(text.isVisible());
+  EXPECT_EQ(text.toPlainText(), UsageText().join('\n')) << "the usage text as designed";
 }
 
 TEST_F(HelpWindowTest, OkAndTheCloseBoxHideTheWindow) {
