@@ -36,6 +36,7 @@
 #include "ui/report_saving.h"
 #include "ui/report_text.h"
 #include "ui/report_view.h"
+#include "ui/settings_dialog.h"
 #include "ui/site_opening.h"
 #include "ui/status_bar.h"
 
@@ -203,6 +204,10 @@ MainWindow::MainWindow(CheckTables& tables, int textHeight)
     for (QCompleter* completer : openDialog_->findChildren<QCompleter*>())
       completer->popup()->hide();
   });
+  settingsDialog_ = new SettingsDialog(this);
+  settings_ = LoadCheckSettings();
+  fullScanBox_->setChecked(settings_.fullReading);
+  tables_.limits = LimitsOf(settings_);
   saveDialog_ = new QFileDialog(this);
   saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
   saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
@@ -304,8 +309,10 @@ void MainWindow::BuildReportArea() {
   copyPathAction_ = new QAction(QStringLiteral("パスをコピー"), this);
   saveAction_ = new QAction(QStringLiteral("報告を保存..."), this);
   saveAction_->setShortcut(QKeySequence::Save);
-  // The shortcut works wherever the focus is in the window.
-  addAction(saveAction_);
+  settingsAction_ = new QAction(QStringLiteral("設定..."), this);
+  settingsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  // The shortcuts work wherever the focus is in the window.
+  addActions({saveAction_, settingsAction_});
   report_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(report_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ShowReportMenu(at); });
@@ -346,6 +353,7 @@ void MainWindow::WireHandlers() {
   Wire(openFolderAction_, &QAction::triggered, &MainWindow::OpenLinkFolder);
   Wire(copyPathAction_, &QAction::triggered, &MainWindow::CopyLinkPath);
   Wire(saveAction_, &QAction::triggered, &MainWindow::SaveReportAs);
+  Wire(settingsAction_, &QAction::triggered, &MainWindow::ShowSettings);
 }
 
 void MainWindow::ShowButtons(const ButtonStates& states) {
@@ -460,7 +468,18 @@ void MainWindow::OpenSite(const std::string& path) {
 void MainWindow::CheckSite() {
   CheckReport report(*this);
   CheckProgress progress;  // the window shows no progress of a check
-  const CheckOptions options = ChosenCheckOptions();
+  CheckOptions options = ChosenCheckOptions();
+  // Without a root page the check only says so.
+  if (!tables_.rootPage.empty()) {
+    std::optional<WindowRun> run = ConfigureRun();
+    if (!run) return;
+    tables_.rootRelativeBase = run->config.rootRelativeBase;
+    options = run->config.check;
+    const CheckOptions boxes = ChosenCheckOptions();
+    options.listUnused = boxes.listUnused;
+    options.listExternal = boxes.listExternal;
+    options.maxPageSize = boxes.maxPageSize;
+  }
   auto collected = std::make_unique<report::ReportCollector>(tables_.rootPage, options);
   FindingsFanOut findings;
   findings.Add(report, nullptr);
@@ -490,6 +509,27 @@ void MainWindow::ShowHelp() {
 void MainWindow::VerifyLinks() {
   // A second run inside this one would interleave two reports.
   if (verifying_) return;
+  VerifyOptions options;
+  std::optional<VerdictCache> cache;
+  std::string cacheFile;
+  if (!tables_.rootPage.empty()) {
+    std::optional<WindowRun> run = ConfigureRun();
+    if (!run) return;
+    run->config.ApplyTo(http_);
+    options = run->config.verify;
+    if (run->cacheFile) {
+      cacheFile = *run->cacheFile;
+      cache.emplace(cacheFile, run->cacheAge);
+      std::string message;
+      const VerdictCache::Opened opened = cache->Load(message);
+      if (opened == VerdictCache::Opened::kUnwritable) {
+        ShowCannotRun(cacheFile + ": " + message);
+        return;
+      }
+      if (opened == VerdictCache::Opened::kLeftAlone) cache.reset();
+      options.cache = cache ? &*cache : nullptr;
+    }
+  }
   verifying_ = true;
   stopRequested_ = false;
   ShowButtons(WhileVerifying(buttons_));
@@ -498,7 +538,9 @@ void MainWindow::VerifyLinks() {
   verdicts.Add(report);
   if (collected_) verdicts.Add(*collected_);
   const VerifySummary summary =
-      VerifyExternalLinks(tables_.external, http_, verdicts, *notices_, *this);
+      VerifyExternalLinks(tables_.external, http_, verdicts, *notices_, *this, options);
+  if (std::string why; cache && !cache->Save(std::chrono::system_clock::now(), why))
+    ShowCannotRun(cacheFile + ": " + why);
   ShowButtons(AfterVerificationNotice(buttons_, summary.stopped));
 }
 
@@ -522,7 +564,7 @@ void MainWindow::ShowReportMenu(const QPoint& at) {
     reportMenu_->addSeparator();
     reportMenu_->addActions({openPageAction_, openFolderAction_, copyPathAction_});
     reportMenu_->addSeparator();
-    reportMenu_->addAction(saveAction_);
+    reportMenu_->addActions({saveAction_, settingsAction_});
   }
   saveAction_->setEnabled(collected_ != nullptr);
   menuLink_ = report_->LinkOfLine(report_->LineAt(at));
@@ -564,9 +606,43 @@ void MainWindow::SaveReportAs() {
   std::string why;
   if (!SaveReport(QFile::encodeName(path).toStdString(), format, collected_->model(),
                   lines.join(QLatin1Char('\n')), why)) {
-    ActiveDialogs().Message(this, path + QStringLiteral(": ") + QString::fromLocal8Bit(why.c_str()),
+    // The reason names the file.
+    ActiveDialogs().Message(this, QString::fromLocal8Bit(why.c_str()),
                             QStringLiteral("保存できません"), QMessageBox::Warning);
   }
+}
+
+std::optional<WindowRun> MainWindow::ConfigureRun() {
+  settings_.fullReading = fullScanBox_->isChecked();
+  std::string error;
+  std::optional<WindowRun> run = ConfigureWindowRun(settings_, tables_.rootPage, error);
+  if (!run) ShowCannotRun(error);
+  return run;
+}
+
+void MainWindow::ShowCannotRun(const std::string& why) {
+  ActiveDialogs().Message(this, QString::fromLocal8Bit(why.c_str()),
+                          QStringLiteral("チェックできません"), QMessageBox::Warning);
+}
+
+void MainWindow::ShowSettings() {
+  if (verifying_) return;
+  settings_.fullReading = fullScanBox_->isChecked();
+  settingsDialog_->Show(settings_);
+  if (!ActiveDialogs().Execute(*settingsDialog_)) return;
+  const CheckSettings chosen = settingsDialog_->Chosen();
+  // Settings that cannot be taken are told now, not at the next check.
+  if (const std::string error = SettingsError(chosen); !error.empty()) {
+    ShowCannotRun(error);
+    return;
+  }
+  const bool limitsChanged = LimitsOf(chosen).files != tables_.limits.files;
+  settings_ = chosen;
+  SaveCheckSettings(settings_);
+  fullScanBox_->setChecked(settings_.fullReading);
+  tables_.limits = LimitsOf(settings_);
+  // The inventory was taken within the old capacities: take it again.
+  if (limitsChanged && !tables_.rootPage.empty() && buttons_.choose) OpenSite(tables_.rootPage);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -17,6 +17,7 @@
 #include "engine/site_check.h"
 #include "report/report_model.h"
 #include "ui/button_states.h"
+#include "ui/check_settings.h"
 #include "ui/form_scale.h"
 #include "ui/report_view.h"
 #include "verify/http_client.h"
@@ -35,6 +36,7 @@ namespace vestrel {
 
 class HelpWindow;
 class Panel;
+class SettingsDialog;
 class StatusBar;
 
 class MainWindow : public QWidget, public VerifyProgress {
@@ -56,6 +58,8 @@ class MainWindow : public QWidget, public VerifyProgress {
   bool verifying() const { return verifying_; }
   /// What the option check boxes ask of a check.
   CheckOptions ChosenCheckOptions() const;
+  /// The settings a check and a verification take besides the check boxes.
+  const CheckSettings& settings() const { return settings_; }
 
   // VerifyProgress: the status bar's panels, the event loop, the stop request.
   void Requesting(std::string_view url) override;
@@ -86,6 +90,8 @@ class MainWindow : public QWidget, public VerifyProgress {
   /// The report of the last check, and of its verification, to a file in the
   /// format the save dialog's answer names.
   void SaveReportAs();
+  /// The settings dialog; what it sets is kept for the next runs.
+  void ShowSettings();
   /// Chooses the root page `path` stands for (RootPageOf) as the file
   /// button does with the open dialog's answer.
   void OpenSite(const std::string& path);
@@ -113,6 +119,11 @@ class MainWindow : public QWidget, public VerifyProgress {
   void ShowWaitCursor(bool on);
   /// The report's menu for the line at `at`, a point of the report's viewport.
   void ShowReportMenu(const QPoint& at);
+  /// The run the settings and the site's own file ask for; nullopt, once
+  /// told, when they cannot be taken.
+  std::optional<WindowRun> ConfigureRun();
+  /// Says that the run cannot go on, and why.
+  void ShowCannotRun(const std::string& why);
 
   CheckTables& tables_;
   std::unique_ptr<Notices> notices_;
@@ -153,7 +164,10 @@ class MainWindow : public QWidget, public VerifyProgress {
   QAction* openFolderAction_;
   QAction* copyPathAction_;
   QAction* saveAction_;
+  QAction* settingsAction_;
   QFileDialog* saveDialog_;
+  SettingsDialog* settingsDialog_;
+  CheckSettings settings_;
   /// The findings of the last check and its verification, as the report
   /// area shows them, for the machine formats; none before a check and
   /// after the report is cleared.

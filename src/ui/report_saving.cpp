@@ -62,7 +62,7 @@ bool SaveReport(const std::string& path, report::ReportFormat format,
     if (!why.empty()) return false;
   }
   if (std::fflush(file->stream()) != 0 || std::ferror(file->stream())) {
-    why = "could not write the report";
+    why = path + ": could not write the report";
     return false;
   }
   return file->Commit(why);

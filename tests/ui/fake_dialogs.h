@@ -1,7 +1,7 @@
 // Dialogs that answer at once, so that no modal dialog or message box blocks
 // a test: the open dialog picks the file the test sets, the print dialog
-// prints to the PDF file the test sets, the help window is shown, handed to
-// the test and hidden again, and message boxes are recorded and handed to the
+// prints to the PDF file the test sets, another dialog is shown, handed to
+// the test (which may accept it) and hidden again, and message boxes are recorded and handed to the
 // test while they are up.
 #pragma once
 
@@ -41,10 +41,12 @@ class FakeDialogs : public Dialogs {
       print->printer()->setOutputFileName(*pdfAnswer);
       return true;
     }
+    // Accepted only when whileShown accepts it.
+    dialog.setResult(QDialog::Rejected);
     dialog.show();
     if (whileShown) whileShown(dialog);
     dialog.hide();
-    return false;
+    return dialog.result() == QDialog::Accepted;
   }
 
   void Message(QWidget*, const QString& text, const QString& caption,

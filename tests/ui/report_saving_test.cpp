@@ -130,7 +130,9 @@ TEST_F(SaveThroughWindowTest, AFileThatCannotBeWrittenIsToldAndNothingIsLeft) {
   const std::string path = SaveAs("no-such-folder/report.json");
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("保存できません"));
-  EXPECT_TRUE(dialogs.messages[0].text.startsWith(QString::fromStdString(path)));
+  const std::string named = std::filesystem::absolute(path).string();
+  EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromStdString(named)))
+      << dialogs.messages[0].text.toStdString();
   EXPECT_TRUE(std::filesystem::is_empty(out.dir()));
 }
 
