@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "cli/config_file.h"
-#include "engine/findings_fan_out.h"
 #include "cli/interrupt.h"
 #include "cli/run_configuration.h"
 #include "cli/terminal_progress.h"
@@ -22,6 +21,7 @@
 #include "cli/verify_heartbeat.h"
 #include "engine/control_bytes.h"
 #include "engine/extract/reading.h"
+#include "engine/findings_fan_out.h"
 #include "engine/paths.h"
 #include "engine/report_texts.h"
 #include "engine/root_page.h"
@@ -247,16 +247,6 @@ int Stopped(Terminal& terminal) {
   return InterruptCatcher::ExitStatus();
 }
 
-/// The full path of the first of `names` that is a regular file in `dir`.
-std::optional<std::string> FindIndexPage(const fs::path& dir,
-                                         const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    std::error_code ec;
-    if (fs::is_regular_file(dir / name, ec)) return (dir / name).string();
-  }
-  return std::nullopt;
-}
-
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
@@ -307,7 +297,8 @@ std::optional<CliOptions> PrepareCheck(const std::vector<std::string>& args,
   }
   if (named || fs::exists(configPath, ec)) merged.options.configRead = configPath;
   if (isDirectory) {
-    const std::optional<std::string> index = FindIndexPage(siteDir, merged.options.indexFiles);
+    const std::optional<std::string> index =
+        IndexPageOf(siteDir.string(), merged.options.indexFiles);
     if (!index) {
       std::string dir = siteDir.string();
       AddTrailingSlash(dir);

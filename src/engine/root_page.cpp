@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/extract/reading.h"
 #include "engine/inventory.h"
@@ -28,6 +29,17 @@ RootPage SelectRootPage(CheckTables& tables, std::string_view path, Notices& not
                           tables.walkOutside, tables.ownFiles))
     return RootPage::kInventoryLimit;
   return RootPage::kReady;
+}
+
+std::optional<std::string> IndexPageOf(const std::string& dir,
+                                       const std::vector<std::string>& indexFiles) {
+  namespace fs = std::filesystem;
+  for (const std::string& name : indexFiles) {
+    std::error_code ec;
+    const fs::path page = fs::path(dir) / name;
+    if (fs::is_regular_file(page, ec)) return page.string();
+  }
+  return std::nullopt;
 }
 
 std::optional<UnreadableEntry> RootUnreadable(const CheckTables& tables, uint64_t maxPageSize) {

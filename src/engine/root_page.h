@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/check_tables.h"
 #include "engine/notices.h"
@@ -27,6 +29,11 @@ enum class RootPage {
 /// page is recorded whatever the result, as the user chose it.
 RootPage SelectRootPage(CheckTables& tables, std::string_view path, Notices& notices,
                         const std::function<void()>& beforeWalk = {});
+
+/// The root page that a site's directory `dir` stands for: the full path of
+/// the first of `indexFiles` that is a regular file in it, or nullopt.
+std::optional<std::string> IndexPageOf(const std::string& dir,
+                                       const std::vector<std::string>& indexFiles);
 
 /// Why the site SelectRootPage chose cannot be checked: its root directory
 /// could not be listed (or its path is too long), or its root page cannot be

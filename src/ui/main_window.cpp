@@ -449,7 +449,12 @@ void MainWindow::ChooseRootPage() {
 }
 
 void MainWindow::OpenSite(const std::string& path) {
-  const std::string page = RootPageOf(path);
+  std::vector<std::string> indexFiles = DefaultIndexFiles();
+  if (!settings_.indexFiles.isEmpty()) {
+    indexFiles.clear();
+    for (const QString& name : settings_.indexFiles) indexFiles.push_back(name.toStdString());
+  }
+  const std::string page = RootPageOf(path, indexFiles);
   if (!page.empty()) {
     const QString directory = QFileInfo(QFile::decodeName(page.c_str())).absolutePath();
     openDialog_->setDirectory(directory);

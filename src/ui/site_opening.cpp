@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "engine/link_resolver.h"
+#include "engine/root_page.h"
 
 namespace vestrel {
 
@@ -18,15 +18,10 @@ std::string FullPath(const QString& path) {
 
 }  // namespace
 
-std::string RootPageOf(const std::string& path) {
-  namespace fs = std::filesystem;
+std::string RootPageOf(const std::string& path, const std::vector<std::string>& indexFiles) {
   std::error_code ec;
-  if (path.empty() || !fs::is_directory(path, ec)) return path;
-  for (const std::string& name : DefaultIndexFiles()) {
-    const fs::path page = fs::path(path) / name;
-    if (fs::is_regular_file(page, ec)) return page.string();
-  }
-  return path;
+  if (path.empty() || !std::filesystem::is_directory(path, ec)) return path;
+  return IndexPageOf(path, indexFiles).value_or(path);
 }
 
 std::string RootPageArgument(const QStringList& arguments) {

@@ -5,15 +5,16 @@
 
 #include <QStringList>
 #include <string>
+#include <vector>
 
 class QMimeData;
 
 namespace vestrel {
 
-/// The root page `path` stands for: a directory's first index page
-/// (index.html, index.htm, index.shtml), else `path` itself, which choosing
-/// the root page then judges as the open dialog's answer.
-std::string RootPageOf(const std::string& path);
+/// The root page `path` stands for: a directory's first of `indexFiles`,
+/// else `path` itself, which choosing the root page then judges as the open
+/// dialog's answer.
+std::string RootPageOf(const std::string& path, const std::vector<std::string>& indexFiles);
 
 /// The full path of the program's first argument after its name, as the
 /// file system spells it; empty when there is none.

@@ -187,6 +187,15 @@ TEST_F(SettingsThroughWindowTest, AcceptedSettingsAreKeptForTheNextRun) {
             (QStringList{QStringLiteral("default.htm"), QStringLiteral("index.html")}));
 }
 
+TEST_F(SettingsThroughWindowTest, TheIndexFilesNameTheRootPageOfAFolderOpened) {
+  site.Write("start.html", "");
+  ChangeSettings([](SettingsDialog& d) {
+    Child<QLineEdit>(d, "IndexFiles").setText("start.html, index.html");
+  });
+  form.OpenSite(site.dir());
+  EXPECT_EQ(tables.rootPage, site.dir() + "start.html");
+}
+
 TEST_F(SettingsThroughWindowTest, CancelChangesNothing) {
   dialogs.whileShown = [](QDialog& dialog) {
     Child<QCheckBox>(dialog, "Orphans").setChecked(true);

@@ -65,12 +65,14 @@ TEST_F(SiteOpeningTest, TheArgumentIsAFullPathOrNothing) {
 }
 
 TEST_F(SiteOpeningTest, ADirectoryStandsForItsFirstIndexPage) {
-  EXPECT_EQ(RootPageOf(site.dir()), site.dir() + "index.html");
-  EXPECT_EQ(RootPageOf(site.dir() + "sub"), site.dir() + "sub/index.htm");
+  EXPECT_EQ(RootPageOf(site.dir(), DefaultIndexFiles()), site.dir() + "index.html");
+  EXPECT_EQ(RootPageOf(site.dir() + "sub", DefaultIndexFiles()), site.dir() + "sub/index.htm");
   site.Write("empty/x.txt", "");
-  EXPECT_EQ(RootPageOf(site.dir() + "empty"), site.dir() + "empty") << "judged as not HTML";
-  EXPECT_EQ(RootPageOf(site.dir() + "sub/page.html"), site.dir() + "sub/page.html");
-  EXPECT_EQ(RootPageOf(""), "");
+  EXPECT_EQ(RootPageOf(site.dir() + "empty", DefaultIndexFiles()), site.dir() + "empty")
+      << "judged as not HTML";
+  EXPECT_EQ(RootPageOf(site.dir() + "sub/page.html", DefaultIndexFiles()),
+            site.dir() + "sub/page.html");
+  EXPECT_EQ(RootPageOf("", DefaultIndexFiles()), "");
 }
 
 TEST_F(SiteOpeningTest, OpeningTheArgumentChoosesTheRootPageAsTheFileButtonDoes) {
