@@ -52,6 +52,7 @@ struct Job {
   bool over = false;
   bool confirmed = false;
   std::string reason;
+  std::string movedTo;  ///< as ExternalLink's
 };
 
 /// A host's requests under way and its jobs ready to start, by table order.
@@ -125,6 +126,7 @@ class Verification {
       job.host = host->second;
       if (options_.cache && options_.cache->Holds(url, now)) {
         job.over = job.confirmed = true;
+        job.movedTo = options_.cache->MovedTo(url);
       } else {
         hosts_[job.host].ready.insert(known->second);
         Refresh(job.host);
@@ -184,8 +186,11 @@ class Verification {
     }
     job.over = true;
     job.confirmed = assessment.verdict == AttemptVerdict::kConfirmed;
-    if (options_.cache)
+    job.movedTo = std::move(assessment.movedTo);
+    if (options_.cache) {
       options_.cache->Record(job.url, job.confirmed, std::chrono::system_clock::now());
+      if (job.confirmed) options_.cache->RecordMove(job.url, job.movedTo);
+    }
   }
 
   /// Ends every request under way at once; their results are no verdicts.
@@ -234,6 +239,7 @@ class Verification {
       findings_.LinkRequested(link);
       link.confirmed = link.confirmed || job.confirmed;
       link.reason = link.confirmed ? "" : job.reason;
+      if (job.confirmed) link.movedTo = job.movedTo;
       findings_.LinkVerified(link);
       ++(link.confirmed ? summary_.confirmed : summary_.unconfirmed);
     }
