@@ -333,12 +333,58 @@ size_t CountOf(const ReportModel& model, FindingKind kind, bool all) {
   return count;
 }
 
-std::vector<size_t> NewFirst(const ReportModel& model, FindingKind kind, size_t size) {
-  std::vector<size_t> order(size);
-  for (size_t i = 0; i < size; ++i) order[i] = i;
-  std::stable_partition(order.begin(), order.end(),
-                        [&](size_t i) { return !model.Known(kind, i); });
-  return order;
+namespace {
+
+/// `items` and the marks of `kinds` (the kinds whose findings index them)
+/// reordered so that the items that `isNew` says are new come first.
+template <typename Item>
+void PutNewFirst(std::vector<Item>& items, std::initializer_list<FindingKind> kinds,
+                 const std::function<bool(size_t)>& isNew, BaselineMarks& marks) {
+  std::vector<size_t> order(items.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_partition(order.begin(), order.end(), isNew);
+  std::vector<Item> sorted;
+  sorted.reserve(items.size());
+  for (const size_t i : order) sorted.push_back(std::move(items[i]));
+  items = std::move(sorted);
+  for (const FindingKind kind : kinds) {
+    std::vector<bool>& known = marks.known[kind];
+    known.resize(order.size());
+    std::vector<bool> moved(order.size());
+    for (size_t i = 0; i < order.size(); ++i) moved[i] = known[order[i]];
+    known = std::move(moved);
+  }
+}
+
+}  // namespace
+
+ReportModel NewFirst(const ReportModel& model) {
+  ReportModel sorted = model;
+  if (!sorted.baseline) return sorted;
+  BaselineMarks& marks = *sorted.baseline;
+  const auto list = [&](auto& items, FindingKind kind) {
+    PutNewFirst(
+        items, {kind}, [&](size_t i) { return !model.Known(kind, i); }, marks);
+  };
+  list(sorted.brokenLinks, FindingKind::kBrokenLink);
+  list(sorted.fileUrlWarnings, FindingKind::kFileUrl);
+  list(sorted.unreadable, FindingKind::kUnreadable);
+  list(sorted.unusedFiles, FindingKind::kUnusedFile);
+  list(sorted.unusedDirs, FindingKind::kUnusedDirectory);
+  list(sorted.missingFragments, FindingKind::kMissingFragment);
+  list(sorted.orphanBrokenLinks, FindingKind::kOrphanBrokenLink);
+  PutNewFirst(
+      sorted.verdicts,
+      {FindingKind::kUnconfirmedExternalLink, FindingKind::kMovedLink,
+       FindingKind::kHttpsAvailable},
+      [&](size_t i) {
+        const ExternalItem& link = model.verdicts[i];
+        return (!link.confirmed && !model.Known(FindingKind::kUnconfirmedExternalLink, i)) ||
+               (!link.movedTo.empty() && !model.Known(FindingKind::kMovedLink, i)) ||
+               (!link.httpsUrl.empty() && !model.Known(FindingKind::kHttpsAvailable, i));
+      },
+      marks);
+  return sorted;
 }
 
 FindingValues ValuesOf(const FixedFinding& fixed) {

@@ -79,9 +79,10 @@ inline bool Counts(const ReportModel& model, FindingKind kind, size_t index, boo
 /// How many findings of `kind` count (Counts).
 size_t CountOf(const ReportModel& model, FindingKind kind, bool all);
 
-/// The order in which a report for people lists the findings of a list of
-/// `size` of `kind`: the new ones first, each group in the list's order.
-std::vector<size_t> NewFirst(const ReportModel& model, FindingKind kind, size_t size);
+/// `model` as a report for people lists it: in each list of findings the new
+/// ones first, each part in the list's order, their marks moved with them
+/// (a verdict is new when one of its findings is). Without a baseline, a copy.
+ReportModel NewFirst(const ReportModel& model);
 
 /// The words of a baseline state, as the JSON report and the markers of the
 /// other formats name it.
