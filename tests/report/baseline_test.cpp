@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "report/report_format.h"
+#include "report/url_rewrites.h"
 #include "support/temp_dir.h"
 
 namespace vestrel::report {
@@ -230,6 +231,26 @@ TEST(BaselineTest, AFileThatCannotBeAReportIsNamed) {
     EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
+}
+
+TEST(UrlRewritesTest, MovedLinksAlwaysAndHttpsFormsWhenAsked) {
+  ReportModel model = Model();
+  ExternalItem moved = Verdict("http://a.test/x", true, "https://b.test/x");
+  moved.httpsUrl = "https://a.test/x";
+  ExternalItem https = Verdict("http://c.test/", true);
+  https.httpsUrl = "https://c.test/";
+  https.line = 4;
+  https.column = 9;
+  model.verdicts = {moved, https, Verdict("http://d.test/", false)};
+  const std::vector<UrlRewrite> plain = UrlRewrites(model, false);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0].newUrl, "https://b.test/x");  // the redirect's target, not the https form
+  const std::vector<UrlRewrite> all = UrlRewrites(model, true);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].oldUrl, "http://c.test/");
+  EXPECT_EQ(all[1].newUrl, "https://c.test/");
+  EXPECT_EQ(all[1].line, 4);
+  EXPECT_EQ(all[1].column, 9);
 }
 
 }  // namespace
