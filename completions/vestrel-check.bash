@@ -11,7 +11,8 @@ _vestrel_check() {
     --format)
       mapfile -t COMPREPLY < <(compgen -W 'text json sarif junit github markdown html lines' -- "$cur")
       return ;;
-    --config | --output | --cache)
+    --fail-on) mapfile -t COMPREPLY < <(compgen -W 'new all' -- "$cur"); return ;;
+    --config | --output | --cache | --baseline)
       mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
     --root-dir | --path-base)
       mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
@@ -23,7 +24,8 @@ _vestrel_check() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--scan --fragments --orphans --no-unused --external
       --verify --list-external --list-unconfirmed --user-agent --accept --timeout --retries
-      --verify-timeout --jobs --per-host --cache --cache-age --reasons --root-dir --path-base
+      --verify-timeout --jobs --per-host --cache --cache-age --reasons --baseline --fail-on
+      --suggest-https --fix-https --root-dir --path-base
       --index-files --exclude --exclude-path --color --lang --format --max-bytes --output --threads
       --max-page-size --max-files --max-dirs --follow-outside --max-pages --config --help
       --version -h --quiet -q --verbose -v' -- "$cur")

@@ -27,6 +27,7 @@
 #include "engine/root_page.h"
 #include "engine/site_check.h"
 #include "engine/text_report.h"
+#include "report/baseline.h"
 #include "report/output_file.h"
 #include "report/report_format.h"
 #include "report/report_model.h"
@@ -247,6 +248,26 @@ int Stopped(Terminal& terminal) {
   return InterruptCatcher::ExitStatus();
 }
 
+/// The exit status of a check that ran to its end, from what counts of its
+/// findings: with a baseline, only the new ones unless --fail-on all.
+int FindingsStatus(const CliOptions& options, const CheckSummary& summary, ExternalResult external,
+                   const report::ReportModel* model) {
+  if (model == nullptr || !model->baseline) {
+    if (summary.brokenLinks > 0 || summary.missingFragments > 0 || summary.orphanBrokenLinks > 0)
+      return kExitBrokenLinks;
+    return external == ExternalResult::kUnconfirmed ? kExitUnconfirmed : kExitClean;
+  }
+  using report::FindingKind;
+  const auto count = [&](FindingKind kind) {
+    return report::CountOf(*model, kind, options.failOnAll);
+  };
+  if (count(FindingKind::kBrokenLink) + count(FindingKind::kMissingFragment) +
+          count(FindingKind::kOrphanBrokenLink) >
+      0)
+    return kExitBrokenLinks;
+  return count(FindingKind::kUnconfirmedExternalLink) > 0 ? kExitUnconfirmed : kExitClean;
+}
+
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
@@ -335,6 +356,17 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   // catches the signals on its own to cancel the request under way.
   InterruptCatcher interrupts;
   Terminal terminal(run->detail, run->language, out, err);
+  // The baseline is read before any report file is made: it may be the file
+  // this run's JSON report replaces.
+  std::optional<report::Baseline> baseline;
+  if (options.baselineFile) {
+    std::string why;
+    baseline = report::Baseline::Load(*options.baselineFile, why);
+    if (!baseline) {
+      Complain(err, "--baseline: " + why);
+      return kExitCannotRun;
+    }
+  }
   // The report files are made before the check, so that an unwritable
   // directory stops the run before any work; each is removed unless committed.
   std::vector<Report> reports;
@@ -401,12 +433,17 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   RunFindings findings(terminal);
   std::optional<report::ReportCollector> collector;
   TextReports textLines;
+  const auto collect = [&] {
+    if (collector) return;
+    collector.emplace(*rootPage, run->check, PathBase(options, *rootPage));
+    collector->model().httpsForms = options.verify && options.suggestHttps;
+    findings.Add(*collector, &*collector);
+  };
+  // The comparison with a baseline is made on the findings collected.
+  if (baseline) collect();
   for (Report& report : reports) {
     if (report.destination.format != report::ReportFormat::kText) {
-      if (!collector) {
-        collector.emplace(*rootPage, run->check, PathBase(options, *rootPage));
-        findings.Add(*collector, &*collector);
-      }
+      collect();
       continue;
     }
     report.lines = std::make_unique<TerminalReport>(
@@ -433,6 +470,11 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
   }
   if (interrupts.Take()) return Stopped(terminal);
 
+  if (baseline) {
+    report::CompareWithBaseline(*baseline, *options.baselineFile, collector->model());
+    for (const std::string& line : report::BaselineTextLines(collector->model(), run->language))
+      textLines.AddLine(line, LineColor::kBlack);
+  }
   for (Report& report : reports) {
     if (report.destination.format == report::ReportFormat::kText) continue;
     report::ReportInputs inputs = reportInputs;
@@ -465,9 +507,7 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
                       " was reached, and the pages linked beyond it were not scanned");
     return kExitCannotRun;
   }
-  if (summary.brokenLinks > 0 || summary.missingFragments > 0 || summary.orphanBrokenLinks > 0)
-    return kExitBrokenLinks;
-  return external == ExternalResult::kUnconfirmed ? kExitUnconfirmed : kExitClean;
+  return FindingsStatus(options, summary, external, collector ? &collector->model() : nullptr);
 }
 
 }  // namespace vestrel::cli

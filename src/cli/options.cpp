@@ -135,6 +135,18 @@ std::string SetCache(CliOptions& options, const std::string& value) {
   return {};
 }
 
+std::string SetBaseline(CliOptions& options, const std::string& value) {
+  if (value.empty()) return "needs a file";
+  options.baselineFile = value;
+  return {};
+}
+
+std::string SetFailOn(CliOptions& options, const std::string& value) {
+  if (value != "new" && value != "all") return "must be new or all, not '" + value + "'";
+  options.failOnAll = value == "all";
+  return {};
+}
+
 constexpr int64_t kMinute = 60;
 constexpr int64_t kHour = 60 * kMinute;
 constexpr int64_t kDay = 24 * kHour;
@@ -330,6 +342,24 @@ const std::array kOptions{
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
                .field = &CliOptions::reasons},
+    // A file read from outside the site, which decides the exit status.
+    OptionSpec{.name = "baseline",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue = SetBaseline,
+               .isPath = true,
+               .trustedOnly = true},
+    OptionSpec{
+        .name = "fail-on", .kind = OptionKind::kValue, .inConfigFile = true, .setValue = SetFailOn},
+    OptionSpec{.name = "suggest-https",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::suggestHttps,
+               .trustedOnly = true},
+    OptionSpec{.name = "fix-https",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::fixHttps},
     OptionSpec{.name = "root-dir",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
@@ -688,6 +718,18 @@ Options:
                      h or d (default: 1d)
   --reasons          in the text report, follow each 不明 link with a tab and
                      why it is unconfirmed ("status 404", "no answer", ...)
+  --suggest-https    with --verify, also request the https:// form of each
+                     http:// link, and report those it confirms (a note)
+  --fix-https        with --suggest-https, the patch also rewrites each
+                     http:// link whose https:// form was confirmed
+  --baseline FILE    compare with FILE, the JSON report of an earlier run
+                     (--format json): a finding it has (the same kind, page,
+                     link as written and target, whatever the line) is known,
+                     the others new; every format marks them, and lists as
+                     fixed the findings of FILE that are gone. A FILE that is
+                     no such report stops vestrel-check with exit status 2
+  --fail-on WHAT     what the exit status counts: new (the default: with
+                     --baseline, only the new findings) or all
   --root-dir DIR     the site root that root-relative links such as /img/a.gif
                      resolve against (default: the root page's directory)
   --index-files LIST the index pages a link to a directory leads to, tried in
@@ -792,8 +834,8 @@ file and the line. --help and --version read no config file.
 
 The site's own vestrel.toml is not trusted: it may set how the site is read
 and reported, never what is written, fetched or walked outside it, nor how
-long a verification may last. output, cache, follow-outside, verify,
-user-agent and verify-timeout in it, and a format with a file, stop vestrel-check with exit status 2;
+long a verification may last. output, cache, baseline, follow-outside, verify,
+suggest-https, user-agent and verify-timeout in it, and a format with a file, stop vestrel-check with exit status 2;
 --config FILE trusts the file it names, as the command line.
 
 The report goes to stdout, one line per report line. Messages, the closing
@@ -824,6 +866,9 @@ Exit status:
        --max-pages cut the check short (after its report)
   3    no such failure, but --verify left at least one external link
        unconfirmed
+       With --baseline, 1 and 3 count only the new findings (--fail-on all:
+       every finding); a link that moved permanently, or whose https:// form
+       answers, never changes the status
   130  Ctrl-C stopped the check or the verification
   143  SIGTERM stopped it, as Ctrl-C does
   129  SIGHUP stopped it, as Ctrl-C does

@@ -73,6 +73,15 @@ struct CliOptions {
   std::optional<std::string> cacheFile;        ///< --cache, as given
   int64_t cacheAgeSeconds = 24 * 60 * 60;      ///< how long a cached confirmation holds
   bool reasons = false;  ///< the text report gives each unconfirmed link's reason
+  /// --baseline: an earlier JSON report, as given; its findings are known.
+  std::optional<std::string> baselineFile;
+  /// --fail-on all: the exit status counts the known findings too.
+  bool failOnAll = false;
+  /// --suggest-https: --verify asks the https:// form of each http:// link.
+  bool suggestHttps = false;
+  /// --fix-https: the patch rewrites the http:// links whose https:// form
+  /// was confirmed (with --suggest-https).
+  bool fixHttps = false;
   /// Names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();
   ColorWhen color = ColorWhen::kAuto;

@@ -97,6 +97,7 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
   VerifyOptions& verify = run.verify;
   verify.jobs = options.jobs;
   verify.perHost = options.perHost;
+  if (options.suggestHttps) verify.httpsForm = HttpsFormOf;
   verify.retries = options.retries;
   verify.timeLimit = std::chrono::seconds(options.verifyTimeoutSeconds);
   run.verifyTimeLimit = "--verify-timeout " + DurationText(options.verifyTimeoutSeconds);

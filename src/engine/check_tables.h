@@ -113,6 +113,12 @@ struct ExternalLink {
   int32_t column = 1;      ///< 1-based byte column of the link in its page
   bool confirmed = false;  ///< a request for the link has succeeded
   std::string reason{};    ///< why the last verification did not confirm it; else empty
+  /// Where permanent redirects (and only those) led the confirming request;
+  /// else empty.
+  std::string movedTo{};
+  /// The https:// form of an http:// link, when a request confirmed it
+  /// (asked for with the verification's httpsForms); else empty.
+  std::string httpsUrl{};
 };
 
 /// The external links of the last check run, in the order found.

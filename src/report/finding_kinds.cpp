@@ -7,7 +7,7 @@ namespace vestrel::report {
 namespace {
 
 // In the order of FindingKind.
-constexpr std::array<FindingKindText, 10> kKinds = {{
+constexpr std::array<FindingKindText, 12> kKinds = {{
     {.kind = FindingKind::kBrokenLink,
      .id = "broken-link",
      .name = "BrokenLink",
@@ -128,6 +128,37 @@ constexpr std::array<FindingKindText, 10> kKinds = {{
      .messageJa = "{path} を読めませんでした: {reason}",
      .plain = "unreadable: {path}: {reason}",
      .caseName = "could not be read"},
+    {.kind = FindingKind::kMovedLink,
+     .id = "moved",
+     .name = "MovedLink",
+     .level = "warning",
+     .title = "Moved permanently",
+     .description = "An external link that answers only through permanent redirects.",
+     .help = "The server says the link has moved for good (301 or 308) and names its new "
+             "address. Write the new address in the page: the redirect may go away, and every "
+             "visit pays for it.",
+     .heading = "Moved external links",
+     .countName = "Moved external links",
+     .message = "'{url}' has moved permanently to '{newUrl}'",
+     .messageJa = "'{url}' は '{newUrl}' に移転しました",
+     .plain = "moved: {url} -> {newUrl}",
+     .plainTitle = "moved {url}",
+     .caseName = "{url}"},
+    {.kind = FindingKind::kHttpsAvailable,
+     .id = "https-available",
+     .name = "HttpsAvailable",
+     .level = "note",
+     .title = "https available",
+     .description = "An http:// link whose https:// form answers too.",
+     .help = "A request for the https:// form of the link was confirmed. Link to it: the visit "
+             "is then encrypted, and needs no redirect to it.",
+     .heading = "Links that could use https",
+     .countName = "Links that could use https",
+     .message = "'{url}' answers as '{newUrl}' too",
+     .messageJa = "'{url}' は '{newUrl}' でも確認できました",
+     .plain = "https available: {url} -> {newUrl}",
+     .plainTitle = "https available {url}",
+     .caseName = "{url}"},
     {.kind = FindingKind::kPageQueueFull,
      .id = "page-queue-full",
      .name = "PageQueueFull",
@@ -163,6 +194,8 @@ constexpr FindingKind kRuleOrder[] = {
     FindingKind::kUnusedDirectory,
     FindingKind::kUnconfirmedExternalLink,
     FindingKind::kUnreadable,
+    FindingKind::kMovedLink,
+    FindingKind::kHttpsAvailable,
 };
 
 constexpr bool EveryKindWordedInBoth() {
@@ -217,9 +250,9 @@ std::string FullTableNote(FindingKind kind, int32_t limit) {
 
 std::string Fill(std::string_view pattern, const FindingValues& values) {
   const std::pair<std::string_view, std::string_view> names[] = {
-      {"{link}", values.link},  {"{target}", values.target}, {"{fullTarget}", values.fullTarget},
-      {"{path}", values.path},  {"{url}", values.url},       {"{reason}", values.reason},
-      {"{limit}", values.limit}};
+      {"{link}", values.link},   {"{target}", values.target}, {"{fullTarget}", values.fullTarget},
+      {"{path}", values.path},   {"{url}", values.url},       {"{reason}", values.reason},
+      {"{limit}", values.limit}, {"{newUrl}", values.newUrl}};
   std::string out;
   while (!pattern.empty()) {
     const size_t open = pattern.find('{');

@@ -21,13 +21,15 @@ enum class FindingKind {
   kUnusedDirectory,
   kUnconfirmedExternalLink,
   kUnreadable,
+  kMovedLink,
+  kHttpsAvailable,
   kPageQueueFull,
   kExternalLinksFull,
 };
 
 /// A kind's wording. A template names the values of a finding in braces:
 /// {link} (as written), {target} (relative to the site root), {fullTarget},
-/// {path}, {url}, {reason}, {limit}.
+/// {path}, {url}, {reason}, {limit}, {newUrl}.
 struct FindingKindText {
   FindingKind kind;
   std::string_view id{};           ///< stable: SARIF's rule id, JUnit's failure type
@@ -83,6 +85,7 @@ struct FindingValues {
   std::string_view url{};
   std::string_view reason{};
   std::string_view limit{};
+  std::string_view newUrl{};  ///< where a moved link lives, or its https:// form
 };
 
 /// `pattern` with each {name} replaced by its value, in one pass: a value

@@ -93,7 +93,9 @@ struct Group {
   size_t pages = 0;  ///< the pages they are on
 };
 
-/// Every finding of `model` but the notes of full tables, in report order.
+/// Every finding of `model` but the notes of full tables, in report order;
+/// compared with a baseline, only the new ones: a pull request is annotated
+/// with what it changed.
 std::vector<Finding> FindingsOf(const ReportModel& model) {
   const auto rel = [&](std::string_view path) {
     return EscapeBytes(RelativeTo(path, model.siteRoot));
@@ -105,7 +107,9 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
     out.push_back({kind, page, at, std::move(target), std::move(message), std::move(reason)});
   };
   const auto links = [&](FindingKind kind, const std::vector<LinkItem>& items) {
-    for (const LinkItem& link : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      const LinkItem& link = items[i];
+      if (model.Known(kind, i)) continue;
       // A missing fragment's target is the link as written.
       const std::string target =
           kind == FindingKind::kMissingFragment ? EscapeBytes(link.target) : rel(link.target);
@@ -116,32 +120,46 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
   links(FindingKind::kBrokenLink, model.brokenLinks);
   links(FindingKind::kMissingFragment, model.missingFragments);
   links(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
-  for (const LinkItem& link : model.fileUrlWarnings) {
+  for (size_t i = 0; i < model.fileUrlWarnings.size(); ++i) {
+    const LinkItem& link = model.fileUrlWarnings[i];
+    if (model.Known(FindingKind::kFileUrl, i)) continue;
     const std::string written = EscapeBytes(link.asWritten);
     add(FindingKind::kFileUrl, link.page, TextPosition{link.line, link.column}, written,
         {.link = written});
   }
-  for (const UnreadableEntry& entry : model.unreadable) {
+  for (size_t i = 0; i < model.unreadable.size(); ++i) {
+    const UnreadableEntry& entry = model.unreadable[i];
+    if (model.Known(FindingKind::kUnreadable, i)) continue;
     const std::string path = rel(entry.path);
     std::string reason = EscapeBytes(entry.reason);
     add(FindingKind::kUnreadable, entry.path, std::nullopt, path, {.path = path, .reason = reason},
         reason);
   }
-  for (const ExternalItem& link : model.verdicts) {
-    if (link.confirmed) continue;
+  for (size_t i = 0; i < model.verdicts.size(); ++i) {
+    const ExternalItem& link = model.verdicts[i];
+    const TextPosition at{link.line, link.column};
     const std::string url = EscapeBytes(link.url);
-    std::string reason = EscapeBytes(link.reason);
-    add(FindingKind::kUnconfirmedExternalLink, link.page, TextPosition{link.line, link.column}, url,
-        {.url = url, .reason = reason}, reason);
+    if (!link.confirmed && !model.Known(FindingKind::kUnconfirmedExternalLink, i)) {
+      std::string reason = EscapeBytes(link.reason);
+      add(FindingKind::kUnconfirmedExternalLink, link.page, at, url, {.url = url, .reason = reason},
+          reason);
+    }
+    if (!link.movedTo.empty() && !model.Known(FindingKind::kMovedLink, i))
+      add(FindingKind::kMovedLink, link.page, at, url,
+          {.url = url, .newUrl = EscapeBytes(link.movedTo)});
+    if (!link.httpsUrl.empty() && !model.Known(FindingKind::kHttpsAvailable, i))
+      add(FindingKind::kHttpsAvailable, link.page, at, url,
+          {.url = url, .newUrl = EscapeBytes(link.httpsUrl)});
   }
-  for (const std::string& file : model.unusedFiles) {
-    const std::string path = rel(file);
-    add(FindingKind::kUnusedFile, file, std::nullopt, path, {.path = path});
-  }
-  for (const std::string& dir : model.unusedDirs) {
-    const std::string path = rel(dir);
-    add(FindingKind::kUnusedDirectory, dir, std::nullopt, path, {.path = path});
-  }
+  const auto paths = [&](FindingKind kind, const std::vector<std::string>& items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (model.Known(kind, i)) continue;
+      const std::string path = rel(items[i]);
+      add(kind, items[i], std::nullopt, path, {.path = path});
+    }
+  };
+  paths(FindingKind::kUnusedFile, model.unusedFiles);
+  paths(FindingKind::kUnusedDirectory, model.unusedDirs);
   return out;
 }
 
@@ -369,6 +387,11 @@ std::string WriteGithub(const ReportModel& model, JobSummary summary) {
     line += ", " + std::to_string(model.UnconfirmedCount()) + " unconfirmed external links";
   if (!model.unreadable.empty())
     line += ", " + std::to_string(model.unreadable.size()) + " unreadable";
+  if (model.baseline) {
+    line += "; against the baseline: " + std::to_string(model.baseline->newCount) +
+            " new (annotated), " + std::to_string(model.baseline->knownCount) + " known, " +
+            std::to_string(model.baseline->fixed.size()) + " fixed";
+  }
   c.AddLine(line);
   return c.text();
 }

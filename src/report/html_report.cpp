@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "report/baseline.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
@@ -226,12 +227,35 @@ class HtmlDocument {
            [&](const ExternalItem& link) {
              html_ += "<td class=\"num\">" + LineColumnText(link.line, link.column) +
                       "</td><td><code>" + H(link.url) + "</code></td>";
-             if (withVerdict) {
+             if (withVerdict && !link.movedTo.empty()) {
+               html_ += "<td>moved to <code>" + H(link.movedTo) + "</code></td>";
+             } else if (withVerdict) {
                html_ += link.confirmed
                             ? "<td>confirmed</td>"
                             : "<td class=\"error\">unconfirmed: " + H(link.reason) + "</td>";
              }
            });
+    html_ += "</details>\n";
+  }
+
+  /// Compared with a baseline: the findings it lacks, before the sections
+  /// that list every finding, and those it has that are gone, after them.
+  /// Each is named by the values a baseline matches it on.
+  void BaselineSection(std::string_view id, std::string_view heading,
+                       const std::vector<FindingKey>& keys) {
+    OpenSection(id, heading, keys.size());
+    if (!keys.empty()) {
+      html_ +=
+          "<div class=\"group\"><table><tr><th>Kind</th><th>Page</th><th>Link</th>"
+          "<th>Target</th></tr>\n";
+      for (const FindingKey& key : keys) {
+        // The values are text already, as the JSON report gives them.
+        html_ += "<tr class=\"finding\"><td>" + std::string(TextOf(key.kind).title) +
+                 "</td><td><code>" + H(key.page) + "</code></td><td><code>" + H(key.value) +
+                 "</code></td><td><code>" + H(key.target) + "</code></td></tr>\n";
+      }
+      html_ += "</table></div>\n";
+    }
     html_ += "</details>\n";
   }
 
@@ -344,6 +368,17 @@ std::string WriteHtml(const ReportModel& model) {
       "for=\"view-page\">page</label> <input type=\"radio\" name=\"view\" "
       "id=\"view-target\"><label for=\"view-target\">target</label>\n";
 
+  if (model.baseline) {
+    std::vector<FindingKey> fresh;
+    ForEachFinding(model, [&](FindingKind kind, size_t index, FindingKey key) {
+      if (!model.Known(kind, index)) fresh.push_back(std::move(key));
+    });
+    html += "<p>Against the baseline <code>" + H(model.baseline->file) +
+            "</code>: " + std::to_string(model.baseline->newCount) + " new, " +
+            std::to_string(model.baseline->knownCount) + " known, " +
+            std::to_string(model.baseline->fixed.size()) + " fixed.</p>\n";
+    document.BaselineSection("new-findings", "New findings", fresh);
+  }
   document.LinkSection("broken-links", TextOf(FindingKind::kBrokenLink).heading, model.brokenLinks,
                        true);
   document.LinkSection("file-urls", TextOf(FindingKind::kFileUrl).heading, model.fileUrlWarnings,
@@ -366,6 +401,12 @@ std::string WriteHtml(const ReportModel& model) {
     document.ExternalSection("external-links", "External links", model.externalLinks, false);
   if (model.verificationRan) {
     document.ExternalSection("verified-links", "Verified external links", model.verdicts, true);
+  }
+  if (model.baseline) {
+    std::vector<FindingKey> fixed;
+    for (const FixedFinding& f : model.baseline->fixed)
+      fixed.push_back({f.kind, f.page, f.value, f.target});
+    document.BaselineSection("fixed-findings", "Fixed since the baseline", fixed);
   }
   html += "<script>" + std::string(kScript) + "</script>\n</body>\n</html>\n";
   return html;

@@ -6,11 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/extract/ascii.h"
+#include "report/baseline.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
@@ -166,6 +168,10 @@ class JsonReport {
 
   void Path(std::string_view path) {
     json_.BeginObject();
+    PathMembers(path);
+    json_.EndObject();
+  }
+  void PathMembers(std::string_view path) {
     json_.Key("path");
     json_.Bytes(path);
     json_.Key("relative");
@@ -175,18 +181,57 @@ class JsonReport {
       json_.Bytes(path.substr(root.size()));
     else
       json_.Bytes(RelativeTo(path, root));
-    json_.EndObject();
   }
-  void Paths(std::string_view key, const std::vector<std::string>& paths) {
+  /// A finding's state against the baseline.
+  void State(bool known) {
+    json_.Key("baseline");
+    json_.String(StateWord(known));
+  }
+  /// A verdict's state, when it holds findings: known when the baseline has
+  /// every one of them.
+  void VerdictState(const ExternalItem& item, size_t index) {
+    if (!model_.baseline) return;
+    bool any = false;
+    bool known = true;
+    const auto finding = [&](bool holds, FindingKind kind) {
+      if (!holds) return;
+      any = true;
+      known = known && model_.Known(kind, index);
+    };
+    finding(!item.confirmed, FindingKind::kUnconfirmedExternalLink);
+    finding(!item.movedTo.empty(), FindingKind::kMovedLink);
+    finding(!item.httpsUrl.empty(), FindingKind::kHttpsAvailable);
+    if (any) State(known);
+  }
+  void Url(std::string_view key, std::string_view url) {
+    if (url.empty()) return;
+    json_.Key(key);
+    json_.Bytes(url);
+  }
+  /// A list of paths that are findings of `kind`: with a baseline, each an
+  /// object with its state.
+  void Paths(std::string_view key, const std::vector<std::string>& paths,
+             std::optional<FindingKind> kind = std::nullopt) {
     json_.Key(key);
     json_.BeginArray();
-    for (const std::string& path : paths) Path(path);
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (!kind || !model_.baseline) {
+        Path(paths[i]);
+        continue;
+      }
+      json_.BeginObject();
+      PathMembers(paths[i]);
+      State(model_.Known(*kind, i));
+      json_.EndObject();
+    }
     json_.EndArray();
   }
-  void Links(std::string_view key, const std::vector<LinkItem>& items, bool resolved) {
+  void Links(std::string_view key, FindingKind kind, const std::vector<LinkItem>& items,
+             bool resolved) {
     json_.Key(key);
     json_.BeginArray();
-    for (const LinkItem& item : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      const LinkItem& item = items[i];
       json_.BeginObject();
       PageLineColumn(item.page, item.line, item.column);
       json_.Key("link");
@@ -196,6 +241,7 @@ class JsonReport {
         Path(item.target);
       }
       Encoding(item.encoding);
+      if (model_.baseline) State(model_.Known(kind, i));
       json_.EndObject();
     }
     json_.EndArray();
@@ -205,7 +251,8 @@ class JsonReport {
   void Externals(std::string_view key, const std::vector<ExternalItem>& items, bool withVerdict) {
     json_.Key(key);
     json_.BeginArray();
-    for (const ExternalItem& item : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      const ExternalItem& item = items[i];
       json_.BeginObject();
       PageLineColumn(item.page, item.line, item.column);
       json_.Key("url");
@@ -217,8 +264,11 @@ class JsonReport {
           json_.Key("reason");
           json_.Bytes(item.reason);
         }
+        Url("movedTo", item.movedTo);
+        Url("httpsUrl", item.httpsUrl);
       }
       Encoding(item.encoding);
+      if (withVerdict) VerdictState(item, i);
       json_.EndObject();
     }
     json_.EndArray();
@@ -252,6 +302,35 @@ class JsonReport {
 
 int64_t SizeOf(const auto& list) {
   return static_cast<int64_t>(list.size());
+}
+
+/// The comparison with a baseline: its file and the findings it had that
+/// this run no longer has, with their values as the baseline gave them.
+void WriteBaseline(const BaselineMarks& marks, JsonWriter& json) {
+  json.Key("baseline");
+  json.BeginObject();
+  json.Key("file");
+  json.Bytes(marks.file);
+  json.Key("fixed");
+  json.BeginArray();
+  for (const FixedFinding& fixed : marks.fixed) {
+    json.BeginObject();
+    json.Key("kind");
+    json.String(TextOf(fixed.kind).id);
+    json.Key("page");
+    json.String(fixed.page);
+    if (!fixed.value.empty()) {
+      json.Key("value");
+      json.String(fixed.value);
+    }
+    if (!fixed.target.empty()) {
+      json.Key("target");
+      json.String(fixed.target);
+    }
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
 }
 
 /// The whole report but its final line end, through `json`.
@@ -299,12 +378,21 @@ void Write(const ReportModel& model, JsonWriter& json) {
   if (model.verificationRan) {
     r.Count("verifiedLinks", SizeOf(model.verdicts));
     r.Count("unconfirmedLinks", model.UnconfirmedCount());
+    r.Count("movedLinks", static_cast<int64_t>(CountOf(model, FindingKind::kMovedLink, true)));
+    if (model.httpsForms)
+      r.Count("httpsAvailable",
+              static_cast<int64_t>(CountOf(model, FindingKind::kHttpsAvailable, true)));
+  }
+  if (model.baseline) {
+    r.Count("newFindings", static_cast<int64_t>(model.baseline->newCount));
+    r.Count("knownFindings", static_cast<int64_t>(model.baseline->knownCount));
+    r.Count("fixedFindings", SizeOf(model.baseline->fixed));
   }
   json.EndObject();
 
   r.Paths("pagesScanned", model.scannedPages);
-  r.Links("brokenLinks", model.brokenLinks, true);
-  r.Links("fileUrlWarnings", model.fileUrlWarnings, false);
+  r.Links("brokenLinks", FindingKind::kBrokenLink, model.brokenLinks, true);
+  r.Links("fileUrlWarnings", FindingKind::kFileUrl, model.fileUrlWarnings, false);
   json.Key("tableFull");
   json.BeginArray();
   for (const TableFullNote& note : model.tableFull) {
@@ -317,21 +405,25 @@ void Write(const ReportModel& model, JsonWriter& json) {
   json.EndArray();
   json.Key("unreadable");
   json.BeginArray();
-  for (const UnreadableEntry& entry : model.unreadable) {
+  for (size_t i = 0; i < model.unreadable.size(); ++i) {
+    const UnreadableEntry& entry = model.unreadable[i];
     json.BeginObject();
     json.Key("path");
     r.Path(entry.path);
     json.Key("reason");
     json.Bytes(entry.reason);
+    if (model.baseline) r.State(model.Known(FindingKind::kUnreadable, i));
     json.EndObject();
   }
   json.EndArray();
   if (check.listUnused) {
-    r.Paths("unusedFiles", model.unusedFiles);
-    r.Paths("unusedDirectories", model.unusedDirs);
+    r.Paths("unusedFiles", model.unusedFiles, FindingKind::kUnusedFile);
+    r.Paths("unusedDirectories", model.unusedDirs, FindingKind::kUnusedDirectory);
   }
-  if (fragments) r.Links("missingFragments", model.missingFragments, false);
-  if (check.orphans) r.Links("orphanBrokenLinks", model.orphanBrokenLinks, true);
+  if (fragments)
+    r.Links("missingFragments", FindingKind::kMissingFragment, model.missingFragments, false);
+  if (check.orphans)
+    r.Links("orphanBrokenLinks", FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks, true);
   if (check.listExternal) r.Externals("externalLinks", model.externalLinks, false);
   if (model.verificationRan) {
     json.Key("verification");
@@ -340,6 +432,7 @@ void Write(const ReportModel& model, JsonWriter& json) {
     r.Externals("links", model.verdicts, true);
     json.EndObject();
   }
+  if (model.baseline) WriteBaseline(*model.baseline, json);
   json.EndObject();
 }
 

@@ -4,6 +4,7 @@
 // was never read (a broken link's target) is no case at all.
 #include <map>
 
+#include "report/baseline.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
@@ -41,35 +42,36 @@ class Suite {
 
   /// A case of a finding of `kind`: `message` in short, `detail` (when not
   /// empty) in full.
+  /// A finding the baseline has (`known`) fails nothing: it is skipped.
   void AddFinding(std::string_view classname, FindingKind kind, const std::string& name,
-                  const std::string& message, const std::string& detail) {
-    const bool fails = FailsTheRun(kind);
+                  const std::string& message, const std::string& detail, bool known) {
+    const bool fails = FailsTheRun(kind) && !known;
     ++(fails ? failures_ : skipped_);
     const std::string element = fails ? "failure" : "skipped";
     Open(classname, name);
     cases_ += ">\n      <" + element + " type=\"" + std::string(TextOf(kind).id) + "\" message=\"" +
-              Xml(message) + "\"";
+              (known ? "known: " : "") + Xml(message) + "\"";
     cases_ += detail.empty() ? "/>\n" : ">" + Xml(detail) + "</" + element + ">\n";
     cases_ += "    </testcase>\n";
   }
 
   /// A finding on `line` of `page`, its values in `values`.
   void AddLine(const ReportModel& model, std::string_view page, int32_t line, int32_t column,
-               FindingKind kind, const FindingValues& values) {
+               FindingKind kind, const FindingValues& values, bool known = false) {
     const FindingKindText& text = TextOf(kind);
     const std::string at = "line " + LineColumnText(line, column) + ": ";
     const bool titled = !text.plainTitle.empty();
     AddFinding(ShownPath(model, page), kind, Fill(text.caseName, values),
                at + Fill(titled ? text.plainTitle : text.plain, values),
-               titled ? at + Fill(text.plain, values) : std::string());
+               titled ? at + Fill(text.plain, values) : std::string(), known);
   }
 
   /// A finding of a path, without a line.
   void AddPath(const ReportModel& model, std::string_view path, FindingKind kind,
-               const FindingValues& values) {
+               const FindingValues& values, bool known = false) {
     const FindingKindText& text = TextOf(kind);
     AddFinding(ShownPath(model, path), kind, Fill(text.caseName, values), Fill(text.plain, values),
-               {});
+               {}, known);
   }
 
   void AddOutput(const std::string& line) { output_ += line + "\n"; }
@@ -108,17 +110,19 @@ class Suite {
 struct PageFinding {
   FindingKind kind;
   const LinkItem* link;
+  bool known;
 };
 
 /// The pages read and their findings: the pages in scan order, then any page
 /// of a finding not among them, in the order found.
 class PageFindings {
  public:
-  explicit PageFindings(const std::vector<std::string>& scanned) {
+  PageFindings(const ReportModel& model, const std::vector<std::string>& scanned) : model_(model) {
     for (const std::string& page : scanned) Of(page);
   }
   void Add(FindingKind kind, const std::vector<LinkItem>& links) {
-    for (const LinkItem& link : links) Of(link.page).push_back({kind, &link});
+    for (size_t i = 0; i < links.size(); ++i)
+      Of(links[i].page).push_back({kind, &links[i], model_.Known(kind, i)});
   }
   /// Calls `each(page, findings)` for every page in order.
   template <typename Each>
@@ -136,6 +140,7 @@ class PageFindings {
     return findings_[it->second];
   }
 
+  const ReportModel& model_;
   std::map<std::string, size_t> index_;
   std::vector<const std::string*> pages_;  ///< keys of index_, in order
   std::vector<std::vector<PageFinding>> findings_;
@@ -173,15 +178,15 @@ std::string WriteJunit(const ReportModel& model) {
 
   Suite pages("pages");
   pages.SetProperties(Properties(model));
-  PageFindings pageFindings(model.scannedPages);
+  PageFindings pageFindings(model, model.scannedPages);
   pageFindings.Add(FindingKind::kBrokenLink, model.brokenLinks);
   pageFindings.Add(FindingKind::kMissingFragment, model.missingFragments);
   pageFindings.Add(FindingKind::kFileUrl, model.fileUrlWarnings);
   pageFindings.ForEach([&](const std::string& page, const std::vector<PageFinding>& findings) {
     if (findings.empty()) pages.AddPassing(ShownPath(model, page), kPageCaseName);
-    for (const auto& [kind, link] : findings)
+    for (const auto& [kind, link, known] : findings)
       pages.AddLine(model, page, link->line, link->column, kind,
-                    linkValues(*link, rel(link->target)));
+                    linkValues(*link, rel(link->target)), known);
   });
   for (const TableFullNote& note : model.tableFull) {
     pages.AddOutput(Fill(TextOf(FullTableKind(note.table == FullTable::kPageQueue)).plain,
@@ -190,33 +195,53 @@ std::string WriteJunit(const ReportModel& model) {
 
   // Findings that are no link of a page read, each kind in a suite of its own.
   Suite orphans("orphan pages");
-  for (const LinkItem& link : model.orphanBrokenLinks) {
+  for (size_t i = 0; i < model.orphanBrokenLinks.size(); ++i) {
+    const LinkItem& link = model.orphanBrokenLinks[i];
     orphans.AddLine(model, link.page, link.line, link.column, FindingKind::kOrphanBrokenLink,
-                    linkValues(link, rel(link.target)));
+                    linkValues(link, rel(link.target)),
+                    model.Known(FindingKind::kOrphanBrokenLink, i));
   }
   Suite unreadable("unreadable");
-  for (const UnreadableEntry& entry : model.unreadable) {
+  for (size_t i = 0; i < model.unreadable.size(); ++i) {
+    const UnreadableEntry& entry = model.unreadable[i];
     unreadable.AddPath(model, entry.path, FindingKind::kUnreadable,
-                       {.path = rel(entry.path), .reason = entry.reason});
+                       {.path = rel(entry.path), .reason = entry.reason},
+                       model.Known(FindingKind::kUnreadable, i));
   }
   Suite unused("unused entries");
-  for (const std::string& file : model.unusedFiles)
-    unused.AddPath(model, file, FindingKind::kUnusedFile, {.path = rel(file)});
-  for (const std::string& dir : model.unusedDirs)
-    unused.AddPath(model, dir, FindingKind::kUnusedDirectory, {.path = rel(dir)});
+  const auto unusedPaths = [&](FindingKind kind, const std::vector<std::string>& paths) {
+    for (size_t i = 0; i < paths.size(); ++i)
+      unused.AddPath(model, paths[i], kind, {.path = rel(paths[i])}, model.Known(kind, i));
+  };
+  unusedPaths(FindingKind::kUnusedFile, model.unusedFiles);
+  unusedPaths(FindingKind::kUnusedDirectory, model.unusedDirs);
   Suite external("external links");
-  for (const ExternalItem& link : model.verdicts) {
-    if (link.confirmed) {
+  for (size_t i = 0; i < model.verdicts.size(); ++i) {
+    const ExternalItem& link = model.verdicts[i];
+    const auto finding = [&](FindingKind kind, const FindingValues& values) {
+      external.AddLine(model, link.page, link.line, link.column, kind, values,
+                       model.Known(kind, i));
+    };
+    if (!link.confirmed)
+      finding(FindingKind::kUnconfirmedExternalLink, {.url = link.url, .reason = link.reason});
+    if (!link.movedTo.empty())
+      finding(FindingKind::kMovedLink, {.url = link.url, .newUrl = link.movedTo});
+    if (!link.httpsUrl.empty())
+      finding(FindingKind::kHttpsAvailable, {.url = link.url, .newUrl = link.httpsUrl});
+    if (link.confirmed && link.movedTo.empty() && link.httpsUrl.empty())
       external.AddPassing(ShownPath(model, link.page), link.url);
-    } else {
-      external.AddLine(model, link.page, link.line, link.column,
-                       FindingKind::kUnconfirmedExternalLink,
-                       {.url = link.url, .reason = link.reason});
-    }
   }
   for (const ExternalItem& link : model.externalLinks)
     external.AddOutput("external link: " + ShownPath(model, link.page) + ":" +
                        LineColumnText(link.line, link.column) + ": " + link.url);
+
+  // The baseline's findings that are gone pass nothing and fail nothing:
+  // they are said.
+  if (model.baseline) {
+    for (const FixedFinding& fixed : model.baseline->fixed)
+      pages.AddOutput("fixed: " + fixed.page + ": " +
+                      Fill(TextOf(fixed.kind).plain, ValuesOf(fixed)));
+  }
 
   int32_t tests = 0;
   int32_t failures = 0;

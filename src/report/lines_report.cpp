@@ -1,8 +1,11 @@
 // Compiler-style lines: "PATH:LINE:COLUMN: KIND: message", the GNU form that
 // editors, terminals and problem matchers jump from. A finding without a line
 // (an unused file, an unreadable entry) is "PATH: KIND: message"; a full
-// table, which has no place, "vestrel-check: KIND: message".
+// table, which has no place, "vestrel-check: KIND: message". Compared with a
+// baseline, the lines are those of the new findings, then a note for each
+// fixed one: what a pull request changed.
 #include "engine/control_bytes.h"
+#include "report/baseline.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
@@ -27,14 +30,20 @@ class Lines {
   /// The lines go to a terminal: a control byte of a name or a value is
   /// shown as "\xHH", not obeyed.
   void Add(FindingKind kind, const std::string& location, const FindingValues& values) {
+    Add(kind, TextOf(kind).level, location, values, {});
+  }
+  /// The same at `level`, its message led by `lead`.
+  void Add(FindingKind kind, std::string_view level, const std::string& location,
+           const FindingValues& values, std::string_view lead) {
     const FindingKindText& text = TextOf(kind);
     std::string room;
     text_ += ShowControls(location, room);
     text_ += ": ";
-    if (color_) text_ += ColorOf(text.level);
-    text_ += LevelWord(text.level, language_);
+    if (color_) text_ += ColorOf(level);
+    text_ += LevelWord(level, language_);
     if (color_) text_ += "\x1b[0m";
     text_ += ": ";
+    text_ += lead;
     text_ += ShowControls(Fill(MessageOf(text, language_), values), room);
     text_ += "\n";
   }
@@ -60,7 +69,9 @@ class Lines {
 std::string WriteLines(const ReportModel& model, texts::Language language, bool color) {
   Lines l(model, language, color);
   const auto links = [&](FindingKind kind, const std::vector<LinkItem>& items) {
-    for (const LinkItem& link : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      const LinkItem& link = items[i];
+      if (model.Known(kind, i)) continue;
       l.Add(kind, l.At(link.page, link.line, link.column),
             {.link = EscapeBytes(link.asWritten), .target = l.Rel(link.target)});
     }
@@ -69,23 +80,41 @@ std::string WriteLines(const ReportModel& model, texts::Language language, bool 
   links(FindingKind::kMissingFragment, model.missingFragments);
   links(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
   links(FindingKind::kFileUrl, model.fileUrlWarnings);
-  for (const ExternalItem& link : model.verdicts) {
-    if (!link.confirmed) {
-      l.Add(FindingKind::kUnconfirmedExternalLink, l.At(link.page, link.line, link.column),
-            {.url = EscapeBytes(link.url), .reason = EscapeBytes(link.reason)});
-    }
+  for (size_t i = 0; i < model.verdicts.size(); ++i) {
+    const ExternalItem& link = model.verdicts[i];
+    const std::string at = l.At(link.page, link.line, link.column);
+    const std::string url = EscapeBytes(link.url);
+    if (!link.confirmed && !model.Known(FindingKind::kUnconfirmedExternalLink, i))
+      l.Add(FindingKind::kUnconfirmedExternalLink, at,
+            {.url = url, .reason = EscapeBytes(link.reason)});
+    if (!link.movedTo.empty() && !model.Known(FindingKind::kMovedLink, i))
+      l.Add(FindingKind::kMovedLink, at, {.url = url, .newUrl = EscapeBytes(link.movedTo)});
+    if (!link.httpsUrl.empty() && !model.Known(FindingKind::kHttpsAvailable, i))
+      l.Add(FindingKind::kHttpsAvailable, at, {.url = url, .newUrl = EscapeBytes(link.httpsUrl)});
   }
-  for (const UnreadableEntry& entry : model.unreadable) {
+  for (size_t i = 0; i < model.unreadable.size(); ++i) {
+    const UnreadableEntry& entry = model.unreadable[i];
+    if (model.Known(FindingKind::kUnreadable, i)) continue;
     l.Add(FindingKind::kUnreadable, l.Path(entry.path),
           {.path = l.Rel(entry.path), .reason = EscapeBytes(entry.reason)});
   }
-  for (const std::string& file : model.unusedFiles)
-    l.Add(FindingKind::kUnusedFile, l.Path(file), {.path = l.Rel(file)});
-  for (const std::string& dir : model.unusedDirs)
-    l.Add(FindingKind::kUnusedDirectory, l.Path(dir), {.path = l.Rel(dir)});
+  const auto paths = [&](FindingKind kind, const std::vector<std::string>& items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!model.Known(kind, i)) l.Add(kind, l.Path(items[i]), {.path = l.Rel(items[i])});
+    }
+  };
+  paths(FindingKind::kUnusedFile, model.unusedFiles);
+  paths(FindingKind::kUnusedDirectory, model.unusedDirs);
   for (const TableFullNote& note : model.tableFull) {
     l.Add(FullTableKind(note.table == FullTable::kPageQueue), "vestrel-check",
           {.limit = std::to_string(note.limit)});
+  }
+  if (model.baseline) {
+    const std::string_view lead = language == texts::Language::kJapanese ? "解消: " : "fixed: ";
+    for (const FixedFinding& fixed : model.baseline->fixed) {
+      const std::string location = EscapeBytes(ShownPath(model, model.siteRoot)) + fixed.page;
+      l.Add(fixed.kind, "note", location, ValuesOf(fixed), lead);
+    }
   }
   return l.text();
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/control_bytes.h"
+#include "report/baseline.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
@@ -106,9 +107,15 @@ bool AddHeading(Output& out, std::string_view heading, size_t count) {
 
 constexpr std::string_view kLinkHeader = "| Page | Line | Link |\n|---|---:|---|\n";
 
-std::string LinkRow(const ReportModel& model, const LinkItem& link) {
+/// What follows a finding the baseline has.
+std::string KnownMark(bool known) {
+  return known ? " (known)" : "";
+}
+
+std::string LinkRow(const ReportModel& model, const LinkItem& link, bool known) {
   return "| " + Cell(RelativeTo(link.page, model.siteRoot)) + " | " +
-         LineColumnText(link.line, link.column) + " | " + Cell(link.asWritten) + " |\n";
+         LineColumnText(link.line, link.column) + " | " + Cell(link.asWritten) + KnownMark(known) +
+         " |\n";
 }
 
 /// The links of one target, in report order.
@@ -117,9 +124,10 @@ struct TargetGroup {
   std::vector<const LinkItem*> links;
 };
 
-/// `links` grouped by target, the most linked first, then in the order the
-/// targets first came.
-std::vector<TargetGroup> GroupByTarget(const ReportModel& model,
+/// `links` grouped by target, those with a new link first (compared with a
+/// baseline), then the most linked first, then in the order the targets
+/// first came.
+std::vector<TargetGroup> GroupByTarget(const ReportModel& model, FindingKind kind,
                                        const std::vector<LinkItem>& links) {
   std::vector<TargetGroup> groups;
   std::unordered_map<std::string, size_t> index;
@@ -129,7 +137,15 @@ std::vector<TargetGroup> GroupByTarget(const ReportModel& model,
     if (added) groups.push_back({std::move(target), {}});
     groups[at->second].links.push_back(&link);
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const TargetGroup& a, const TargetGroup& b) {
+  const auto hasNew = [&](const TargetGroup& group) {
+    return std::any_of(group.links.begin(), group.links.end(), [&](const LinkItem* link) {
+      return !model.Known(kind, static_cast<size_t>(link - links.data()));
+    });
+  };
+  std::stable_sort(groups.begin(), groups.end(), [&](const TargetGroup& a, const TargetGroup& b) {
+    const bool aNew = hasNew(a);
+    const bool bNew = hasNew(b);
+    if (aNew != bNew) return aNew;
     return a.links.size() > b.links.size();
   });
   return groups;
@@ -139,11 +155,12 @@ std::vector<TargetGroup> GroupByTarget(const ReportModel& model,
 constexpr size_t kOpenRows = 10;
 
 /// A section of links to missing targets, one entry per target.
-SectionCount GroupedSection(Output& out, std::string_view heading, const ReportModel& model,
+SectionCount GroupedSection(Output& out, FindingKind kind, const ReportModel& model,
                             const std::vector<LinkItem>& links) {
+  const std::string_view heading = TextOf(kind).heading;
   SectionCount count{std::string(heading), links.size()};
   if (!AddHeading(out, heading, links.size()) || links.empty()) return count;
-  const std::vector<TargetGroup> groups = GroupByTarget(model, links);
+  const std::vector<TargetGroup> groups = GroupByTarget(model, kind, links);
   if (!out.Add(Counted(links.size(), "link", "links") + " to " +
                Counted(groups.size(), "target", "targets") + ", the most linked first.\n"))
     return count;
@@ -163,7 +180,11 @@ SectionCount GroupedSection(Output& out, std::string_view heading, const ReportM
           "<details><summary>" + Counted(group.links.size(), "link", "links") + "</summary>\n\n";
     const size_t shown = AddTable(
         out, head + std::string(kLinkHeader), group.links.size(),
-        [&](size_t i) { return LinkRow(model, *group.links[i]); }, folded ? kClose.size() : 0);
+        [&](size_t i) {
+          const LinkItem& link = *group.links[i];
+          return LinkRow(model, link, model.Known(kind, static_cast<size_t>(&link - links.data())));
+        },
+        folded ? kClose.size() : 0);
     count.shown += shown;
     if (folded && shown > 0) out.Close(kClose);
     if (shown < group.links.size()) break;
@@ -171,23 +192,42 @@ SectionCount GroupedSection(Output& out, std::string_view heading, const ReportM
   return count;
 }
 
-SectionCount LinkSection(Output& out, std::string_view heading, const ReportModel& model,
+SectionCount LinkSection(Output& out, FindingKind kind, const ReportModel& model,
                          const std::vector<LinkItem>& links) {
+  const std::string_view heading = TextOf(kind).heading;
   SectionCount count{std::string(heading), links.size()};
   if (AddHeading(out, heading, links.size())) {
-    count.shown = AddTable(out, kLinkHeader, links.size(),
-                           [&](size_t i) { return LinkRow(model, links[i]); });
+    count.shown = AddTable(out, kLinkHeader, links.size(), [&](size_t i) {
+      return LinkRow(model, links[i], model.Known(kind, i));
+    });
   }
   return count;
 }
 
-SectionCount PathSection(Output& out, std::string_view heading, const ReportModel& model,
+SectionCount PathSection(Output& out, FindingKind kind, const ReportModel& model,
                          const std::vector<std::string>& paths) {
+  const std::string_view heading = TextOf(kind).heading;
   SectionCount count{std::string(heading), paths.size()};
   if (!AddHeading(out, heading, paths.size())) return count;
   while (count.shown < paths.size() &&
-         out.Add("- " + Code(RelativeTo(paths[count.shown], model.siteRoot)) + "\n"))
+         out.Add("- " + Code(RelativeTo(paths[count.shown], model.siteRoot)) +
+                 KnownMark(model.Known(kind, count.shown)) + "\n"))
     ++count.shown;
+  return count;
+}
+
+/// The findings of the baseline that are gone.
+SectionCount FixedSection(Output& out, const BaselineMarks& marks) {
+  const std::string_view heading = "Fixed since the baseline";
+  SectionCount count{std::string(heading), marks.fixed.size()};
+  if (!AddHeading(out, heading, marks.fixed.size())) return count;
+  while (count.shown < marks.fixed.size()) {
+    const FixedFinding& fixed = marks.fixed[count.shown];
+    if (!out.Add("- " + std::string(TextOf(fixed.kind).title) + " in " + Code(fixed.page) + ": " +
+                 Fill(TextOf(fixed.kind).message, ValuesOf(fixed)) + "\n"))
+      break;
+    ++count.shown;
+  }
   return count;
 }
 
@@ -202,8 +242,16 @@ SectionCount ExternalSection(Output& out, std::string_view heading, const Report
     const ExternalItem& link = links[i];
     std::string row = "| " + Cell(RelativeTo(link.page, model.siteRoot)) + " | " +
                       LineColumnText(link.line, link.column) + " | " + Cell(link.url) + " |";
-    if (withVerdict)
-      row += link.confirmed ? " confirmed | |" : " **unconfirmed** | " + Cell(link.reason) + " |";
+    if (withVerdict) {
+      const bool known = model.Known(FindingKind::kUnconfirmedExternalLink, i);
+      if (!link.movedTo.empty())
+        row += " moved to " + Cell(link.movedTo) +
+               KnownMark(model.Known(FindingKind::kMovedLink, i)) + " | |";
+      else
+        row += link.confirmed
+                   ? " confirmed | |"
+                   : " **unconfirmed**" + KnownMark(known) + " | " + Cell(link.reason) + " |";
+    }
     return row + "\n";
   });
   return count;
@@ -227,28 +275,25 @@ SectionCount UnreadableSection(Output& out, const ReportModel& model) {
 std::vector<SectionCount> WriteSections(Output& out, const ReportModel& model) {
   const CheckOptions& check = model.check;
   std::vector<SectionCount> counts;
-  counts.push_back(
-      GroupedSection(out, TextOf(FindingKind::kBrokenLink).heading, model, model.brokenLinks));
+  counts.push_back(GroupedSection(out, FindingKind::kBrokenLink, model, model.brokenLinks));
   if (!model.fileUrlWarnings.empty())
-    counts.push_back(
-        LinkSection(out, TextOf(FindingKind::kFileUrl).heading, model, model.fileUrlWarnings));
+    counts.push_back(LinkSection(out, FindingKind::kFileUrl, model, model.fileUrlWarnings));
   if (!model.unreadable.empty()) counts.push_back(UnreadableSection(out, model));
   if (model.ChecksFragments())
-    counts.push_back(LinkSection(out, TextOf(FindingKind::kMissingFragment).heading, model,
-                                 model.missingFragments));
+    counts.push_back(
+        LinkSection(out, FindingKind::kMissingFragment, model, model.missingFragments));
   if (check.orphans)
-    counts.push_back(GroupedSection(out, TextOf(FindingKind::kOrphanBrokenLink).heading, model,
-                                    model.orphanBrokenLinks));
+    counts.push_back(
+        GroupedSection(out, FindingKind::kOrphanBrokenLink, model, model.orphanBrokenLinks));
   if (check.listUnused) {
-    counts.push_back(
-        PathSection(out, TextOf(FindingKind::kUnusedFile).heading, model, model.unusedFiles));
-    counts.push_back(
-        PathSection(out, TextOf(FindingKind::kUnusedDirectory).heading, model, model.unusedDirs));
+    counts.push_back(PathSection(out, FindingKind::kUnusedFile, model, model.unusedFiles));
+    counts.push_back(PathSection(out, FindingKind::kUnusedDirectory, model, model.unusedDirs));
   }
   if (check.listExternal)
     counts.push_back(ExternalSection(out, "External links", model, model.externalLinks, false));
   if (model.verificationRan)
     counts.push_back(ExternalSection(out, "Verified external links", model, model.verdicts, true));
+  if (model.baseline) counts.push_back(FixedSection(out, *model.baseline));
   return counts;
 }
 
@@ -299,6 +344,12 @@ std::string Head(const ReportModel& model, bool withSite) {
   if (model.verificationRan)
     row(TextOf(FindingKind::kUnconfirmedExternalLink).countName,
         static_cast<size_t>(model.UnconfirmedCount()));
+  if (model.baseline) {
+    md += "\nAgainst the baseline " + Code(model.baseline->file) + ": " +
+          std::to_string(model.baseline->newCount) + " new, " +
+          std::to_string(model.baseline->knownCount) + " known (marked so, listed after the new " +
+          "ones), " + std::to_string(model.baseline->fixed.size()) + " fixed.\n";
+  }
   for (const TableFullNote& note : model.tableFull) {
     md +=
         "\n> **Note:** " +
@@ -310,7 +361,9 @@ std::string Head(const ReportModel& model, bool withSite) {
 
 }  // namespace
 
-std::string WriteMarkdown(const ReportModel& model, size_t maxBytes) {
+std::string WriteMarkdown(const ReportModel& unsorted, size_t maxBytes) {
+  const ReportModel sorted = unsorted.baseline ? NewFirst(unsorted) : ReportModel();
+  const ReportModel& model = unsorted.baseline ? sorted : unsorted;
   Output whole(std::numeric_limits<size_t>::max());
   std::vector<SectionCount> counts = WriteSections(whole, model);
   std::string head = Head(model, true);

@@ -13,6 +13,12 @@ int32_t ReportModel::UnconfirmedCount() const {
                                             [](const ExternalItem& v) { return !v.confirmed; }));
 }
 
+bool ReportModel::Known(FindingKind kind, size_t index) const {
+  if (!baseline) return false;
+  const auto marks = baseline->known.find(kind);
+  return marks != baseline->known.end() && index < marks->second.size() && marks->second[index];
+}
+
 bool ReportModel::Completed() const {
   return checkEnded && std::none_of(tableFull.begin(), tableFull.end(), [](const TableFullNote& n) {
            return n.table == FullTable::kPageQueue;
@@ -227,8 +233,15 @@ void ReportCollector::VerificationStarted() {
 void ReportCollector::LinkRequested(const ExternalLink& /*link*/) {}
 
 void ReportCollector::LinkVerified(const ExternalLink& link) {
-  ExternalItem& item = model_.verdicts.emplace_back(
-      ExternalItem{link.page, link.line, link.column, link.url, link.confirmed, link.reason});
+  ExternalItem& item = model_.verdicts.emplace_back(ExternalItem{link.page,
+                                                                 link.line,
+                                                                 link.column,
+                                                                 link.url,
+                                                                 link.confirmed,
+                                                                 link.reason,
+                                                                 {},
+                                                                 link.movedTo,
+                                                                 link.httpsUrl});
   // The reason is the verifier's words, not the page's: never decoded.
   const PagePart url[] = {{&item.url, 0}};
   DecodeParts(item.page, url, item.encoding);

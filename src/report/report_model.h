@@ -12,6 +12,7 @@
 
 #include "engine/findings.h"
 #include "engine/site_check.h"
+#include "report/finding_kinds.h"
 #include "report/page_encoding.h"
 
 namespace vestrel::report {
@@ -39,11 +40,33 @@ struct ExternalItem {
   bool confirmed = false;
   std::string reason{};    ///< why a verified link is not confirmed; else empty
   std::string encoding{};  ///< as LinkItem's, for `url`
+  std::string movedTo{};   ///< where permanent redirects led a confirmed link; else empty
+  std::string httpsUrl{};  ///< the confirmed https:// form of an http:// link; else empty
 };
 
 struct TableFullNote {
   FullTable table = FullTable::kPageQueue;
   int32_t limit = 0;
+};
+
+/// A finding of the baseline that this run no longer has, with its values
+/// as the baseline's JSON gives them (relative to the site root).
+struct FixedFinding {
+  FindingKind kind = FindingKind::kBrokenLink;
+  std::string page{};    ///< the page of a link, or the path of an entry
+  std::string value{};   ///< the link as written, or the URL
+  std::string target{};  ///< the resolved target, or where a URL leads; may be empty
+};
+
+/// The run compared with an earlier report (--baseline).
+struct BaselineMarks {
+  std::string file{};  ///< as given
+  /// Of each kind, per finding in the order of its list in the model (the
+  /// verdicts for the kinds of external links): whether the baseline has it.
+  std::map<FindingKind, std::vector<bool>> known{};
+  std::vector<FixedFinding> fixed{};
+  size_t newCount = 0;
+  size_t knownCount = 0;
 };
 
 struct ReportModel {
@@ -74,13 +97,20 @@ struct ReportModel {
   std::vector<ExternalItem> externalLinks{};  ///< as found; only when they are listed
   bool verificationRan = false;               ///< the verification started: it was asked for
   bool verificationStopped = false;
+  /// The verification asked the https:// form of each http:// link too.
+  bool httpsForms = false;
   std::vector<ExternalItem> verdicts{};  ///< one per verified link, in table order
   /// For the page of a finding whose name is not UTF-8: the part of it after
   /// the site root decoded from the encoding the page declares, as the
   /// collector decodes link values. Pages that are not here keep their bytes.
   std::map<std::string, std::string, std::less<>> decodedPageNames{};
+  /// Set when the run was compared with a baseline.
+  std::optional<BaselineMarks> baseline{};
 
   int32_t UnconfirmedCount() const;
+  /// Whether finding `index` of `kind` (see BaselineMarks::known) is in the
+  /// baseline; false without one.
+  bool Known(FindingKind kind, size_t index) const;
   bool ChecksFragments() const { return vestrel::ChecksFragments(check); }
   /// The check ran to its end and scanned every page it reached: no limit of
   /// the page queue left one out.

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/extract/text_position.h"
+#include "report/baseline.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
@@ -123,37 +124,67 @@ std::string WriteSarif(const ReportModel& model) {
   for (const FindingKindText& rule : RuleKinds()) rules.push_back(RuleOf(rule));
   ordered_json results = ordered_json::array();
   Fingerprints fingerprints(model);
+  // Compared with a baseline, each result says whether it is new.
+  const auto state = [&](FindingKind kind, size_t index) {
+    if (model.baseline)
+      results.back()["baselineState"] = model.Known(kind, index) ? "unchanged" : "new";
+  };
   const auto linkResults = [&](FindingKind kind, const std::vector<LinkItem>& links) {
-    for (const LinkItem& link : links) {
+    for (size_t i = 0; i < links.size(); ++i) {
+      const LinkItem& link = links[i];
       const std::string target = Relative(model, link.target);
       results.push_back(Result(kind, {.link = EscapeBytes(link.asWritten), .target = target},
                                LocationOf(model, link.page, RegionOf(link)),
                                fingerprints.Of(kind, link.page, link.asWritten), link.encoding));
+      state(kind, i);
     }
   };
   linkResults(FindingKind::kBrokenLink, model.brokenLinks);
   linkResults(FindingKind::kMissingFragment, model.missingFragments);
   linkResults(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
   linkResults(FindingKind::kFileUrl, model.fileUrlWarnings);
-  const auto entryResult = [&](FindingKind kind, const std::string& path,
+  const auto entryResult = [&](FindingKind kind, size_t index, const std::string& path,
                                std::string_view reason = {}) {
     results.push_back(Result(kind, {.path = Relative(model, path), .reason = EscapeBytes(reason)},
                              LocationOf(model, path, WholeEntryRegion()),
                              fingerprints.Of(kind, path, {})));
+    state(kind, index);
   };
-  for (const std::string& file : model.unusedFiles) entryResult(FindingKind::kUnusedFile, file);
-  for (const std::string& dir : model.unusedDirs) entryResult(FindingKind::kUnusedDirectory, dir);
-  for (const UnreadableEntry& entry : model.unreadable)
-    entryResult(FindingKind::kUnreadable, entry.path, entry.reason);
-  for (const ExternalItem& link : model.verdicts) {
-    if (link.confirmed) continue;
-    // Not the reason: a server's answer may change from run to run.
-    results.push_back(
-        Result(FindingKind::kUnconfirmedExternalLink,
-               {.url = EscapeBytes(link.url), .reason = EscapeBytes(link.reason)},
-               LocationOf(model, link.page, RegionOf(link)),
-               fingerprints.Of(FindingKind::kUnconfirmedExternalLink, link.page, link.url),
-               link.encoding));
+  for (size_t i = 0; i < model.unusedFiles.size(); ++i)
+    entryResult(FindingKind::kUnusedFile, i, model.unusedFiles[i]);
+  for (size_t i = 0; i < model.unusedDirs.size(); ++i)
+    entryResult(FindingKind::kUnusedDirectory, i, model.unusedDirs[i]);
+  for (size_t i = 0; i < model.unreadable.size(); ++i)
+    entryResult(FindingKind::kUnreadable, i, model.unreadable[i].path, model.unreadable[i].reason);
+  for (size_t i = 0; i < model.verdicts.size(); ++i) {
+    const ExternalItem& link = model.verdicts[i];
+    const auto verdictResult = [&](FindingKind kind, const FindingValues& values) {
+      results.push_back(Result(kind, values, LocationOf(model, link.page, RegionOf(link)),
+                               fingerprints.Of(kind, link.page, link.url), link.encoding));
+      state(kind, i);
+    };
+    const std::string url = EscapeBytes(link.url);
+    // Not the reason in the fingerprint: a server's answer may change from
+    // run to run.
+    if (!link.confirmed)
+      verdictResult(FindingKind::kUnconfirmedExternalLink,
+                    {.url = url, .reason = EscapeBytes(link.reason)});
+    if (!link.movedTo.empty())
+      verdictResult(FindingKind::kMovedLink, {.url = url, .newUrl = EscapeBytes(link.movedTo)});
+    if (!link.httpsUrl.empty())
+      verdictResult(FindingKind::kHttpsAvailable,
+                    {.url = url, .newUrl = EscapeBytes(link.httpsUrl)});
+  }
+  // The baseline's findings that are gone, as SARIF lists them: absent, at
+  // the page (or entry) they were in.
+  if (model.baseline) {
+    for (const FixedFinding& fixed : model.baseline->fixed) {
+      const std::string path = model.siteRoot + fixed.page;
+      results.push_back(Result(fixed.kind, ValuesOf(fixed),
+                               LocationOf(model, path, WholeEntryRegion()),
+                               fingerprints.Of(fixed.kind, path, fixed.value)));
+      results.back()["baselineState"] = "absent";
+    }
   }
 
   ordered_json notifications = ordered_json::array();

@@ -22,13 +22,20 @@ AttemptAssessment Unconfirmed(std::string reason) {
   return {AttemptVerdict::kUnconfirmed, std::move(reason), std::nullopt};
 }
 
+/// A temporary redirect on the way says the link's address still holds.
+AttemptAssessment Confirmed(const HttpResult& result) {
+  AttemptAssessment confirmed{AttemptVerdict::kConfirmed, "", std::nullopt};
+  if (result.permanentRedirects) confirmed.movedTo = result.finalUrl;
+  return confirmed;
+}
+
 std::string StatusReason(long status) {
   return "status " + std::to_string(status);
 }
 
 AttemptAssessment AssessAnswer(const HttpResult& result, std::chrono::seconds retryAfterLimit,
                                std::time_t now) {
-  if (result.succeeded) return {AttemptVerdict::kConfirmed, "", std::nullopt};
+  if (result.succeeded) return Confirmed(result);
   if (result.tooManyRedirects) return Unconfirmed("too many redirects");
   if (result.end == TransferEnd::Malformed) return Unconfirmed("invalid answer");
   if (result.end == TransferEnd::Broken)

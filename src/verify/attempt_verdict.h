@@ -21,6 +21,9 @@ struct AttemptAssessment {
   std::string reason;  ///< why the link is not confirmed; empty when it is
   /// For kTryAgain: the wait the server asked for with Retry-After.
   std::optional<std::chrono::seconds> retryAfter;
+  /// For kConfirmed through permanent redirects only: where the link now
+  /// lives; else empty.
+  std::string movedTo{};
 };
 
 /// The wait that a Retry-After value asks for: a number of seconds, or an

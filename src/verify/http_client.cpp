@@ -113,8 +113,7 @@ class HttpClient::Request {
     if (!IsAnswer(hop.end)) return End(Unanswered(hop));
     if (FollowsRedirect(hop)) {
       Disconnected(hop);
-      target_ = hop.redirectUrl;
-      ++redirects_;
+      NoteRedirect(hop);
       return StartHop();
     }
     const bool succeeded = IsSuccess(hop);
@@ -129,7 +128,22 @@ class HttpClient::Request {
     result.error = hop.error;
     result.tooManyRedirects = !hop.redirectUrl.empty();
     result.retryAfter = hop.retryAfter;
+    RecordRedirects(result);
     End(std::move(result));
+  }
+
+  /// The next hop goes where `hop` redirects; the chain stays permanent
+  /// only while every answer on it is.
+  void NoteRedirect(const TransferOutcome& hop) {
+    target_ = hop.redirectUrl;
+    ++redirects_;
+    permanent_ = permanent_ && (hop.status == 301 || hop.status == 308);
+  }
+
+  void RecordRedirects(HttpResult& result) const {
+    if (redirects_ == 0) return;
+    result.finalUrl = target_;
+    result.permanentRedirects = permanent_;
   }
 
   bool IsSuccess(const TransferOutcome& hop) const {
@@ -204,6 +218,7 @@ class HttpClient::Request {
   TransferCounters reported_;  ///< as of the last event
   std::unique_ptr<CurlTransfer> transfer_;
   int redirects_ = 0;
+  bool permanent_ = true;  ///< every redirect so far was permanent
   bool over_ = false;
   HttpResult result_;
 };

@@ -55,6 +55,10 @@ struct HttpResult {
   /// The final answer is a redirect that was not followed: one too many.
   bool tooManyRedirects = false;
   std::string retryAfter;  ///< the final answer's Retry-After value, else empty
+  /// Where redirects led: the final answer's address, empty when none was
+  /// followed; and whether every redirect followed was permanent (301, 308).
+  std::string finalUrl;
+  bool permanentRedirects = false;
   /// The last answer's body (up to CurlTransfer::kBodyLimit bytes) and header
   /// lines, when the client keeps answers; else empty.
   std::string body;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/extract/ascii.h"
 #include "engine/report_texts.h"
 #include "verify/attempt_verdict.h"
 #include "verify/progress_texts.h"
@@ -52,6 +53,8 @@ struct Job {
   bool over = false;
   bool confirmed = false;
   std::string reason;
+  std::string movedTo;     ///< as ExternalLink's
+  int32_t httpsForm = -1;  ///< the job of the URL's https:// form, when asked for
 };
 
 /// A host's requests under way and its jobs ready to start, by table order.
@@ -125,13 +128,42 @@ class Verification {
       job.host = host->second;
       if (options_.cache && options_.cache->Holds(url, now)) {
         job.over = job.confirmed = true;
+        job.movedTo = options_.cache->MovedTo(url);
       } else {
         hosts_[job.host].ready.insert(known->second);
         Refresh(job.host);
       }
       job.url = std::move(url);
       jobs_.push_back(std::move(job));
+      PlanHttpsForm(known->second, jobOf, hostOf, now);
     }
+  }
+
+  /// With httpsForms asked for, the job of `index`'s https:// form: one more
+  /// job, or the job of a link that names that form itself.
+  void PlanHttpsForm(int32_t index, std::unordered_map<std::string, int32_t>& jobOf,
+                     std::unordered_map<std::string, int32_t>& hostOf,
+                     std::chrono::system_clock::time_point now) {
+    if (!options_.httpsForm) return;
+    std::string url = options_.httpsForm(jobs_[index].url);
+    if (url.empty()) return;
+    const auto [known, added] = jobOf.try_emplace(url, static_cast<int32_t>(jobs_.size()));
+    jobs_[index].httpsForm = known->second;
+    if (!added) return;
+    Job job;
+    job.asWritten = url;
+    const auto [host, newHost] =
+        hostOf.try_emplace(HostOf(url), static_cast<int32_t>(hosts_.size()));
+    if (newHost) hosts_.emplace_back();
+    job.host = host->second;
+    if (options_.cache && options_.cache->Holds(url, now)) {
+      job.over = job.confirmed = true;
+    } else {
+      hosts_[job.host].ready.insert(known->second);
+      Refresh(job.host);
+    }
+    job.url = std::move(url);
+    jobs_.push_back(std::move(job));
   }
 
   /// Files `host` among the startable hosts when it has a ready job and room
@@ -184,8 +216,11 @@ class Verification {
     }
     job.over = true;
     job.confirmed = assessment.verdict == AttemptVerdict::kConfirmed;
-    if (options_.cache)
+    job.movedTo = std::move(assessment.movedTo);
+    if (options_.cache) {
       options_.cache->Record(job.url, job.confirmed, std::chrono::system_clock::now());
+      if (job.confirmed) options_.cache->RecordMove(job.url, job.movedTo);
+    }
   }
 
   /// Ends every request under way at once; their results are no verdicts.
@@ -230,10 +265,14 @@ class Verification {
     for (; handedOver_ < links_.size(); ++handedOver_) {
       const Job& job = jobs_[recordJob_[handedOver_]];
       if (!job.over) return;
+      const Job* https = job.httpsForm >= 0 ? &jobs_[job.httpsForm] : nullptr;
+      if (https && !https->over) return;
       ExternalLink& link = links_.links[handedOver_];
       findings_.LinkRequested(link);
       link.confirmed = link.confirmed || job.confirmed;
       link.reason = link.confirmed ? "" : job.reason;
+      if (job.confirmed) link.movedTo = job.movedTo;
+      link.httpsUrl = https && https->confirmed ? https->url : std::string();
       findings_.LinkVerified(link);
       ++(link.confirmed ? summary_.confirmed : summary_.unconfirmed);
     }
@@ -274,6 +313,15 @@ class Verification {
 
 std::string RequestUrlOf(const std::string& url) {
   return url.starts_with("//") ? "https:" + url : url;
+}
+
+std::string HttpsFormOf(const std::string& url) {
+  constexpr std::string_view kHttp = "http://";
+  if (url.size() < kHttp.size()) return {};
+  for (size_t i = 0; i < kHttp.size(); ++i) {
+    if (AsciiLower(url[i]) != kHttp[i]) return {};
+  }
+  return "https://" + url.substr(kHttp.size());
 }
 
 VerifySummary VerifyExternalLinks(ExternalLinks& links, HttpClient& http,

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,9 @@ struct VerifyOptions {
   VerdictCache* cache = nullptr;
   /// The language of the progress texts.
   texts::Language language = texts::Language::kJapanese;
+  /// When set, each http:// link's other form (HttpsFormOf) is requested
+  /// too, and a link whose other form is confirmed gets it as its httpsUrl.
+  std::function<std::string(const std::string&)> httpsForm{};
 };
 
 struct VerifySummary {
@@ -72,6 +76,10 @@ struct VerifySummary {
 /// The address requested for the external link `url` as written: a
 /// network-path reference ("//host/path") is requested over https.
 std::string RequestUrlOf(const std::string& url);
+
+/// The https:// form of the requested address `url` when it is an http://
+/// one (the scheme in any letter case), else empty.
+std::string HttpsFormOf(const std::string& url);
 
 /// Verifies every link of `links`, marking each one a request confirmed (a
 /// confirmed link stays confirmed) and giving the others their reason, and

@@ -18,6 +18,9 @@ namespace {
 constexpr char kFormatKey[] = "vestrelVerdictCache";
 constexpr int kFormatVersion = 1;
 constexpr char kConfirmedKey[] = "confirmed";
+/// Where permanent redirects led confirmed URLs: an optional member, which a
+/// program that does not know it passes over, so the layout keeps its version.
+constexpr char kMovedKey[] = "moved";
 /// A larger file is not one this program wrote for any site it can check.
 constexpr size_t kMaxFileSize = 64 << 20;
 /// Said of every file that is not this cache.
@@ -72,9 +75,19 @@ bool ReadCacheText(int fd, std::string& text) {
 /// recognisably this program's cache (then it must not be written). An
 /// empty text is an empty cache; a cache of this layout with a time that
 /// is not a number is kept as an empty one, with `why` saying so.
+/// The moves `cache` holds; entries that are not text are passed over.
+void ReadMoves(const nlohmann::json& cache, std::map<std::string, std::string>& moved) {
+  const auto found = cache.find(kMovedKey);
+  if (found == cache.end() || !found->is_object()) return;
+  for (const auto& [url, to] : found->items()) {
+    if (to.is_string()) moved.emplace(url, to.get<std::string>());
+  }
+}
+
 bool ParseCache(const std::string& text, std::map<std::string, int64_t>& confirmed,
-                std::string& why) {
+                std::map<std::string, std::string>& moved, std::string& why) {
   confirmed.clear();
+  moved.clear();
   if (text.empty()) return true;
   if (text.size() > kMaxFileSize) {
     why = "too large for a verdict cache";
@@ -99,6 +112,7 @@ bool ParseCache(const std::string& text, std::map<std::string, int64_t>& confirm
     }
     confirmed.emplace(url, time.get<int64_t>());
   }
+  ReadMoves(cache, moved);
   return true;
 }
 
@@ -146,6 +160,7 @@ VerdictCache::VerdictCache(std::string path, std::chrono::seconds maxAge)
 
 VerdictCache::Opened VerdictCache::Load(std::string& message) {
   confirmed_.clear();
+  moved_.clear();
   recorded_.clear();
   message.clear();
   leftAlone_ = false;
@@ -167,7 +182,7 @@ VerdictCache::Opened VerdictCache::Load(std::string& message) {
     const int error = errno;
     close(fd);
     std::string why;
-    if (!read || !ParseCache(text, confirmed_, why)) {
+    if (!read || !ParseCache(text, confirmed_, moved_, why)) {
       message = path_ + ": " + (read ? why : "cannot be read: " + std::string(strerror(error))) +
                 kLeftAlone;
       leftAlone_ = true;
@@ -194,6 +209,19 @@ void VerdictCache::Record(const std::string& url, bool confirmed, Time now) {
     confirmed_[url] = SecondsOf(now);
   else
     confirmed_.erase(url);
+  moved_.erase(url);
+}
+
+void VerdictCache::RecordMove(const std::string& url, const std::string& movedTo) {
+  if (movedTo.empty())
+    moved_.erase(url);
+  else if (confirmed_.contains(url))
+    moved_[url] = movedTo;
+}
+
+std::string VerdictCache::MovedTo(const std::string& url) const {
+  const auto found = moved_.find(url);
+  return found == moved_.end() ? std::string() : found->second;
 }
 
 bool VerdictCache::Save(Time now, std::string& why) const {
@@ -203,12 +231,13 @@ bool VerdictCache::Save(Time now, std::string& why) const {
   // What the file holds now: this run's load, or another run's save since.
   std::string text;
   std::map<std::string, int64_t> merged;
+  std::map<std::string, std::string> mergedMoves;
   std::string damaged;
   if (lock.fd() != kNothingToLock && !ReadCacheText(lock.fd(), text)) {
     why = path_ + ": cannot be read: " + std::strerror(errno);
     return false;
   }
-  if (!ParseCache(text, merged, damaged)) {
+  if (!ParseCache(text, merged, mergedMoves, damaged)) {
     why = path_ + ": became a file that is " + damaged + "; left as it is";
     return false;
   }
@@ -218,6 +247,8 @@ bool VerdictCache::Save(Time now, std::string& why) const {
       merged.erase(url);
     else
       merged[url] = found->second;
+    mergedMoves.erase(url);
+    if (const auto move = moved_.find(url); move != moved_.end()) mergedMoves[url] = move->second;
   }
   // The object is kept sorted by its key: each entry costs a logarithm.
   nlohmann::json held = nlohmann::json::object();
@@ -226,7 +257,12 @@ bool VerdictCache::Save(Time now, std::string& why) const {
   }
   nlohmann::json cache = nlohmann::json::object();
   cache[kFormatKey] = kFormatVersion;
+  nlohmann::json moves = nlohmann::json::object();
+  for (const auto& [url, to] : mergedMoves) {
+    if (held.contains(url)) moves.emplace(url, to);
+  }
   cache[kConfirmedKey] = std::move(held);
+  if (!moves.empty()) cache[kMovedKey] = std::move(moves);
   // Invalid UTF-8 in a URL is written as the replacement character rather
   // than failing the whole file; such a URL is then simply not found.
   const std::string bytes =

@@ -37,6 +37,12 @@ class VerdictCache {
   /// This run's verdict for `url`: a confirmation is kept with its time, a
   /// failure drops what was kept.
   void Record(const std::string& url, bool confirmed, Time now);
+  /// Where permanent redirects led this run's confirmation of `url` (empty:
+  /// nowhere), kept beside the confirmation so that a cached verdict still
+  /// tells the link moved.
+  void RecordMove(const std::string& url, const std::string& movedTo);
+  /// Where a held confirmation of `url` was led; empty for none.
+  std::string MovedTo(const std::string& url) const;
   /// Writes the confirmations that still hold at `now`: under a lock, those
   /// the file holds now (another run may have saved meanwhile) with this
   /// run's verdicts over them, replacing the file at once. Writes nothing
@@ -47,6 +53,7 @@ class VerdictCache {
   std::string path_;
   std::chrono::seconds maxAge_;
   std::map<std::string, int64_t> confirmed_;  ///< URL, seconds since the epoch
+  std::map<std::string, std::string> moved_;  ///< URL, where it moved; confirmed URLs only
   std::set<std::string> recorded_;            ///< the URLs this run has a verdict for
   bool leftAlone_ = false;
 };
