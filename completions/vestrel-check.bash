@@ -25,7 +25,7 @@ _vestrel_check() {
       --verify --list-external --list-unconfirmed --user-agent --accept --timeout --retries
       --verify-timeout --jobs --per-host --cache --cache-age --reasons --root-dir --path-base
       --index-files --exclude --exclude-path --color --lang --format --max-bytes --output --threads
-      --max-page-size --max-files --max-dirs --follow-outside --max-pages --config --help
+      --max-page-size --max-files --max-dirs --follow-outside --fail-on-outside --max-pages --config --help
       --version -h --quiet -q --verbose -v' -- "$cur")
     return
   fi

@@ -53,6 +53,7 @@ KindCounts CheckLinks(const vestrel::PageLinks& links, std::string_view page) {
         ++kinds.external;
         break;
       case vestrel::LinkKind::kIgnored:
+      case vestrel::LinkKind::kBadUrl:
         break;
       case vestrel::LinkKind::kSamePage:
         FUZZ_CHECK(false);  // only the full reading tells a page's own links apart

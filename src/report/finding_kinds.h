@@ -21,6 +21,8 @@ enum class FindingKind {
   kUnusedDirectory,
   kUnconfirmedExternalLink,
   kUnreadable,
+  kOutsideLink,
+  kBadUrl,
   kPageQueueFull,
   kExternalLinksFull,
 };

@@ -121,6 +121,16 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
     add(FindingKind::kFileUrl, link.page, TextPosition{link.line, link.column}, written,
         {.link = written});
   }
+  for (const LinkItem& link : model.outsideLinks) {
+    const std::string full = EscapeBytes(link.target);
+    add(FindingKind::kOutsideLink, link.page, TextPosition{link.line, link.column}, full,
+        {.link = EscapeBytes(link.asWritten), .fullTarget = full});
+  }
+  for (const LinkItem& link : model.badUrls) {
+    const std::string written = EscapeBytes(link.asWritten);
+    add(FindingKind::kBadUrl, link.page, TextPosition{link.line, link.column}, written,
+        {.link = written});
+  }
   for (const UnreadableEntry& entry : model.unreadable) {
     const std::string path = rel(entry.path);
     std::string reason = EscapeBytes(entry.reason);
@@ -276,6 +286,9 @@ std::vector<std::pair<FindingKind, size_t>> CountsOf(const ReportModel& model) {
   if (model.verificationRan)
     counts.emplace_back(FindingKind::kUnconfirmedExternalLink, model.UnconfirmedCount());
   counts.emplace_back(FindingKind::kUnreadable, model.unreadable.size());
+  if (!model.outsideLinks.empty())
+    counts.emplace_back(FindingKind::kOutsideLink, model.outsideLinks.size());
+  if (!model.badUrls.empty()) counts.emplace_back(FindingKind::kBadUrl, model.badUrls.size());
   return counts;
 }
 

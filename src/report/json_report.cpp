@@ -290,6 +290,8 @@ void Write(const ReportModel& model, JsonWriter& json) {
   r.Count("fileUrlWarnings", SizeOf(model.fileUrlWarnings));
   r.Count("externalLinks", model.summary.externalLinks);
   r.Count("unreadable", SizeOf(model.unreadable));
+  r.Count("outsideLinks", SizeOf(model.outsideLinks));
+  r.Count("badUrls", SizeOf(model.badUrls));
   if (fragments) r.Count("missingFragments", SizeOf(model.missingFragments));
   if (check.orphans) r.Count("orphanBrokenLinks", SizeOf(model.orphanBrokenLinks));
   if (check.listUnused) {
@@ -305,6 +307,8 @@ void Write(const ReportModel& model, JsonWriter& json) {
   r.Paths("pagesScanned", model.scannedPages);
   r.Links("brokenLinks", model.brokenLinks, true);
   r.Links("fileUrlWarnings", model.fileUrlWarnings, false);
+  r.Links("outsideLinks", model.outsideLinks, true);
+  r.Links("badUrls", model.badUrls, false);
   json.Key("tableFull");
   json.BeginArray();
   for (const TableFullNote& note : model.tableFull) {

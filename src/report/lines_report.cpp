@@ -69,6 +69,11 @@ std::string WriteLines(const ReportModel& model, texts::Language language, bool 
   links(FindingKind::kMissingFragment, model.missingFragments);
   links(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
   links(FindingKind::kFileUrl, model.fileUrlWarnings);
+  for (const LinkItem& link : model.outsideLinks) {
+    l.Add(FindingKind::kOutsideLink, l.At(link.page, link.line, link.column),
+          {.link = EscapeBytes(link.asWritten), .fullTarget = EscapeBytes(link.target)});
+  }
+  links(FindingKind::kBadUrl, model.badUrls);
   for (const ExternalItem& link : model.verdicts) {
     if (!link.confirmed) {
       l.Add(FindingKind::kUnconfirmedExternalLink, l.At(link.page, link.line, link.column),
