@@ -27,7 +27,7 @@ _vestrel_check() {
       --verify-timeout --jobs --per-host --cache --cache-age --reasons --baseline --fail-on
       --suggest-https --fix-https --root-dir --path-base
       --index-files --exclude --exclude-path --color --lang --format --max-bytes --output --threads
-      --max-page-size --max-files --max-dirs --follow-outside --max-pages --config --help
+      --max-page-size --max-files --max-dirs --follow-outside --fail-on-outside --max-pages --config --help
       --version -h --quiet -q --verbose -v' -- "$cur")
     return
   fi

@@ -52,6 +52,12 @@ void CountingFindings::BrokenLink(std::string_view page, int32_t line, int32_t c
   next_.BrokenLink(page, line, column, target, asWritten);
 }
 
+void CountingFindings::OutsideLink(std::string_view page, int32_t line, int32_t column,
+                                   std::string_view target, std::string_view asWritten) {
+  ++counts_.outsideLinks;
+  next_.OutsideLink(page, line, column, target, asWritten);
+}
+
 void CountingFindings::FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                                       std::string_view asWritten) {
   ++counts_.fileUrlWarnings;

@@ -52,6 +52,9 @@ class CountingFindings : public Findings {
   void CheckStarted() override;
   void BrokenLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
                   std::string_view asWritten) override;
+  /// Counted as a broken link: the Japanese report shows it as one.
+  void OutsideLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                   std::string_view asWritten) override;
   void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                       std::string_view asWritten) override;
   void Unreadable(const UnreadableEntry& entry) override;
@@ -66,6 +69,7 @@ class CountingFindings : public Findings {
 
   struct Counts {
     int brokenLinks = 0;
+    int outsideLinks = 0;  ///< links to files outside the site, there on disk
     int fileUrlWarnings = 0;
     int tablesFull = 0;
     /// Findings that belong to a whole check run, never to one page's links.

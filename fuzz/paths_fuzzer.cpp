@@ -115,14 +115,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckPathUtilities(value);
     CheckLinkPath(value);
     const int black = site.report.black();
-    const int broken = resolver.brokenLinks();
+    const int broken = resolver.brokenLinks() + resolver.outsideLinks();
     // Of the kind extraction gives it.
     links.Clear();
     links.Add(value, {static_cast<int32_t>(i), 1});
     resolver.ResolveAll(links);
     const int newLines = site.report.black() - black;
-    FUZZ_CHECK(newLines == resolver.brokenLinks() - broken && newLines <= 1);
+    // A link to a file outside the site the Japanese report shows as broken.
+    FUZZ_CHECK(newLines == resolver.brokenLinks() + resolver.outsideLinks() - broken &&
+               newLines <= 1);
     FUZZ_CHECK(site.findings.counts().brokenLinks == resolver.brokenLinks());
+    FUZZ_CHECK(site.findings.counts().outsideLinks == resolver.outsideLinks());
     // The broken-link line comes after a file URL warning, so it is the last.
     if (wellFormed && newLines == 1) CheckResolvedTarget(TargetOf(site.report.last(), page));
   }

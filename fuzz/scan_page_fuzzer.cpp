@@ -53,6 +53,7 @@ KindCounts CheckLinks(const vestrel::PageLinks& links, std::string_view page) {
         ++kinds.external;
         break;
       case vestrel::LinkKind::kIgnored:
+      case vestrel::LinkKind::kBadUrl:
         break;
       case vestrel::LinkKind::kSamePage:
         FUZZ_CHECK(false);  // only the full reading tells a page's own links apart
@@ -68,7 +69,8 @@ void CheckAfterResolution(const FixedSite& site, const vestrel::PageLinks& links
   // Each broken link is one finding and one black line; the other lines of a
   // page (file URL warnings, a full table) are red, and a page shows no notice.
   FUZZ_CHECK(found.brokenLinks == brokenLinks);
-  FUZZ_CHECK(site.report.black() == brokenLinks);
+  // A link to a file outside the site shows as a broken one.
+  FUZZ_CHECK(site.report.black() == brokenLinks + found.outsideLinks);
   FUZZ_CHECK(site.report.red() == found.fileUrlWarnings + found.tablesFull);
   FUZZ_CHECK(found.runFindings == 0);
   FUZZ_CHECK(site.notices.shown() == 0);

@@ -253,7 +253,8 @@ int Stopped(Terminal& terminal) {
 int FindingsStatus(const CliOptions& options, const CheckSummary& summary, ExternalResult external,
                    const report::ReportModel* model) {
   if (model == nullptr || !model->baseline) {
-    if (summary.brokenLinks > 0 || summary.missingFragments > 0 || summary.orphanBrokenLinks > 0)
+    if (summary.brokenLinks > 0 || summary.missingFragments > 0 || summary.orphanBrokenLinks > 0 ||
+        (options.failOnOutside && summary.outsideLinks > 0))
       return kExitBrokenLinks;
     return external == ExternalResult::kUnconfirmed ? kExitUnconfirmed : kExitClean;
   }
@@ -262,7 +263,8 @@ int FindingsStatus(const CliOptions& options, const CheckSummary& summary, Exter
     return report::CountOf(*model, kind, options.failOnAll);
   };
   if (count(FindingKind::kBrokenLink) + count(FindingKind::kMissingFragment) +
-          count(FindingKind::kOrphanBrokenLink) >
+          count(FindingKind::kOrphanBrokenLink) +
+          (options.failOnOutside ? count(FindingKind::kOutsideLink) : 0) >
       0)
     return kExitBrokenLinks;
   return count(FindingKind::kUnconfirmedExternalLink) > 0 ? kExitUnconfirmed : kExitClean;

@@ -447,6 +447,10 @@ const std::array kOptions{
                .inConfigFile = true,
                .field = &CliOptions::followOutside,
                .trustedOnly = true},
+    OptionSpec{.name = "fail-on-outside",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::failOnOutside},
     OptionSpec{
         .name = "max-pages",
         .kind = OptionKind::kValue,
@@ -802,6 +806,13 @@ Options:
                      it and where it leads (a link to / would walk the whole
                      machine), and a link through it is looked for on disk:
                      good when its file is there, never listed or scanned
+  --fail-on-outside  exit with status 1 for a link to a file outside the site
+                     too: a link that leaves the root page's directory (with
+                     ../ or under --root-dir) for a file that is there on
+                     disk is not broken, but listed as "outside" (the
+                     Japanese report shows it as a broken link); never
+                     checked or scanned. With --root-dir / the pages are read
+                     as installed, and such links are good
   --config FILE      read options from FILE instead of the site's vestrel.toml,
                      trusting it as the command line
   -h, --help         show this help and exit
@@ -857,8 +868,9 @@ vestrel-check with exit status 130; SIGTERM and SIGHUP stop it so too, with
 Exit status:
   0    the check ran: no broken local link, no missing fragment, and every
        external link that --verify requested was confirmed
-  1    at least one broken local link (with --orphans, in an orphan page too)
-       or missing fragment (with --fragments), whatever the external links gave
+  1    at least one broken local link (with --orphans, in an orphan page too),
+       missing fragment (with --fragments) or link outside the site (with
+       --fail-on-outside), whatever the external links gave
   2    the check could not run as asked: usage error, bad config file, no such
        file, a directory without an index page, not an HTML page, a root page
        or root directory that cannot be read (the message names it and says

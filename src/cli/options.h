@@ -24,8 +24,8 @@ namespace vestrel::cli {
 /// confirmed every external link.
 inline constexpr int kExitClean = 0;
 /// The check ran and found at least one broken local link (in an orphan page
-/// too, with --orphans) or missing fragment (with --fragments), whatever the
-/// external links gave.
+/// too, with --orphans), missing fragment (with --fragments) or link to a file
+/// outside the site (with --fail-on-outside), whatever the external links gave.
 inline constexpr int kExitBrokenLinks = 1;
 /// The check could not run as asked: usage error, bad config file, no such
 /// root page, not an HTML page, the file or directory limit reached.
@@ -102,6 +102,8 @@ struct CliOptions {
   /// How far the tables may grow: no limit unless asked for.
   TableLimits limits = TableLimits::None();
   bool followOutside = false;  ///< walk directory links that lead outside the site
+  /// Links to files outside the site fail the check as broken links do.
+  bool failOnOutside = false;
   /// --exclude: regular expressions of the links to skip.
   std::vector<std::string> excludeLinks;
   /// --exclude-path: globs of the files and directories to leave out.

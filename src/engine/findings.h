@@ -40,7 +40,9 @@ struct CheckSummary {
   int32_t externalLinks = 0;      ///< external links recorded
   int32_t missingFragments = 0;   ///< when fragments are checked
   int32_t orphanBrokenLinks = 0;  ///< when orphan pages are checked
-  bool stopped = false;           ///< the front end stopped the scan before its end
+  /// Local links to a file outside the site that is there on disk.
+  int32_t outsideLinks = 0;
+  bool stopped = false;  ///< the front end stopped the scan before its end
 };
 
 class Findings {
@@ -58,6 +60,16 @@ class Findings {
   /// dropped); its target is checked as well.
   virtual void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                               std::string_view asWritten) = 0;
+  /// A local link whose target lies outside the site, not in the inventory,
+  /// and is there on disk (a file, or a directory's index page `target`):
+  /// not broken, but it is neither checked nor listed. Told in page order,
+  /// as BrokenLink.
+  virtual void OutsideLink(std::string_view /*page*/, int32_t /*line*/, int32_t /*column*/,
+                           std::string_view /*target*/, std::string_view /*asWritten*/) {}
+  /// A link with a scheme no browser knows, or a web scheme without its "//"
+  /// (LinkKind::kBadUrl), as written. Told in page order.
+  virtual void BadUrl(std::string_view /*page*/, int32_t /*line*/, int32_t /*column*/,
+                      std::string_view /*asWritten*/) {}
   /// A queued page was read and its links checked, in page order. A page
   /// that does not exist, or could not be read, is none.
   virtual void PageRead(std::string_view /*page*/) {}

@@ -11,6 +11,16 @@ void FindingsFanOut::BrokenLink(std::string_view page, int32_t line, int32_t col
   for (Findings* sink : findings_) sink->BrokenLink(page, line, column, target, asWritten);
 }
 
+void FindingsFanOut::OutsideLink(std::string_view page, int32_t line, int32_t column,
+                                 std::string_view target, std::string_view asWritten) {
+  for (Findings* sink : findings_) sink->OutsideLink(page, line, column, target, asWritten);
+}
+
+void FindingsFanOut::BadUrl(std::string_view page, int32_t line, int32_t column,
+                            std::string_view asWritten) {
+  for (Findings* sink : findings_) sink->BadUrl(page, line, column, asWritten);
+}
+
 void FindingsFanOut::FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                                     std::string_view asWritten) {
   for (Findings* sink : findings_) sink->FileUrlWarning(page, line, column, asWritten);

@@ -23,6 +23,10 @@ class FindingsFanOut : public Findings, public VerificationFindings {
   void CheckStarted() override;
   void BrokenLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
                   std::string_view asWritten) override;
+  void OutsideLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                   std::string_view asWritten) override;
+  void BadUrl(std::string_view page, int32_t line, int32_t column,
+              std::string_view asWritten) override;
   void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                       std::string_view asWritten) override;
   void PageRead(std::string_view page) override;

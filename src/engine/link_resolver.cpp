@@ -57,6 +57,8 @@ void LinkResolver::ResolveAll(const PageLinks& links) {
     if (rules_.exclusions.SkipsLink(asWritten_)) continue;
     if (link.kind == LinkKind::kExternal) {
       RecordExternal(links.ValueOf(link), link.position());
+    } else if (link.kind == LinkKind::kBadUrl) {
+      ReportBadUrl(links.ValueOf(link), link.position());
     } else if (rules_.fragments != nullptr && link.pathSize < link.valueSize &&
                (link.kind == LinkKind::kLocal || link.kind == LinkKind::kSamePage)) {
       ResolveWithFragment(links, link);
@@ -87,18 +89,34 @@ void LinkResolver::ResolveLocalOfPage(std::string_view path, TextPosition where)
     if (verdict.broken) ReportBroken(where, verdict.shown);
     return;
   }
-  // An excluded target is skipped again each time, as a good one is.
+  // An excluded target is skipped again each time, as a good one is; one
+  // outside the site is told again each time, as a broken one is.
   const std::string& target = LocateLocal(path);
-  if (rules_.exclusions.SkipsLink(target) || Check(target, where) != nullptr) {
-    pageVerdicts_.AddGood(path);
-  } else {
+  outsideTold_ = false;
+  const bool good = rules_.exclusions.SkipsLink(target) || Check(target, where) != nullptr;
+  if (!good) {
     pageVerdicts_.AddBroken(path, lastBroken_);
+  } else if (!outsideTold_) {
+    pageVerdicts_.AddGood(path);
   }
 }
 
 void LinkResolver::ReportBroken(TextPosition where, std::string_view shown) {
   findings_.BrokenLink(page_, where.line, where.column, shown, asWritten_);
   ++brokenLinks_;
+}
+
+void LinkResolver::ReportOutside(TextPosition where, std::string_view target) {
+  findings_.OutsideLink(page_, where.line, where.column, target, asWritten_);
+  ++outsideLinks_;
+  outsideTold_ = true;
+}
+
+void LinkResolver::ReportBadUrl(std::string_view value, TextPosition where) {
+  findings_.BadUrl(page_, where.line, where.column, value);
+  // Verified as a browser would open it.
+  const std::string url = BrowserUrlOf(value);
+  if (!url.empty()) RecordExternal(url, where);
 }
 
 void LinkResolver::ResolveWithFragment(const PageLinks& links, const Link& link) {
@@ -116,6 +134,7 @@ void LinkResolver::ResolvePath(std::string_view value, TextPosition where, LinkK
   switch (kind) {
     case LinkKind::kIgnored:
     case LinkKind::kSamePage:
+    case LinkKind::kBadUrl:  // told with the whole value, by ResolveAll
       return;
     case LinkKind::kExternal:
       return RecordExternal(value, where);
@@ -200,7 +219,11 @@ const std::string* LinkResolver::Check(const std::string& target, TextPosition w
     // A web server answers a directory with its index page.
     return CheckDirectory(*dir, where);
   }
-  if (const std::string* outside = FindOutside(target)) return outside;
+  if (const std::string* outside = FindOutside(target)) {
+    // Pages read as installed (a root of "/") may use any file of the machine.
+    if (OutsideSite(target) && tables_.rootRelativeBase != "/") ReportOutside(where, target);
+    return outside;
+  }
   ReportBroken(where, target);
   lastBroken_ = target;
   QueueIfRead(target);
@@ -261,15 +284,24 @@ const std::string* LinkResolver::LookupFile(const std::string& path) const {
   return used ? FirstNameOf(entry) : &path;
 }
 
-const std::string* LinkResolver::FindOutside(const std::string& target) {
+bool LinkResolver::OutsideSite(const std::string& target) const {
+  const std::string& root = tables_.siteRoot;
+  return !root.empty() && !target.starts_with(root) && target + '/' != root;
+}
+
+bool LinkResolver::LeftOutOfWalk(const std::string& target) const {
   const std::vector<std::string>& outside = tables_.inventory.outsideDirs;
-  if (outside.empty()) return nullptr;
+  if (outside.empty()) return false;
   // The links left out are known by their names under inventoried directories.
   const std::string named = InventoryNameOf(tables_.inventory, target);
   const auto holds = [&named](const std::string& dir) {
     return named.starts_with(dir) || named + '/' == dir;
   };
-  if (std::none_of(outside.begin(), outside.end(), holds)) return nullptr;
+  return std::any_of(outside.begin(), outside.end(), holds);
+}
+
+const std::string* LinkResolver::FindOutside(const std::string& target) {
+  if (!OutsideSite(target) && !LeftOutOfWalk(target)) return nullptr;
   if (IsRegularFile(target)) return &target;
   for (const std::string& name : rules_.indexFiles) {
     indexPath_.assign(target);

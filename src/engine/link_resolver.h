@@ -56,6 +56,8 @@ class LinkResolver {
 
   /// Broken links found since the resolver was made, those of unreached pages aside.
   int32_t brokenLinks() const { return brokenLinks_; }
+  /// Links to files outside the site told since the resolver was made.
+  int32_t outsideLinks() const { return outsideLinks_; }
 
  private:
   /// Resolves a link whose value as written is asWritten_ already.
@@ -65,6 +67,11 @@ class LinkResolver {
   void ResolveLocalOfPage(std::string_view path, TextPosition where);
   /// A broken link of the current page, shown as `shown`.
   void ReportBroken(TextPosition where, std::string_view shown);
+  /// A link of the current page to `target`, outside the site, there on disk.
+  void ReportOutside(TextPosition where, std::string_view target);
+  /// A link whose scheme no browser takes as written; a web address that
+  /// lacks its "//" is recorded as a browser reads it.
+  void ReportBadUrl(std::string_view value, TextPosition where);
   void ResolveWithFragment(const PageLinks& links, const Link& link);
   /// Tells the fragment check where the page's immediate redirect leads.
   void NoteRedirect(const PageLinks& links);
@@ -99,9 +106,15 @@ class LinkResolver {
   std::optional<std::string> BrokenShownAs(const std::string& target);
   /// `path` with a final "/" when the inventory holds it as a directory.
   std::optional<std::string_view> AsDirectory(const std::string& path);
-  /// For a target under a directory link the walk left out (it leads outside
-  /// the site): the file it leads to on disk (the index page for a
-  /// directory), or null. Such files are neither marked nor queued.
+  /// Whether `target` lies outside the site root (above it, or under another
+  /// root-relative base).
+  bool OutsideSite(const std::string& target) const;
+  /// Whether `target` lies under a directory link the walk left out (it leads
+  /// outside the site).
+  bool LeftOutOfWalk(const std::string& target) const;
+  /// For a target outside the site, or under a directory link the walk left
+  /// out: the file it leads to on disk (the index page for a directory), or
+  /// null. Such files are neither marked nor queued.
   const std::string* FindOutside(const std::string& target);
   void QueueIfRead(const std::string& path);
 
@@ -122,6 +135,8 @@ class LinkResolver {
   /// The names files were first used under, where it is not their own.
   std::unordered_map<int32_t, std::string> firstNames_;
   int32_t brokenLinks_ = 0;
+  int32_t outsideLinks_ = 0;
+  bool outsideTold_ = false;  ///< the last Check told of a target outside the site
 };
 
 }  // namespace vestrel

@@ -29,8 +29,10 @@ void AppendResolved(std::string& directory, std::string_view path) {
     DropLastStep(directory);
     path.remove_prefix(3);
   }
-  // Most paths have no "." or ".." step left, and are appended whole.
-  if (!path.starts_with('.') && path.find("/.") == std::string_view::npos) {
+  // Most paths have no "." or ".." step and no empty one left, and are
+  // appended whole.
+  if (!path.starts_with('.') && !path.starts_with('/') &&
+      path.find("/.") == std::string_view::npos && path.find("//") == std::string_view::npos) {
     directory.append(path);
     return;
   }
@@ -39,9 +41,10 @@ void AppendResolved(std::string& directory, std::string_view path) {
     const size_t slash = path.find('/', start);
     const size_t end = slash == std::string_view::npos ? path.size() : slash;
     const std::string_view step = path.substr(start, end - start);
+    // An empty step ("a//b") is no step, as file systems and web servers take it.
     if (step == "..") {
       DropLastStep(directory);
-    } else if (step != ".") {
+    } else if (step != "." && !step.empty()) {
       directory.append(step);
       if (slash != std::string_view::npos) directory += '/';
     }

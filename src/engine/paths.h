@@ -15,7 +15,8 @@ std::string_view DirectoryPartOf(std::string_view path);
 void AddTrailingSlash(std::string& path);
 
 /// Appends `path` to `directory` (which ends with "/"), resolving the "." and
-/// ".." steps of the path lexically; ".." does not climb above the first "/".
+/// ".." steps of the path lexically and dropping its empty ones ("a//b" is
+/// "a/b"); ".." does not climb above the first "/".
 void AppendResolved(std::string& directory, std::string_view path);
 
 /// Decodes %XX escapes as a web server does, except an encoded "/", "\" or

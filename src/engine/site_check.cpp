@@ -134,6 +134,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   }
   summary.pagesScanned = *read;
   summary.brokenLinks = resolver.brokenLinks();
+  summary.outsideLinks = resolver.outsideLinks();
   summary.externalLinks = tables.external.size();
   findings.ScanEnded(summary);
 

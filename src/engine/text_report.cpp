@@ -54,6 +54,8 @@ void TextReport::AddCount(texts::Message message, size_t count) {
 }
 
 void TextReport::CheckStarted() {
+  outside_.clear();
+  badUrls_.clear();
   AddText(texts::Message::kCheckHeading);
 }
 
@@ -61,6 +63,20 @@ void TextReport::CheckStarted() {
 void TextReport::BrokenLink(std::string_view page, int32_t line, int32_t /*column*/,
                             std::string_view target, std::string_view /*asWritten*/) {
   Add(texts::BrokenLinkLine(page, line, target, language_));
+}
+
+void TextReport::OutsideLink(std::string_view page, int32_t line, int32_t column,
+                             std::string_view target, std::string_view asWritten) {
+  if (language_ == texts::Language::kJapanese) return BrokenLink(page, line, column, target, {});
+  outside_.push_back(
+      {std::string(page), line, column, std::string(target), std::string(asWritten)});
+}
+
+void TextReport::BadUrl(std::string_view page, int32_t line, int32_t column,
+                        std::string_view asWritten) {
+  if (language_ == texts::Language::kJapanese) return;
+  badUrls_.push_back(
+      {std::string(page), line, column, std::string(asWritten), std::string(asWritten)});
 }
 
 void TextReport::FileUrlWarning(std::string_view page, int32_t line, int32_t /*column*/,
@@ -80,7 +96,15 @@ void TextReport::TableFull(FullTable table, int32_t limit) {
 }
 
 void TextReport::ScanEnded(const CheckSummary& summary) {
+  if (language_ == texts::Language::kJapanese) {
+    AddCount(texts::Message::kBrokenCount, summary.brokenLinks + summary.outsideLinks);
+    return;
+  }
   AddCount(texts::Message::kBrokenCount, summary.brokenLinks);
+  if (!outside_.empty())
+    AddLinkSection(texts::Message::kOutsideHeading, outside_, texts::Message::kOutsideCount);
+  if (!badUrls_.empty())
+    AddLinkSection(texts::Message::kBadUrlHeading, badUrls_, texts::Message::kBadUrlCount);
 }
 
 void TextReport::UnusedEntries(std::span<const std::string_view> files,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/findings.h"
 #include "engine/notices.h"
@@ -26,6 +27,13 @@ class TextReport : public Findings, public VerificationFindings {
   void CheckStarted() override;
   void BrokenLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
                   std::string_view asWritten) override;
+  /// The Japanese report shows it as the broken link it always showed; the
+  /// English one in a section of its own after the count of broken links.
+  void OutsideLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                   std::string_view asWritten) override;
+  /// Only the English report shows these, in a section of their own.
+  void BadUrl(std::string_view page, int32_t line, int32_t column,
+              std::string_view asWritten) override;
   void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                       std::string_view asWritten) override;
   void Unreadable(const UnreadableEntry& entry) override;
@@ -56,6 +64,10 @@ class TextReport : public Findings, public VerificationFindings {
   bool withReasons_;
   texts::Language language_;
   std::string previousPage_;  ///< the page whose line the verdicts last came under
+  /// The English report's links outside the site and malformed URLs, for
+  /// their sections.
+  std::vector<LinkFinding> outside_;
+  std::vector<LinkFinding> badUrls_;
 };
 
 /// Replaces the report with every external link of the last check, grouped by

@@ -31,6 +31,8 @@ struct ListKind {
 constexpr ListKind kLists[] = {
     {"brokenLinks", FindingKind::kBrokenLink},
     {"fileUrlWarnings", FindingKind::kFileUrl},
+    {"outsideLinks", FindingKind::kOutsideLink},
+    {"badUrls", FindingKind::kBadUrl},
     {"unreadable", FindingKind::kUnreadable},
     {"unusedFiles", FindingKind::kUnusedFile},
     {"unusedDirectories", FindingKind::kUnusedDirectory},
@@ -60,6 +62,8 @@ void ForEachFinding(const ReportModel& model,
   };
   links(FindingKind::kBrokenLink, model.brokenLinks, true);
   links(FindingKind::kFileUrl, model.fileUrlWarnings, false);
+  links(FindingKind::kOutsideLink, model.outsideLinks, true);
+  links(FindingKind::kBadUrl, model.badUrls, false);
   for (size_t i = 0; i < model.unreadable.size(); ++i) {
     visit(FindingKind::kUnreadable, i,
           {FindingKind::kUnreadable, Rel(model, model.unreadable[i].path), {}, {}});
@@ -368,6 +372,8 @@ ReportModel NewFirst(const ReportModel& model) {
   };
   list(sorted.brokenLinks, FindingKind::kBrokenLink);
   list(sorted.fileUrlWarnings, FindingKind::kFileUrl);
+  list(sorted.outsideLinks, FindingKind::kOutsideLink);
+  list(sorted.badUrls, FindingKind::kBadUrl);
   list(sorted.unreadable, FindingKind::kUnreadable);
   list(sorted.unusedFiles, FindingKind::kUnusedFile);
   list(sorted.unusedDirs, FindingKind::kUnusedDirectory);
@@ -400,7 +406,7 @@ FindingValues ValuesOf(const FixedFinding& fixed) {
     case FindingKind::kHttpsAvailable:
       return {.url = fixed.value, .newUrl = fixed.target};
     default:
-      return {.link = fixed.value, .target = fixed.target};
+      return {.link = fixed.value, .target = fixed.target, .fullTarget = fixed.target};
   }
 }
 

@@ -7,7 +7,7 @@ namespace vestrel::report {
 namespace {
 
 // In the order of FindingKind.
-constexpr std::array<FindingKindText, 12> kKinds = {{
+constexpr std::array<FindingKindText, 14> kKinds = {{
     {.kind = FindingKind::kBrokenLink,
      .id = "broken-link",
      .name = "BrokenLink",
@@ -159,6 +159,38 @@ constexpr std::array<FindingKindText, 12> kKinds = {{
      .plain = "https available: {url} -> {newUrl}",
      .plainTitle = "https available {url}",
      .caseName = "{url}"},
+    {.kind = FindingKind::kOutsideLink,
+     .id = "outside",
+     .name = "OutsideLink",
+     .level = "warning",
+     .title = "Link outside the site",
+     .description = "A local link to a file outside the site, which is there on disk.",
+     .help = "The link leaves the site's directory (with '..' or a root-relative path) for a "
+             "file that exists on this machine but is not part of the site, so it is not "
+             "checked and may be missing where the site is served. Copy the file into the site, "
+             "or check with --root-dir / when the pages are meant to be read as installed.",
+     .heading = "Links to files outside the site",
+     .countName = "Links outside the site",
+     .message = "Link '{link}' leads outside the site, to {fullTarget}",
+     .messageJa = "リンク '{link}' の先 {fullTarget} はサイトの外です",
+     .plain = "{link} -> {fullTarget} lies outside the site",
+     .plainTitle = "link outside the site {link}",
+     .caseName = "{link} -> {fullTarget}"},
+    {.kind = FindingKind::kBadUrl,
+     .id = "bad-url",
+     .name = "BadUrl",
+     .level = "warning",
+     .title = "Malformed URL",
+     .description = "A link with a scheme no browser knows, or a web address without its '//'.",
+     .help = "The link starts like a URL, but its scheme is misspelt or unknown ('ttps:', "
+             "'htp:'), or a web address lacks the '//' after its scheme ('http:www.example.org'), "
+             "which a browser reads otherwise than meant. Correct the link.",
+     .heading = "Malformed URLs",
+     .countName = "Malformed URLs",
+     .message = "Malformed URL '{link}'",
+     .messageJa = "書き方の誤った URL '{link}'",
+     .plain = "malformed URL: {link}",
+     .caseName = "{link}"},
     {.kind = FindingKind::kPageQueueFull,
      .id = "page-queue-full",
      .name = "PageQueueFull",
@@ -196,6 +228,8 @@ constexpr FindingKind kRuleOrder[] = {
     FindingKind::kUnreadable,
     FindingKind::kMovedLink,
     FindingKind::kHttpsAvailable,
+    FindingKind::kOutsideLink,
+    FindingKind::kBadUrl,
 };
 
 constexpr bool EveryKindWordedInBoth() {

@@ -23,6 +23,8 @@ enum class FindingKind {
   kUnreadable,
   kMovedLink,
   kHttpsAvailable,
+  kOutsideLink,
+  kBadUrl,
   kPageQueueFull,
   kExternalLinksFull,
 };

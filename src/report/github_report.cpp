@@ -127,6 +127,20 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
     add(FindingKind::kFileUrl, link.page, TextPosition{link.line, link.column}, written,
         {.link = written});
   }
+  for (size_t i = 0; i < model.outsideLinks.size(); ++i) {
+    const LinkItem& link = model.outsideLinks[i];
+    if (model.Known(FindingKind::kOutsideLink, i)) continue;
+    const std::string full = EscapeBytes(link.target);
+    add(FindingKind::kOutsideLink, link.page, TextPosition{link.line, link.column}, full,
+        {.link = EscapeBytes(link.asWritten), .fullTarget = full});
+  }
+  for (size_t i = 0; i < model.badUrls.size(); ++i) {
+    const LinkItem& link = model.badUrls[i];
+    if (model.Known(FindingKind::kBadUrl, i)) continue;
+    const std::string written = EscapeBytes(link.asWritten);
+    add(FindingKind::kBadUrl, link.page, TextPosition{link.line, link.column}, written,
+        {.link = written});
+  }
   for (size_t i = 0; i < model.unreadable.size(); ++i) {
     const UnreadableEntry& entry = model.unreadable[i];
     if (model.Known(FindingKind::kUnreadable, i)) continue;
@@ -294,6 +308,9 @@ std::vector<std::pair<FindingKind, size_t>> CountsOf(const ReportModel& model) {
   if (model.verificationRan)
     counts.emplace_back(FindingKind::kUnconfirmedExternalLink, model.UnconfirmedCount());
   counts.emplace_back(FindingKind::kUnreadable, model.unreadable.size());
+  if (!model.outsideLinks.empty())
+    counts.emplace_back(FindingKind::kOutsideLink, model.outsideLinks.size());
+  if (!model.badUrls.empty()) counts.emplace_back(FindingKind::kBadUrl, model.badUrls.size());
   return counts;
 }
 

@@ -334,6 +334,12 @@ std::string WriteHtml(const ReportModel& model) {
   row(TextOf(FindingKind::kFileUrl).countName, model.fileUrlWarnings.size(), true, "file-urls");
   if (!model.unreadable.empty())
     row(TextOf(FindingKind::kUnreadable).countName, model.unreadable.size(), true, "unreadable");
+  if (!model.outsideLinks.empty()) {
+    row(TextOf(FindingKind::kOutsideLink).countName, model.outsideLinks.size(), true,
+        "outside-links");
+  }
+  if (!model.badUrls.empty())
+    row(TextOf(FindingKind::kBadUrl).countName, model.badUrls.size(), true, "bad-urls");
   if (fragments) {
     row(TextOf(FindingKind::kMissingFragment).countName, model.missingFragments.size(), true,
         "missing-fragments");
@@ -384,6 +390,12 @@ std::string WriteHtml(const ReportModel& model) {
   document.LinkSection("file-urls", TextOf(FindingKind::kFileUrl).heading, model.fileUrlWarnings,
                        false);
   if (!model.unreadable.empty()) document.UnreadableSection(model.unreadable);
+  if (!model.outsideLinks.empty()) {
+    document.LinkSection("outside-links", TextOf(FindingKind::kOutsideLink).heading,
+                         model.outsideLinks, true);
+  }
+  if (!model.badUrls.empty())
+    document.LinkSection("bad-urls", TextOf(FindingKind::kBadUrl).heading, model.badUrls, false);
   if (fragments)
     document.LinkSection("missing-fragments", TextOf(FindingKind::kMissingFragment).heading,
                          model.missingFragments, false);

@@ -369,6 +369,8 @@ void Write(const ReportModel& model, JsonWriter& json) {
   r.Count("fileUrlWarnings", SizeOf(model.fileUrlWarnings));
   r.Count("externalLinks", model.summary.externalLinks);
   r.Count("unreadable", SizeOf(model.unreadable));
+  r.Count("outsideLinks", SizeOf(model.outsideLinks));
+  r.Count("badUrls", SizeOf(model.badUrls));
   if (fragments) r.Count("missingFragments", SizeOf(model.missingFragments));
   if (check.orphans) r.Count("orphanBrokenLinks", SizeOf(model.orphanBrokenLinks));
   if (check.listUnused) {
@@ -393,6 +395,8 @@ void Write(const ReportModel& model, JsonWriter& json) {
   r.Paths("pagesScanned", model.scannedPages);
   r.Links("brokenLinks", FindingKind::kBrokenLink, model.brokenLinks, true);
   r.Links("fileUrlWarnings", FindingKind::kFileUrl, model.fileUrlWarnings, false);
+  r.Links("outsideLinks", FindingKind::kOutsideLink, model.outsideLinks, true);
+  r.Links("badUrls", FindingKind::kBadUrl, model.badUrls, false);
   json.Key("tableFull");
   json.BeginArray();
   for (const TableFullNote& note : model.tableFull) {

@@ -80,6 +80,13 @@ std::string WriteLines(const ReportModel& model, texts::Language language, bool 
   links(FindingKind::kMissingFragment, model.missingFragments);
   links(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
   links(FindingKind::kFileUrl, model.fileUrlWarnings);
+  for (size_t i = 0; i < model.outsideLinks.size(); ++i) {
+    const LinkItem& link = model.outsideLinks[i];
+    if (model.Known(FindingKind::kOutsideLink, i)) continue;
+    l.Add(FindingKind::kOutsideLink, l.At(link.page, link.line, link.column),
+          {.link = EscapeBytes(link.asWritten), .fullTarget = EscapeBytes(link.target)});
+  }
+  links(FindingKind::kBadUrl, model.badUrls);
   for (size_t i = 0; i < model.verdicts.size(); ++i) {
     const ExternalItem& link = model.verdicts[i];
     const std::string at = l.At(link.page, link.line, link.column);

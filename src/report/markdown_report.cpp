@@ -279,6 +279,10 @@ std::vector<SectionCount> WriteSections(Output& out, const ReportModel& model) {
   if (!model.fileUrlWarnings.empty())
     counts.push_back(LinkSection(out, FindingKind::kFileUrl, model, model.fileUrlWarnings));
   if (!model.unreadable.empty()) counts.push_back(UnreadableSection(out, model));
+  if (!model.outsideLinks.empty())
+    counts.push_back(LinkSection(out, FindingKind::kOutsideLink, model, model.outsideLinks));
+  if (!model.badUrls.empty())
+    counts.push_back(LinkSection(out, FindingKind::kBadUrl, model, model.badUrls));
   if (model.ChecksFragments())
     counts.push_back(
         LinkSection(out, FindingKind::kMissingFragment, model, model.missingFragments));
@@ -332,6 +336,9 @@ std::string Head(const ReportModel& model, bool withSite) {
   row(TextOf(FindingKind::kFileUrl).countName, model.fileUrlWarnings.size());
   if (!model.unreadable.empty())
     row(TextOf(FindingKind::kUnreadable).countName, model.unreadable.size());
+  if (!model.outsideLinks.empty())
+    row(TextOf(FindingKind::kOutsideLink).countName, model.outsideLinks.size());
+  if (!model.badUrls.empty()) row(TextOf(FindingKind::kBadUrl).countName, model.badUrls.size());
   if (model.ChecksFragments())
     row(TextOf(FindingKind::kMissingFragment).countName, model.missingFragments.size());
   if (check.orphans)

@@ -170,6 +170,20 @@ void ReportCollector::FileUrlWarning(std::string_view page, int32_t line, int32_
   DecodeItem(item, TargetIs::kNotWritten);
 }
 
+void ReportCollector::OutsideLink(std::string_view page, int32_t line, int32_t column,
+                                  std::string_view target, std::string_view asWritten) {
+  LinkItem& item = model_.outsideLinks.emplace_back(
+      LinkItem{std::string(page), line, column, std::string(target), std::string(asWritten)});
+  DecodeItem(item, TargetIs::kPath);
+}
+
+void ReportCollector::BadUrl(std::string_view page, int32_t line, int32_t column,
+                             std::string_view asWritten) {
+  LinkItem& item = model_.badUrls.emplace_back(
+      LinkItem{std::string(page), line, column, {}, std::string(asWritten)});
+  DecodeItem(item, TargetIs::kNotWritten);
+}
+
 void ReportCollector::Unreadable(const UnreadableEntry& entry) {
   model_.unreadable.push_back(entry);
 }

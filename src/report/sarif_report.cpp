@@ -133,9 +133,11 @@ std::string WriteSarif(const ReportModel& model) {
     for (size_t i = 0; i < links.size(); ++i) {
       const LinkItem& link = links[i];
       const std::string target = Relative(model, link.target);
-      results.push_back(Result(kind, {.link = EscapeBytes(link.asWritten), .target = target},
-                               LocationOf(model, link.page, RegionOf(link)),
-                               fingerprints.Of(kind, link.page, link.asWritten), link.encoding));
+      const std::string full = EscapeBytes(link.target);
+      results.push_back(
+          Result(kind, {.link = EscapeBytes(link.asWritten), .target = target, .fullTarget = full},
+                 LocationOf(model, link.page, RegionOf(link)),
+                 fingerprints.Of(kind, link.page, link.asWritten), link.encoding));
       state(kind, i);
     }
   };
@@ -143,6 +145,8 @@ std::string WriteSarif(const ReportModel& model) {
   linkResults(FindingKind::kMissingFragment, model.missingFragments);
   linkResults(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
   linkResults(FindingKind::kFileUrl, model.fileUrlWarnings);
+  linkResults(FindingKind::kOutsideLink, model.outsideLinks);
+  linkResults(FindingKind::kBadUrl, model.badUrls);
   const auto entryResult = [&](FindingKind kind, size_t index, const std::string& path,
                                std::string_view reason = {}) {
     results.push_back(Result(kind, {.path = Relative(model, path), .reason = EscapeBytes(reason)},
@@ -220,6 +224,8 @@ std::string WriteSarif(const ReportModel& model) {
                        {"fileUrlWarnings", model.fileUrlWarnings.size()},
                        {"externalLinks", model.summary.externalLinks},
                        {"unreadable", model.unreadable.size()},
+                       {"outsideLinks", model.outsideLinks.size()},
+                       {"badUrls", model.badUrls.size()},
                        {"unusedFiles", model.unusedFiles.size()},
                        {"unusedDirectories", model.unusedDirs.size()}};
   if (model.verificationRan) {

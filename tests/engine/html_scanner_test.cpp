@@ -462,7 +462,7 @@ TEST(ExtractHtmlLinks, ExternalOnlyWhenTheValueBeginsWithTheScheme) {
       {"docs/see-http://x.html", LinkKind::kLocal}, {"a\\http:\\\\x.html", LinkKind::kLocal},
       {"go.cgi?to=http://x/", LinkKind::kLocal},    {"HTTP://x", LinkKind::kExternal},
       {" https://x", LinkKind::kExternal},          {"&#10;&#1;hTtPs://x/", LinkKind::kExternal},
-      {"ftp://host/f", LinkKind::kExternal},        {"http:x.html", LinkKind::kExternal},
+      {"ftp://host/f", LinkKind::kExternal},        {"http:x.html", LinkKind::kBadUrl},
       {"http:\\\\host\\a", LinkKind::kExternal},    {"//cdn.example.com/x.js", LinkKind::kExternal},
       {"mailto:http://x", LinkKind::kIgnored},
   };

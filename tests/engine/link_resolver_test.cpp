@@ -111,7 +111,8 @@ TEST_F(LinkResolverTest, ResolvesLocalPathsAgainstThePagesDirectory) {
       {"a/../../b.html", "/site/b.html", true},
       {"a/../../../../../b.html", "/b.html", true},
       {"a/..", "/site/sub/", false},
-      {"a//b.gif", "/site/sub/a//b.gif", false},
+      {"a//b.gif", "/site/sub/a/b.gif", false},  // an empty step is none
+      {"a\\\\b.html", "/site/sub/a/b.html", true},
       {"c:/x.gif", "/site/sub/c:/x.gif", false},  // one letter is no URL scheme
       {"http:x.gif", "/site/sub/http:x.gif", false},
       // Percent escapes are decoded, except an encoded separator or NUL.
@@ -139,7 +140,7 @@ TEST_F(LinkResolverTest, PassesOverFragmentsAndOtherSchemes) {
   for (const char* link :
        {"#top", "page.html#top", "missing.html#x", "http://example.com/#a", "mailto:a@example.com",
         "MAILTO:a@example.com", "javascript:void(0)", "tel:+81-3-0000", "data:text/html,<p>",
-        "view-source:x.html", "news:comp.lang", "a+b.c-d:x"}) {
+        "view-source:x.html", "news:comp.lang", "x-man-page:ls", "web+app:x"}) {
     Outcome out = Resolve(link);
     EXPECT_TRUE(out.lines.empty()) << link;
     EXPECT_TRUE(out.queued.empty()) << link;
@@ -180,15 +181,14 @@ TEST_F(LinkResolverTest, EachReadingHasItsRuleForExternalLinks) {
   };
   const Strings external{"external"};
   const Case cases[] = {
-      {"docs/see-http://x.html", external, {"/site/sub/docs/see-http://x.html"}},
-      {"a\\http:\\\\x.html", external, {"/site/sub/a/http://x.html"}},
+      {"docs/see-http://x.html", external, {"/site/sub/docs/see-http:/x.html"}},
+      {"a\\http:\\\\x.html", external, {"/site/sub/a/http:/x.html"}},
       {"go.cgi?to=http://x/", external, {"/site/sub/go.cgi"}},
       {"mailto:http://x", external, {}},
       {"HTTP://x", external, external},
       {"hTtPs://x/", external, external},
       {"ftp://host/f", external, external},
       {"http:\\\\host\\a", external, external},
-      {"http:x.gif", {"/site/sub/http:x.gif"}, external},
   };
   for (const Case& c : cases) {
     for (const bool full : {false, true}) {

@@ -62,6 +62,13 @@ const ResolveCase kResolveCases[] = {
     {"/site/sub/", "a/...", "/site/sub/a/..."},
     {"/", "../x", "/x"},
     {"sub/", "../x", "sub/x"},  // a relative directory keeps its first step
+    // Empty steps are no steps, wherever they stand.
+    {"/site/sub/", "images//a.png", "/site/sub/images/a.png"},
+    {"/site/sub/", "a///b//", "/site/sub/a/b/"},
+    {"/site/sub/", "/x.html", "/site/sub/x.html"},
+    {"/site/sub/", "..//x.html", "/site/x.html"},
+    {"/site/sub/", "a//..//x.html", "/site/sub/x.html"},
+    {"/site/sub/", ".//x.html", "/site/sub/x.html"},
 };
 
 TEST(Paths, AppendResolvedResolvesDotStepsLexically) {

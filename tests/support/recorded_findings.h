@@ -22,6 +22,16 @@ class RecordedFindings : public Findings {
     broken.push_back(
         {std::string(page), line, column, std::string(target), std::string(asWritten)});
   }
+  void OutsideLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                   std::string_view asWritten) override {
+    outside.push_back(
+        {std::string(page), line, column, std::string(target), std::string(asWritten)});
+  }
+  void BadUrl(std::string_view page, int32_t line, int32_t column,
+              std::string_view asWritten) override {
+    badUrls.push_back({std::string(page), line, column, {}, std::string(asWritten)});
+  }
+  void PageRead(std::string_view page) override { pagesRead.emplace_back(page); }
   void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                       std::string_view asWritten) override {
     fileUrlWarnings.push_back({std::string(page), line, column, {}, std::string(asWritten)});
@@ -45,7 +55,9 @@ class RecordedFindings : public Findings {
   }
   void CheckEnded() override {}
 
-  std::vector<LinkFinding> broken, fileUrlWarnings, missingFragments, orphanBroken;
+  std::vector<LinkFinding> broken, fileUrlWarnings, missingFragments, orphanBroken, outside,
+      badUrls;
+  std::vector<std::string> pagesRead;
   std::vector<ExternalLink> externals;
   std::vector<std::string> unusedFiles, unusedDirs, unreadable;
   int tablesFull = 0;

@@ -49,18 +49,108 @@ bool IsSchemeByte(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-/// True when the (uppercased) value begins with a URL scheme that names no
-/// local file (mailto:, javascript:, tel:, data: ...). One letter before the
-/// colon is not a scheme, and file URLs have a rule of their own.
-bool HasOtherScheme(std::string_view upper) {
-  size_t colon = upper.find(':');
-  if (colon == std::string_view::npos || colon < 2) return false;
-  if (upper[0] < 'A' || upper[0] > 'Z') return false;
-  std::string_view scheme = upper.substr(0, colon);
-  for (char c : scheme) {
-    if (!IsSchemeByte(c)) return false;
-  }
-  return scheme != "HTTP" && scheme != "HTTPS" && scheme != "FTP" && scheme != "FILE";
+/// The (uppercased) scheme the value begins with, without its colon; empty
+/// when it begins with none.
+std::string_view SchemeOf(std::string_view upper) {
+  const size_t colon = upper.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  if (upper[0] < 'A' || upper[0] > 'Z') return {};
+  const std::string_view scheme = upper.substr(0, colon);
+  if (!std::all_of(scheme.begin(), scheme.end(), IsSchemeByte)) return {};
+  return scheme;
+}
+
+/// The schemes a browser, or a program it hands them to, opens: the fetch
+/// schemes, those pages may register handlers for, and those documentation
+/// links to (news:, chrome:...). Sorted, for the search.
+constexpr std::string_view kKnownSchemes[] = {
+    "ABOUT",
+    "AFP",
+    "BITCOIN",
+    "BLOB",
+    "CALLTO",
+    "CHROME",
+    "CHROME-EXTENSION",
+    "CID",
+    "DATA",
+    "DAV",
+    "DOI",
+    "FACETIME",
+    "FAX",
+    "FEED",
+    "FILE",
+    "FTP",
+    "FTPS",
+    "GEO",
+    "GIT",
+    "GOPHER",
+    "HELP",
+    "HTTP",
+    "HTTPS",
+    "IM",
+    "INFO",
+    "INTENT",
+    "IRC",
+    "IRC6",
+    "IRCS",
+    "ITMS",
+    "ITMS-APPS",
+    "JAVASCRIPT",
+    "LDAP",
+    "LDAPS",
+    "MAGNET",
+    "MAILTO",
+    "MAN",
+    "MAPS",
+    "MARKET",
+    "MATRIX",
+    "MID",
+    "MMS",
+    "MOZ-EXTENSION",
+    "NEWS",
+    "NFS",
+    "NNTP",
+    "OPENPGP4FPR",
+    "RESOURCE",
+    "RTMP",
+    "RTSP",
+    "SFTP",
+    "SIP",
+    "SIPS",
+    "SKYPE",
+    "SMB",
+    "SMS",
+    "SMSTO",
+    "SPOTIFY",
+    "SSH",
+    "STEAM",
+    "SVN",
+    "SVN+SSH",
+    "TEL",
+    "TELNET",
+    "TN3270",
+    "URN",
+    "VIEW-SOURCE",
+    "VNC",
+    "VSCODE",
+    "WEBCAL",
+    "WS",
+    "WSS",
+    "WTAI",
+    "XMPP",
+};
+
+static_assert(std::is_sorted(std::begin(kKnownSchemes), std::end(kKnownSchemes)));
+
+/// Whether a browser knows `scheme`, or a page may register a handler for it
+/// (its "web+" and "x-" names).
+bool IsKnownScheme(std::string_view scheme) {
+  return scheme.starts_with("WEB+") || scheme.starts_with("X-") ||
+         std::binary_search(std::begin(kKnownSchemes), std::end(kKnownSchemes), scheme);
+}
+
+bool IsWebScheme(std::string_view scheme) {
+  return scheme == "HTTP" || scheme == "HTTPS" || scheme == "FTP";
 }
 
 // The bytes of a value that decide its kind, one table lookup a byte.
@@ -93,8 +183,16 @@ LinkKind KindByRule(std::string_view path, ExternalRule rule) {
   // Every scheme, external address and file URL has a ":"; plain paths skip that work.
   if (path.find(':') == std::string_view::npos) return LinkKind::kLocal;
   const std::string upper = AsciiUpper(path);
+  const std::string_view scheme = SchemeOf(upper);
+  // A browser reads a web scheme's host after "//" alone.
+  if (rule == ExternalRule::kAtStart && IsWebScheme(scheme))
+    return upper.substr(scheme.size() + 1).starts_with("//") ? LinkKind::kExternal
+                                                             : LinkKind::kBadUrl;
   if (IsExternal(upper, rule)) return LinkKind::kExternal;
-  if (HasOtherScheme(upper)) return LinkKind::kIgnored;
+  // The classic reading takes one letter before the colon for a drive letter.
+  const bool driveLetter = rule == ExternalRule::kAnywhere && scheme.size() == 1;
+  if (!scheme.empty() && !driveLetter && !IsWebScheme(scheme) && scheme != "FILE")
+    return IsKnownScheme(scheme) ? LinkKind::kIgnored : LinkKind::kBadUrl;
   return upper.find(kFileUrlMarker) == std::string::npos ? LinkKind::kLocal : LinkKind::kFileUrl;
 }
 
@@ -187,6 +285,19 @@ std::string LinkPathOf(std::string_view value) {
 
 LinkKind KindOf(std::string_view path) {
   return KindByRule(path, ExternalRule::kAnywhere);
+}
+
+std::string BrowserUrlOf(std::string_view value) {
+  const std::string upper = AsciiUpper(value);
+  const std::string_view scheme = SchemeOf(upper);
+  if (!IsWebScheme(scheme)) return {};
+  std::string_view rest = value.substr(scheme.size() + 1);
+  while (!rest.empty() && (rest[0] == '/' || rest[0] == '\\')) rest.remove_prefix(1);
+  if (rest.empty()) return {};
+  std::string url;
+  for (const char c : scheme) url += AsciiLower(c);
+  url.append("://").append(rest);
+  return url;
 }
 
 size_t FileUrlMarkerIn(std::string_view path) {

@@ -25,6 +25,11 @@ enum class LinkKind : uint8_t {
   kExternal,
   kIgnored,   ///< a fragment anywhere in it, or another scheme (mailto:, javascript:...)
   kSamePage,  ///< full reading: no file part ("", "#name", "?q"), the page itself
+  /// A scheme no browser knows ("ttps:", "htp:"), or, in the full reading, a
+  /// web scheme without its "//" ("http:www.example.org"): a link that does
+  /// not work as meant. The full reading takes one letter before the colon
+  /// for a scheme too; the classic one for a drive letter, a local path.
+  kBadUrl,
 };
 
 struct Link {
@@ -129,6 +134,12 @@ std::string LinkPathOf(std::string_view value);
 /// The kind of the link whose path form is `path`, by the classic reading's
 /// rules.
 LinkKind KindOf(std::string_view path);
+
+/// The URL a browser reads a kBadUrl value as, from a page on disk: a web
+/// scheme without "//" ("http:www.example.org", "http:/x") names the host
+/// that follows, "http://www.example.org". Empty for an unknown scheme, or
+/// when no host follows.
+std::string BrowserUrlOf(std::string_view value);
 
 /// Where the "file:///" marker (any letter case) starts in `path`, or npos.
 size_t FileUrlMarkerIn(std::string_view path);
