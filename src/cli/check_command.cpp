@@ -474,7 +474,8 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
                       " was reached, and the pages linked beyond it were not scanned");
     return kExitCannotRun;
   }
-  if (summary.brokenLinks > 0 || summary.missingFragments > 0 || summary.orphanBrokenLinks > 0)
+  if (summary.brokenLinks > 0 || summary.missingFragments > 0 || summary.orphanBrokenLinks > 0 ||
+      summary.sitemapMissing > 0)
     return kExitBrokenLinks;
   return external == ExternalResult::kUnconfirmed ? kExitUnconfirmed : kExitClean;
 }

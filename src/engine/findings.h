@@ -44,7 +44,7 @@ struct CheckSummary {
   /// judged; when fragments are checked.
   int32_t routerFragments = 0;
   int32_t sitemapMissing = 0;  ///< when sitemaps are read (site URLs given)
-  bool stopped = false;           ///< the front end stopped the scan before its end
+  bool stopped = false;        ///< the front end stopped the scan before its end
 };
 
 class Findings {

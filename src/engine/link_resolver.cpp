@@ -197,7 +197,8 @@ const std::string* LinkResolver::ResolveSitemapEntry(std::string_view url, TextP
   if (!rest || rules_.exclusions.SkipsLink(url)) return nullptr;
   asWritten_ = url;
   inSitemap_ = true;
-  const std::string* reached = Check(LocateInSite(rest->substr(0, rest->find_first_of("?#"))), where);
+  const std::string* reached =
+      Check(LocateInSite(rest->substr(0, rest->find_first_of("?#"))), where);
   inSitemap_ = false;
   return reached;
 }
@@ -213,8 +214,8 @@ void LinkResolver::CheckBase(const PageLinks& links) {
     findings_.BaseNotice(page_, where.line, where.column, base, {});
     return;
   }
-  std::string dir = inSite ? LocateInSite(DirectoryPartOf(*inSite))
-                           : LocateLocal(DirectoryPartOf(document));
+  std::string dir =
+      inSite ? LocateInSite(DirectoryPartOf(*inSite)) : LocateLocal(DirectoryPartOf(document));
   AddTrailingSlash(dir);
   if (!dir.starts_with(SiteRootOf(tables_, pageDir_))) {
     findings_.BaseNotice(page_, where.line, where.column, base, {});

@@ -150,7 +150,8 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   if (read && !options.siteUrls.empty()) {
     const int32_t scanned = tables.queue.size();
     listed = ReadSitemaps(tables, resolver, findings);
-    read = ScanQueuedPages(tables, options, resolver, fragments, findings, progress, scanned, *read);
+    read =
+        ScanQueuedPages(tables, options, resolver, fragments, findings, progress, scanned, *read);
   }
   if (!read) {
     summary.stopped = true;

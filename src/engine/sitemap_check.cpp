@@ -48,7 +48,8 @@ std::vector<bool> ReadSitemaps(CheckTables& tables, LinkResolver& resolver, Find
   if (const std::string robots = root + "robots.txt"; load(robots)) {
     ExtractRobotsSitemaps(buffer.text(), links);
     for (const Link& link : links) {
-      if (const std::string* sitemap = resolver.ResolveSitemapEntry(links.ValueOf(link), link.position()))
+      if (const std::string* sitemap =
+              resolver.ResolveSitemapEntry(links.ValueOf(link), link.position()))
         pending.push_back(*sitemap);
     }
   }
@@ -60,7 +61,8 @@ std::vector<bool> ReadSitemaps(CheckTables& tables, LinkResolver& resolver, Find
     const SitemapKind kind = ExtractSitemapUrls(buffer.text(), links);
     if (kind == SitemapKind::kNone) continue;
     for (const Link& link : links) {
-      const std::string* reached = resolver.ResolveSitemapEntry(links.ValueOf(link), link.position());
+      const std::string* reached =
+          resolver.ResolveSitemapEntry(links.ValueOf(link), link.position());
       if (reached == nullptr) continue;
       if (kind == SitemapKind::kIndex) {
         pending.push_back(*reached);

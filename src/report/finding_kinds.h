@@ -21,6 +21,10 @@ enum class FindingKind {
   kUnusedDirectory,
   kUnconfirmedExternalLink,
   kUnreadable,
+  kSitemapMissing,
+  kSitemapOrphan,
+  kBaseOutsideSite,
+  kBaseMissingDirectory,
   kPageQueueFull,
   kExternalLinksFull,
 };

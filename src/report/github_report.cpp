@@ -116,6 +116,9 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
   links(FindingKind::kBrokenLink, model.brokenLinks);
   links(FindingKind::kMissingFragment, model.missingFragments);
   links(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
+  links(FindingKind::kSitemapMissing, model.sitemapMissing);
+  links(FindingKind::kBaseOutsideSite, model.baseOutside);
+  links(FindingKind::kBaseMissingDirectory, model.baseMissing);
   for (const LinkItem& link : model.fileUrlWarnings) {
     const std::string written = EscapeBytes(link.asWritten);
     add(FindingKind::kFileUrl, link.page, TextPosition{link.line, link.column}, written,
@@ -141,6 +144,10 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
   for (const std::string& dir : model.unusedDirs) {
     const std::string path = rel(dir);
     add(FindingKind::kUnusedDirectory, dir, std::nullopt, path, {.path = path});
+  }
+  for (const std::string& page : model.sitemapOrphans) {
+    const std::string path = rel(page);
+    add(FindingKind::kSitemapOrphan, page, std::nullopt, path, {.path = path});
   }
   return out;
 }
@@ -269,6 +276,8 @@ std::vector<std::pair<FindingKind, size_t>> CountsOf(const ReportModel& model) {
   if (model.check.orphans)
     counts.emplace_back(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks.size());
   counts.emplace_back(FindingKind::kFileUrl, model.fileUrlWarnings.size());
+  if (!model.check.siteUrls.empty())
+    counts.emplace_back(FindingKind::kSitemapMissing, model.sitemapMissing.size());
   if (model.check.listUnused) {
     counts.emplace_back(FindingKind::kUnusedFile, model.unusedFiles.size());
     counts.emplace_back(FindingKind::kUnusedDirectory, model.unusedDirs.size());

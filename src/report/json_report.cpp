@@ -258,6 +258,7 @@ int64_t SizeOf(const auto& list) {
 void Write(const ReportModel& model, JsonWriter& json) {
   const CheckOptions& check = model.check;
   const bool fragments = model.ChecksFragments();
+  const bool sitemaps = !check.siteUrls.empty();
   JsonReport r(model, json);
   json.BeginObject();
   json.Key("schemaVersion");
@@ -291,7 +292,10 @@ void Write(const ReportModel& model, JsonWriter& json) {
   r.Count("externalLinks", model.summary.externalLinks);
   r.Count("unreadable", SizeOf(model.unreadable));
   if (fragments) r.Count("missingFragments", SizeOf(model.missingFragments));
+  if (fragments) r.Count("routerFragments", model.summary.routerFragments);
   if (check.orphans) r.Count("orphanBrokenLinks", SizeOf(model.orphanBrokenLinks));
+  if (sitemaps) r.Count("sitemapMissing", SizeOf(model.sitemapMissing));
+  if (sitemaps && check.sitemapOrphans) r.Count("sitemapOrphans", SizeOf(model.sitemapOrphans));
   if (check.listUnused) {
     r.Count("unusedFiles", SizeOf(model.unusedFiles));
     r.Count("unusedDirectories", SizeOf(model.unusedDirs));
@@ -332,6 +336,11 @@ void Write(const ReportModel& model, JsonWriter& json) {
   }
   if (fragments) r.Links("missingFragments", model.missingFragments, false);
   if (check.orphans) r.Links("orphanBrokenLinks", model.orphanBrokenLinks, true);
+  if (sitemaps) r.Links("sitemapMissing", model.sitemapMissing, true);
+  if (sitemaps && check.sitemapOrphans) r.Paths("sitemapOrphans", model.sitemapOrphans);
+  // Notices, not failures: written only when a page has one.
+  if (!model.baseOutside.empty()) r.Links("baseOutsideSite", model.baseOutside, false);
+  if (!model.baseMissing.empty()) r.Links("baseMissingDirectory", model.baseMissing, true);
   if (check.listExternal) r.Externals("externalLinks", model.externalLinks, false);
   if (model.verificationRan) {
     json.Key("verification");

@@ -194,6 +194,13 @@ std::string WriteJunit(const ReportModel& model) {
     orphans.AddLine(model, link.page, link.line, link.column, FindingKind::kOrphanBrokenLink,
                     linkValues(link, rel(link.target)));
   }
+  Suite sitemaps("sitemaps");
+  for (const LinkItem& link : model.sitemapMissing) {
+    sitemaps.AddLine(model, link.page, link.line, link.column, FindingKind::kSitemapMissing,
+                     linkValues(link, rel(link.target)));
+  }
+  for (const std::string& page : model.sitemapOrphans)
+    sitemaps.AddPath(model, page, FindingKind::kSitemapOrphan, {.path = rel(page)});
   Suite unreadable("unreadable");
   for (const UnreadableEntry& entry : model.unreadable) {
     unreadable.AddPath(model, entry.path, FindingKind::kUnreadable,
@@ -221,7 +228,7 @@ std::string WriteJunit(const ReportModel& model) {
   int32_t tests = 0;
   int32_t failures = 0;
   std::string suites;
-  for (const Suite* suite : {&pages, &orphans, &unreadable, &unused, &external}) {
+  for (const Suite* suite : {&pages, &orphans, &sitemaps, &unreadable, &unused, &external}) {
     if (suite->empty()) continue;
     tests += suite->tests();
     failures += suite->failures();

@@ -69,6 +69,9 @@ std::string WriteLines(const ReportModel& model, texts::Language language, bool 
   links(FindingKind::kMissingFragment, model.missingFragments);
   links(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
   links(FindingKind::kFileUrl, model.fileUrlWarnings);
+  links(FindingKind::kSitemapMissing, model.sitemapMissing);
+  links(FindingKind::kBaseOutsideSite, model.baseOutside);
+  links(FindingKind::kBaseMissingDirectory, model.baseMissing);
   for (const ExternalItem& link : model.verdicts) {
     if (!link.confirmed) {
       l.Add(FindingKind::kUnconfirmedExternalLink, l.At(link.page, link.line, link.column),
@@ -83,6 +86,8 @@ std::string WriteLines(const ReportModel& model, texts::Language language, bool 
     l.Add(FindingKind::kUnusedFile, l.Path(file), {.path = l.Rel(file)});
   for (const std::string& dir : model.unusedDirs)
     l.Add(FindingKind::kUnusedDirectory, l.Path(dir), {.path = l.Rel(dir)});
+  for (const std::string& page : model.sitemapOrphans)
+    l.Add(FindingKind::kSitemapOrphan, l.Path(page), {.path = l.Rel(page)});
   for (const TableFullNote& note : model.tableFull) {
     l.Add(FullTableKind(note.table == FullTable::kPageQueue), "vestrel-check",
           {.limit = std::to_string(note.limit)});

@@ -239,6 +239,18 @@ std::vector<SectionCount> WriteSections(Output& out, const ReportModel& model) {
   if (check.orphans)
     counts.push_back(GroupedSection(out, TextOf(FindingKind::kOrphanBrokenLink).heading, model,
                                     model.orphanBrokenLinks));
+  if (!check.siteUrls.empty())
+    counts.push_back(GroupedSection(out, TextOf(FindingKind::kSitemapMissing).heading, model,
+                                    model.sitemapMissing));
+  if (!check.siteUrls.empty() && check.sitemapOrphans)
+    counts.push_back(
+        PathSection(out, TextOf(FindingKind::kSitemapOrphan).heading, model, model.sitemapOrphans));
+  if (!model.baseOutside.empty())
+    counts.push_back(
+        LinkSection(out, TextOf(FindingKind::kBaseOutsideSite).heading, model, model.baseOutside));
+  if (!model.baseMissing.empty())
+    counts.push_back(GroupedSection(out, TextOf(FindingKind::kBaseMissingDirectory).heading, model,
+                                    model.baseMissing));
   if (check.listUnused) {
     counts.push_back(
         PathSection(out, TextOf(FindingKind::kUnusedFile).heading, model, model.unusedFiles));

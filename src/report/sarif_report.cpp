@@ -135,6 +135,9 @@ std::string WriteSarif(const ReportModel& model) {
   linkResults(FindingKind::kMissingFragment, model.missingFragments);
   linkResults(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
   linkResults(FindingKind::kFileUrl, model.fileUrlWarnings);
+  linkResults(FindingKind::kSitemapMissing, model.sitemapMissing);
+  linkResults(FindingKind::kBaseOutsideSite, model.baseOutside);
+  linkResults(FindingKind::kBaseMissingDirectory, model.baseMissing);
   const auto entryResult = [&](FindingKind kind, const std::string& path,
                                std::string_view reason = {}) {
     results.push_back(Result(kind, {.path = Relative(model, path), .reason = EscapeBytes(reason)},
@@ -143,6 +146,8 @@ std::string WriteSarif(const ReportModel& model) {
   };
   for (const std::string& file : model.unusedFiles) entryResult(FindingKind::kUnusedFile, file);
   for (const std::string& dir : model.unusedDirs) entryResult(FindingKind::kUnusedDirectory, dir);
+  for (const std::string& page : model.sitemapOrphans)
+    entryResult(FindingKind::kSitemapOrphan, page);
   for (const UnreadableEntry& entry : model.unreadable)
     entryResult(FindingKind::kUnreadable, entry.path, entry.reason);
   for (const ExternalItem& link : model.verdicts) {

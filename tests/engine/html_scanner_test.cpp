@@ -34,7 +34,8 @@ class ExactPage {
 Strings Described(const PageLinks& links) {
   Strings found;
   if (links.hasBase())
-    found.push_back("base " + std::to_string(links.baseAt().line) + ":" + std::string(links.base()));
+    found.push_back("base " + std::to_string(links.baseAt().line) + ":" +
+                    std::string(links.base()));
   for (const Link& link : links) {
     found.push_back(std::to_string(link.line) + ":" + std::string(links.ValueOf(link)));
   }
@@ -330,12 +331,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Base, HtmlLinksTest,
     ::testing::Values(
-        PageCase{"absolute base: relative, root-relative, query-only",
-                 "<base href=\"https://example.com/dir/page.html?x#y\">"
-                 "<a href=a.html><a href=/b.html><a href=?q=1><a href=../c.html>",
-                 {"base 0:https://example.com/dir/page.html?x#y", "0:https://example.com/dir/a.html",
-                  "0:https://example.com/b.html", "0:https://example.com/dir/page.html?q=1",
-                  "0:https://example.com/dir/../c.html"}},
+        PageCase{
+            "absolute base: relative, root-relative, query-only",
+            "<base href=\"https://example.com/dir/page.html?x#y\">"
+            "<a href=a.html><a href=/b.html><a href=?q=1><a href=../c.html>",
+            {"base 0:https://example.com/dir/page.html?x#y", "0:https://example.com/dir/a.html",
+             "0:https://example.com/b.html", "0:https://example.com/dir/page.html?q=1",
+             "0:https://example.com/dir/../c.html"}},
         PageCase{"absolute, network-path, fragment-only and empty links stay",
                  "<base href=https://example.com/dir/>"
                  "<a href=http://other.org/x><a href=//cdn.org/y.js><a href=mailto:me@x.org>"
