@@ -27,6 +27,7 @@
 #include "engine/root_page.h"
 #include "engine/site_check.h"
 #include "engine/text_report.h"
+#include "report/finding_kinds.h"
 #include "report/output_file.h"
 #include "report/report_format.h"
 #include "report/report_model.h"
@@ -175,6 +176,15 @@ class RunFindings : public FindingsFanOut {
     notices.Notify(texts::Format(texts::Message::kCouldNotRead, notices.language(),
                                  {entry.path, entry.reason}),
                    texts::Message::kWarningCaption);
+  }
+  /// The text report has no line for it, yet it fails the run: named here.
+  void SitemapMissing(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                      std::string_view asWritten) override {
+    FindingsFanOut::SitemapMissing(page, line, column, target, asWritten);
+    terminal_.notices().Notify(std::string(page) + ":" + report::LineColumnText(line, column) +
+                                   ": the sitemap lists " + std::string(asWritten) + ", but " +
+                                   std::string(target) + " does not exist",
+                               texts::Message::kWarningCaption);
   }
 
  private:

@@ -73,9 +73,9 @@ TEST(SiteUrlsTest, TellsTheLinksUnderTheSiteUrlAsUrlsAreCompared) {
 }
 
 TEST(SiteUrlsTest, RefusesWhatIsNoSiteUrl) {
-  for (const char* url : {"docs.example.org", "ftp://h.test/", "https://", "https:///v2/",
-                          "https://h.test/?q", "https://h.test/#f", "https://u@h.test/",
-                          "https://h.test:port/", "file:///srv/site/"}) {
+  for (const char* url :
+       {"docs.example.org", "ftp://h.test/", "https://", "https:///v2/", "https://h.test/?q",
+        "https://h.test/#f", "https://u@h.test/", "https://h.test:port/", "file:///srv/site/"}) {
     std::string why;
     EXPECT_FALSE(ParseSiteUrl(url, why)) << url;
     EXPECT_FALSE(why.empty()) << url;
@@ -115,8 +115,10 @@ TEST(SitemapScannerTest, ReadsTheLocationsAndNothingMore) {
        "<url>\n  <loc>\n    https://h.test/b\n  </loc>\n</url></urlset>",
        SitemapKind::kUrlSet,
        {"2:11:https://h.test/a", "5:5:https://h.test/b"}},
-      {"an index", "<sitemapindex><sitemap><loc>https://h.test/s1.xml</loc></sitemap></sitemapindex>",
-       SitemapKind::kIndex, {"0:29:https://h.test/s1.xml"}},
+      {"an index",
+       "<sitemapindex><sitemap><loc>https://h.test/s1.xml</loc></sitemap></sitemapindex>",
+       SitemapKind::kIndex,
+       {"0:29:https://h.test/s1.xml"}},
       {"references and CDATA",
        "<urlset><url><loc>https://h.test/?a=1&amp;b=&#50;&#x33;</loc></url>"
        "<url><loc><![CDATA[https://h.test/c?x=<y>&z]]></loc></url></urlset>",
@@ -127,10 +129,14 @@ TEST(SitemapScannerTest, ReadsTheLocationsAndNothingMore) {
        "<urlset><url><loc>https://h.test/&b;</loc></url></urlset>",
        SitemapKind::kUrlSet,
        {"0:92:https://h.test/&b;"}},
-      {"comments and a loc in one", "<urlset><!-- <loc>https://h.test/no</loc> --></urlset>",
-       SitemapKind::kUrlSet, {}},
-      {"a loc that never closes gives nothing", "<urlset><url><loc>https://h.test/a",
-       SitemapKind::kUrlSet, {}},
+      {"comments and a loc in one",
+       "<urlset><!-- <loc>https://h.test/no</loc> --></urlset>",
+       SitemapKind::kUrlSet,
+       {}},
+      {"a loc that never closes gives nothing",
+       "<urlset><url><loc>https://h.test/a",
+       SitemapKind::kUrlSet,
+       {}},
       {"another document", "<html><loc>https://h.test/a</loc></html>", SitemapKind::kNone, {}},
       {"no markup at all", "not xml", SitemapKind::kNone, {}},
   };
@@ -271,8 +277,9 @@ TEST_F(ServedSiteTest, ListsThePagesNoSitemapLists) {
 }
 
 TEST_F(ServedSiteTest, ASitemapIndexIsFollowedOnceThroughLoops) {
-  site.Write("robots.txt", "Sitemap: https://docs.example.org/v2/maps/index.xml\n"
-                           "Sitemap: https://docs.example.org/v2/maps/lost.xml\n");
+  site.Write("robots.txt",
+             "Sitemap: https://docs.example.org/v2/maps/index.xml\n"
+             "Sitemap: https://docs.example.org/v2/maps/lost.xml\n");
   site.Write("maps/index.xml",
              "<sitemapindex><sitemap><loc>https://docs.example.org/v2/maps/index.xml</loc>"
              "</sitemap><sitemap><loc>https://docs.example.org/v2/maps/pages.xml</loc></sitemap>"
@@ -288,8 +295,9 @@ TEST_F(ServedSiteTest, ASitemapIndexIsFollowedOnceThroughLoops) {
 }
 
 TEST_F(ServedSiteTest, ABaseIsNoLinkButANoticeWhenItLeadsNowhere) {
-  site.Write("index.html", "<a href=outside.html>o</a> <a href=nodir.html>n</a> "
-                           "<a href=here.html>h</a>");
+  site.Write("index.html",
+             "<a href=outside.html>o</a> <a href=nodir.html>n</a> "
+             "<a href=here.html>h</a>");
   site.Write("outside.html", "<base href=\"https://cdn.example.net/\"><a href=x.js>x</a>");
   site.Write("nodir.html", "<base href=\"sub/\">");
   site.Write("here.html", "<base href=\"https://docs.example.org/v2/guide/page.html\">");
