@@ -1353,10 +1353,8 @@ class ModernWriter {
 class ModernTruth {
  public:
   ModernTruth(const ModernPlan& plan, const std::string& root)
-      : site_(plan.site), links_(plan.links), root_(root), basePage_(plan.basePage) {
-    // The base's own href is a link too: a directory, whose index page is looked for.
-    for (size_t d = 0; d < site_.dirs.size(); ++d)
-      if (site_.dirs[d].path == plan.baseHref) baseDir_ = static_cast<int32_t>(d);
+      : site_(plan.site), links_(plan.links), root_(root) {
+    // The base's own href is no link: it sets where the page's links lead.
     fileUsed_.assign(site_.files.size(), false);
     dirUsed_.assign(site_.dirs.size(), false);
     reached_.assign(site_.files.size(), false);
@@ -1372,10 +1370,6 @@ class ModernTruth {
     reached_[0] = fileUsed_[0] = true;
     for (size_t next = 0; next < queue.size(); ++next) {
       const std::string page = PathOf(queue[next]);
-      if (queue[next] == basePage_ && baseDir_ >= 0)
-        Resolve(page,
-                {Carrier::kAnchor, Goal::kDir, PathForm::kRelative, baseDir_, false, false, {}},
-                &queue, &m.broken);
       for (const ModernLink& link : links_[queue[next]]) Resolve(page, link, &queue, &m.broken);
     }
     for (size_t f = 0; f < site_.files.size(); ++f) {
@@ -1451,8 +1445,6 @@ class ModernTruth {
   std::vector<bool> fileUsed_, dirUsed_, reached_;
   std::vector<int32_t> indexPage_;  ///< by directory: the index page a server answers with
   std::vector<ExternalLinkAt> externals_;
-  int32_t basePage_;      ///< the page that carries <base href>
-  int32_t baseDir_ = -1;  ///< the directory its href names
 };
 
 void FillModernManifest(const ModernPlan& plan, SiteManifest& m) {

@@ -17,7 +17,7 @@ _vestrel_check() {
     --root-dir | --path-base)
       mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
     --user-agent | --accept | --timeout | --retries | --verify-timeout | --jobs | --per-host | \
-      --cache-age | --index-files | --exclude | --exclude-path | --threads | --max-page-size | \
+      --cache-age | --site-url | --index-files | --exclude | --exclude-path | --threads | --max-page-size | \
       --max-files | --max-dirs | --max-pages | --max-bytes)
       return ;;
   esac
@@ -26,7 +26,7 @@ _vestrel_check() {
       --verify --list-external --list-unconfirmed --user-agent --accept --timeout --retries
       --verify-timeout --jobs --per-host --cache --cache-age --reasons --baseline --fail-on
       --suggest-https --fix-https --root-dir --path-base
-      --index-files --exclude --exclude-path --color --lang --format --max-bytes --output --threads
+      --site-url --clean-urls --sitemap-orphans --index-files --exclude --exclude-path --color --lang --format --max-bytes --output --threads
       --max-page-size --max-files --max-dirs --follow-outside --fail-on-outside --max-pages --config --help
       --version -h --quiet -q --verbose -v' -- "$cur")
     return

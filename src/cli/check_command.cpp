@@ -28,6 +28,7 @@
 #include "engine/site_check.h"
 #include "engine/text_report.h"
 #include "report/baseline.h"
+#include "report/finding_kinds.h"
 #include "report/output_file.h"
 #include "report/report_format.h"
 #include "report/report_model.h"
@@ -177,6 +178,15 @@ class RunFindings : public FindingsFanOut {
                                  {entry.path, entry.reason}),
                    texts::Message::kWarningCaption);
   }
+  /// The text report has no line for it, yet it fails the run: named here.
+  void SitemapMissing(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                      std::string_view asWritten) override {
+    FindingsFanOut::SitemapMissing(page, line, column, target, asWritten);
+    terminal_.notices().Notify(std::string(page) + ":" + report::LineColumnText(line, column) +
+                                   ": the sitemap lists " + std::string(asWritten) + ", but " +
+                                   std::string(target) + " does not exist",
+                               texts::Message::kWarningCaption);
+  }
 
  private:
   Terminal& terminal_;
@@ -254,7 +264,7 @@ int FindingsStatus(const CliOptions& options, const CheckSummary& summary, Exter
                    const report::ReportModel* model) {
   if (model == nullptr || !model->baseline) {
     if (summary.brokenLinks > 0 || summary.missingFragments > 0 || summary.orphanBrokenLinks > 0 ||
-        (options.failOnOutside && summary.outsideLinks > 0))
+        summary.sitemapMissing > 0 || (options.failOnOutside && summary.outsideLinks > 0))
       return kExitBrokenLinks;
     return external == ExternalResult::kUnconfirmed ? kExitUnconfirmed : kExitClean;
   }
@@ -263,7 +273,7 @@ int FindingsStatus(const CliOptions& options, const CheckSummary& summary, Exter
     return report::CountOf(*model, kind, options.failOnAll);
   };
   if (count(FindingKind::kBrokenLink) + count(FindingKind::kMissingFragment) +
-          count(FindingKind::kOrphanBrokenLink) +
+          count(FindingKind::kOrphanBrokenLink) + count(FindingKind::kSitemapMissing) +
           (options.failOnOutside ? count(FindingKind::kOutsideLink) : 0) >
       0)
     return kExitBrokenLinks;

@@ -29,6 +29,13 @@ std::string SetRootDir(CliOptions& options, const std::string& value) {
   return {};
 }
 
+std::string AddSiteUrl(CliOptions& options, const std::string& value) {
+  std::string why;
+  if (!ParseSiteUrl(value, why)) return why;
+  options.siteUrls.push_back(value);
+  return {};
+}
+
 std::string SetPathBase(CliOptions& options, const std::string& value) {
   if (value.empty()) return "needs a directory";
   options.pathBase = value;
@@ -365,6 +372,21 @@ const std::array kOptions{
                .inConfigFile = true,
                .setValue = SetRootDir,
                .isPath = true},
+    // The site's URLs only shape how its own links are read: nothing is
+    // fetched for them, so a site's own file may name them.
+    OptionSpec{.name = "site-url",
+               .kind = OptionKind::kValueList,
+               .inConfigFile = true,
+               .setValue = AddSiteUrl,
+               .clearValues = [](CliOptions& o) { o.siteUrls.clear(); }},
+    OptionSpec{.name = "clean-urls",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::cleanUrls},
+    OptionSpec{.name = "sitemap-orphans",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::sitemapOrphans},
     OptionSpec{.name = "path-base",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
@@ -503,6 +525,9 @@ class Parser {
         result_.options.scan == ScanMode::kClassic)
       result_.error =
           "--fragments needs --scan full: the classic reading ignores every link with a fragment";
+    if (result_.error.empty() && NeedsRootPage() && result_.options.sitemapOrphans &&
+        result_.options.siteUrls.empty())
+      result_.error = "--sitemap-orphans needs --site-url: sitemaps are read with the site's URLs";
     return result_;
   }
 
@@ -680,7 +705,10 @@ Options:
                      attribute, lower-case page extensions only, a link with a
                      fragment ignored
   --fragments        (full) check that page.html#name finds id="name" or
-                     <a name="name"> in its page; missing ones get a section
+                     <a name="name"> in its page; missing ones get a section.
+                     Of a text fragment (#name:~:text=...) only the name is
+                     checked; a script router's #/route or #!/route is not
+                     judged (the JSON report counts them)
   --orphans          also scan the pages no link reached and report their broken
                      links in a section of their own; they mark nothing used
   --no-unused        do not list unused files and directories
@@ -736,6 +764,19 @@ Options:
                      --baseline, only the new findings) or all
   --root-dir DIR     the site root that root-relative links such as /img/a.gif
                      resolve against (default: the root page's directory)
+  --site-url URL     the URL the site is served under, such as
+                     https://docs.example.org/v2/ (repeatable): a link to a
+                     place under it (absolute, or //host/...) is checked in
+                     the site, with the site root at the URL's path, never
+                     collected as external; a root-relative link /v2/guide/
+                     is the site's guide/ (unless --root-dir is given). The
+                     site's robots.txt, sitemap.xml and the sitemaps they
+                     name are read (never fetched): a URL a sitemap lists
+                     that the site lacks is a sitemap-missing finding
+  --sitemap-orphans  (with --site-url) list the pages no sitemap lists
+  --clean-urls       a link to a missing path is good when path.html exists,
+                     as hosts of generated sites serve it (path/ then finds
+                     its index page as always)
   --index-files LIST the index pages a link to a directory leads to, tried in
                      order (default: index.html,index.htm,index.shtml); a
                      directory without one is a broken link, shown ending in "/"
@@ -869,8 +910,9 @@ Exit status:
   0    the check ran: no broken local link, no missing fragment, and every
        external link that --verify requested was confirmed
   1    at least one broken local link (with --orphans, in an orphan page too),
-       missing fragment (with --fragments) or link outside the site (with
-       --fail-on-outside), whatever the external links gave
+       missing fragment (with --fragments), link outside the site (with
+       --fail-on-outside) or missing sitemap entry (with --site-url), whatever
+       the external links gave
   2    the check could not run as asked: usage error, bad config file, no such
        file, a directory without an index page, not an HTML page, a root page
        or root directory that cannot be read (the message names it and says

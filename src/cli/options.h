@@ -108,6 +108,10 @@ struct CliOptions {
   std::vector<std::string> excludeLinks;
   /// --exclude-path: globs of the files and directories to leave out.
   std::vector<std::string> excludePaths;
+  /// --site-url: the URLs the site is served under, as given.
+  std::vector<std::string> siteUrls;
+  bool cleanUrls = false;       ///< a link to a missing "path" is good when "path.html" exists
+  bool sitemapOrphans = false;  ///< list the pages no sitemap lists
   bool showHelp = false;
   bool showVersion = false;
 };

@@ -82,6 +82,14 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
   check.threads = options.threads > 0 ? options.threads : CoreCount();
   check.maxPageSize = options.maxPageSize;
   check.exclusions = std::move(excluded.exclusions);
+  std::vector<SiteUrl> siteUrls;
+  for (const std::string& url : options.siteUrls) {
+    std::string why;
+    if (std::optional<SiteUrl> site = ParseSiteUrl(url, why)) siteUrls.push_back(std::move(*site));
+  }
+  check.siteUrls = SiteUrls(std::move(siteUrls));
+  check.cleanUrls = options.cleanUrls;
+  check.sitemapOrphans = options.sitemapOrphans;
 
   run.limits = options.limits;
   run.walkOutside = options.followOutside;

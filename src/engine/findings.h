@@ -42,7 +42,11 @@ struct CheckSummary {
   int32_t orphanBrokenLinks = 0;  ///< when orphan pages are checked
   /// Local links to a file outside the site that is there on disk.
   int32_t outsideLinks = 0;
-  bool stopped = false;  ///< the front end stopped the scan before its end
+  /// Links whose fragment is a script router's ("#/route", "#!/route"), not
+  /// judged; when fragments are checked.
+  int32_t routerFragments = 0;
+  int32_t sitemapMissing = 0;  ///< when sitemaps are read (site URLs given)
+  bool stopped = false;        ///< the front end stopped the scan before its end
 };
 
 class Findings {
@@ -92,6 +96,17 @@ class Findings {
   /// The broken links of the site's pages that no link reached, page by page;
   /// only when the run checks orphan pages.
   virtual void OrphanPageBrokenLinks(std::span<const LinkFinding> links) = 0;
+  /// A URL that the sitemap or robots.txt at `page` lists under a site URL,
+  /// whose target `target` the site lacks; only when the run reads sitemaps.
+  virtual void SitemapMissing(std::string_view /*page*/, int32_t /*line*/, int32_t /*column*/,
+                              std::string_view /*target*/, std::string_view /*asWritten*/) {}
+  /// The pages of the site that no sitemap lists, in inventory order; only
+  /// when the run lists them.
+  virtual void SitemapOrphans(std::span<const std::string_view> /*pages*/) {}
+  /// A page's <base href> that leads outside the site (`directory` empty), or
+  /// to `directory`, which the site lacks. Not a broken link: a base is not fetched.
+  virtual void BaseNotice(std::string_view /*page*/, int32_t /*line*/, int32_t /*column*/,
+                          std::string_view /*asWritten*/, std::string_view /*directory*/) {}
   /// The external links found, in the order found; only when the run lists them.
   virtual void ExternalLinksFound(std::span<const ExternalLink> links) = 0;
   /// The run is over.

@@ -59,6 +59,20 @@ void FindingsFanOut::ExternalLinksFound(std::span<const ExternalLink> links) {
   for (Findings* sink : findings_) sink->ExternalLinksFound(links);
 }
 
+void FindingsFanOut::SitemapMissing(std::string_view page, int32_t line, int32_t column,
+                                    std::string_view target, std::string_view asWritten) {
+  for (Findings* sink : findings_) sink->SitemapMissing(page, line, column, target, asWritten);
+}
+
+void FindingsFanOut::SitemapOrphans(std::span<const std::string_view> pages) {
+  for (Findings* sink : findings_) sink->SitemapOrphans(pages);
+}
+
+void FindingsFanOut::BaseNotice(std::string_view page, int32_t line, int32_t column,
+                                std::string_view asWritten, std::string_view directory) {
+  for (Findings* sink : findings_) sink->BaseNotice(page, line, column, asWritten, directory);
+}
+
 void FindingsFanOut::CheckEnded() {
   for (Findings* sink : findings_) sink->CheckEnded();
 }

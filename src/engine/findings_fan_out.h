@@ -38,6 +38,11 @@ class FindingsFanOut : public Findings, public VerificationFindings {
   void MissingFragments(std::span<const LinkFinding> links) override;
   void OrphanPageBrokenLinks(std::span<const LinkFinding> links) override;
   void ExternalLinksFound(std::span<const ExternalLink> links) override;
+  void SitemapMissing(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                      std::string_view asWritten) override;
+  void SitemapOrphans(std::span<const std::string_view> pages) override;
+  void BaseNotice(std::string_view page, int32_t line, int32_t column, std::string_view asWritten,
+                  std::string_view directory) override;
   void CheckEnded() override;
 
   // VerificationFindings.

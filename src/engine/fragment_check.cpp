@@ -13,6 +13,19 @@ bool NamesTopOfPage(std::string_view fragment) {
   return fragment.empty() || AsciiUpper(fragment) == "TOP";
 }
 
+/// A script router's route ("#/guide", "#!/guide"): the page's script reads
+/// it, no anchor of the page is meant.
+bool IsRouterFragment(std::string_view fragment) {
+  return fragment.starts_with('/') || fragment.starts_with('!');
+}
+
+/// The anchor a fragment names: what stands before its directive (":~:",
+/// as in "#:~:text=install" or "#usage:~:text=pip"), which a browser reads
+/// itself and no page defines.
+std::string_view AnchorPartOf(std::string_view fragment) {
+  return fragment.substr(0, fragment.find(":~:"));
+}
+
 /// Redirects followed from one target at most, as browsers bound theirs: a
 /// loop of redirect pages ends.
 constexpr int kMostRedirects = 20;
@@ -35,6 +48,11 @@ FragmentCheck::Span FragmentCheck::Keep(std::string& buffer, std::string_view te
 
 void FragmentCheck::Expect(std::string_view page, TextPosition where, std::string_view asWritten,
                            std::string_view target, std::string_view fragment) {
+  if (IsRouterFragment(fragment)) {
+    ++routerFragments_;
+    return;
+  }
+  fragment = AnchorPartOf(fragment);
   if (NamesTopOfPage(fragment)) return;
   const int32_t from = PageNumber(page);
   const int32_t to = PageNumber(target);

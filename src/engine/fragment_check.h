@@ -40,6 +40,11 @@ class FragmentCheck {
   /// expected. A target that was never scanned is not judged.
   std::vector<LinkFinding> Missing() const;
 
+  /// The links whose fragment is a script router's route ("#/a", "#!/a"),
+  /// which are not judged. A text fragment's directive (":~:text=...") is not
+  /// judged either: only the anchor before it is.
+  int32_t routerFragments() const { return routerFragments_; }
+
  private:
   /// Where a text stands in one of the buffers.
   struct Span {
@@ -79,6 +84,7 @@ class FragmentCheck {
   std::vector<TargetPage> pages_;
   std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> numbers_;
   std::string anchorTexts_;
+  int32_t routerFragments_ = 0;
 };
 
 }  // namespace vestrel

@@ -32,6 +32,14 @@ const std::string& RootRelativeBaseOf(const CheckTables& tables, const std::stri
   return pageDir;
 }
 
+/// The directory the site URLs are served from: the site root, else the
+/// inventory's root directory, else the page's directory.
+const std::string& SiteRootOf(const CheckTables& tables, const std::string& pageDir) {
+  if (!tables.siteRoot.empty()) return tables.siteRoot;
+  if (!tables.inventory.dirs.empty()) return tables.inventory.dirs.paths[0];
+  return pageDir;
+}
+
 /// The path without a leading "./", unless that is all there is.
 std::string_view WithoutDotSlash(std::string_view path) {
   if (path.size() > 2 && path.starts_with("./")) path.remove_prefix(2);
@@ -52,11 +60,12 @@ void LinkResolver::StartPage(std::string_view page) {
 
 void LinkResolver::ResolveAll(const PageLinks& links) {
   pageVerdicts_.Clear();
+  if (links.hasBase()) CheckBase(links);
   for (const Link& link : links) {
     asWritten_ = links.ValueOf(link);
     if (rules_.exclusions.SkipsLink(asWritten_)) continue;
     if (link.kind == LinkKind::kExternal) {
-      RecordExternal(links.ValueOf(link), link.position());
+      ResolveExternal(links.ValueOf(link), link.position());
     } else if (link.kind == LinkKind::kBadUrl) {
       ReportBadUrl(links.ValueOf(link), link.position());
     } else if (rules_.fragments != nullptr && link.pathSize < link.valueSize &&
@@ -102,6 +111,11 @@ void LinkResolver::ResolveLocalOfPage(std::string_view path, TextPosition where)
 }
 
 void LinkResolver::ReportBroken(TextPosition where, std::string_view shown) {
+  if (inSitemap_) {
+    findings_.SitemapMissing(page_, where.line, where.column, shown, asWritten_);
+    ++sitemapMissing_;
+    return;
+  }
   findings_.BrokenLink(page_, where.line, where.column, shown, asWritten_);
   ++brokenLinks_;
 }
@@ -149,10 +163,13 @@ void LinkResolver::ResolvePath(std::string_view value, TextPosition where, LinkK
 void LinkResolver::FindBrokenOfUnreachedPage(const PageLinks& links,
                                              std::vector<LinkFinding>& broken) {
   for (const Link& link : links) {
-    if (link.kind != LinkKind::kLocal && link.kind != LinkKind::kFileUrl) continue;
+    std::optional<std::string_view> inSite;
+    if (link.kind == LinkKind::kExternal) inSite = rules_.siteUrls.InSite(links.ValueOf(link));
+    if (link.kind != LinkKind::kLocal && link.kind != LinkKind::kFileUrl && !inSite) continue;
     if (rules_.exclusions.SkipsLink(links.ValueOf(link))) continue;
     const std::string& target =
-        link.kind == LinkKind::kLocal
+        inSite ? LocateInSite(inSite->substr(0, inSite->find_first_of("?#")))
+        : link.kind == LinkKind::kLocal
             ? LocateLocal(links.PathOf(link))
             : LocateFileUrl(WithoutDotSlash(LinkPathOf(links.PathOf(link))));
     if (rules_.exclusions.SkipsLink(target)) continue;
@@ -176,6 +193,56 @@ void LinkResolver::RecordExternal(std::string_view value, TextPosition where) {
       ExternalLink{page_, std::string(value), where.line, where.column, false, {}});
 }
 
+void LinkResolver::ResolveExternal(std::string_view value, TextPosition where) {
+  if (const std::optional<std::string_view> rest = rules_.siteUrls.InSite(value)) {
+    ResolveInSite(*rest, where);
+  } else {
+    RecordExternal(value, where);
+  }
+}
+
+const std::string* LinkResolver::ResolveInSite(std::string_view rest, TextPosition where) {
+  const std::string* reached = Check(LocateInSite(rest.substr(0, rest.find_first_of("?#"))), where);
+  const size_t hash = rest.find('#');
+  if (rules_.fragments != nullptr && hash != std::string_view::npos && reached != nullptr &&
+      IsPagePath(*reached, rules_.scan)) {
+    rules_.fragments->Expect(page_, where, asWritten_, *reached, rest.substr(hash + 1));
+  }
+  return reached;
+}
+
+const std::string* LinkResolver::ResolveSitemapEntry(std::string_view url, TextPosition where) {
+  const std::optional<std::string_view> rest = rules_.siteUrls.InSite(url);
+  if (!rest || rules_.exclusions.SkipsLink(url)) return nullptr;
+  asWritten_ = url;
+  inSitemap_ = true;
+  const std::string* reached =
+      Check(LocateInSite(rest->substr(0, rest->find_first_of("?#"))), where);
+  inSitemap_ = false;
+  return reached;
+}
+
+void LinkResolver::CheckBase(const PageLinks& links) {
+  const std::string_view base = links.base();
+  const TextPosition where = links.baseAt();
+  // A base names a directory: the last step of its path is a document's name.
+  const std::string_view document = base.substr(0, base.find_first_of("?#"));
+  const std::optional<std::string_view> inSite = rules_.siteUrls.InSite(document);
+  if (!inSite && KindOf(document) != LinkKind::kLocal) {
+    // Another host or scheme: the page's relative links leave the site.
+    findings_.BaseNotice(page_, where.line, where.column, base, {});
+    return;
+  }
+  std::string dir =
+      inSite ? LocateInSite(DirectoryPartOf(*inSite)) : LocateLocal(DirectoryPartOf(document));
+  AddTrailingSlash(dir);
+  if (!dir.starts_with(SiteRootOf(tables_, pageDir_))) {
+    findings_.BaseNotice(page_, where.line, where.column, base, {});
+  } else if (FindInventoryDir(tables_.inventory, dir) < 0) {
+    findings_.BaseNotice(page_, where.line, where.column, base, dir);
+  }
+}
+
 void LinkResolver::ResolveFileUrl(std::string_view path, TextPosition where) {
   const std::string& target = LocateFileUrl(path);
   // An excluded target is skipped before the warning, which is its first finding.
@@ -186,6 +253,13 @@ void LinkResolver::ResolveFileUrl(std::string_view path, TextPosition where) {
 
 const std::string& LinkResolver::LocateFileUrl(std::string_view path) {
   return Locate(PercentDecode(FileUrlPath(path, FileUrlMarkerIn(path), pageDir_)));
+}
+
+const std::string& LinkResolver::LocateInSite(std::string_view path) {
+  target_.assign(SiteRootOf(tables_, pageDir_));
+  AddTrailingSlash(target_);
+  AppendResolved(target_, path.find('%') == std::string_view::npos ? path : PercentDecode(path));
+  return target_;
 }
 
 const std::string& LinkResolver::LocateLocal(std::string_view value) {
@@ -201,6 +275,14 @@ const std::string& LinkResolver::LocateLocal(std::string_view value) {
 /// site root when it begins with "/".
 const std::string& LinkResolver::Locate(std::string_view path) {
   std::string& base = target_;
+  if (path.starts_with('/') && tables_.rootRelativeBase.empty() && !rules_.siteUrls.empty()) {
+    // The server's root lies above the site root, by the site URL's path.
+    const std::string served = rules_.siteUrls.FromServerRoot(path);
+    base.assign(SiteRootOf(tables_, pageDir_));
+    AddTrailingSlash(base);
+    AppendResolved(base, served);
+    return base;
+  }
   if (path.starts_with('/')) {
     base.assign(DirectoryPartOf(RootRelativeBaseOf(tables_, pageDir_)));
     path.remove_prefix(1);
@@ -215,6 +297,7 @@ const std::string& LinkResolver::Locate(std::string_view path) {
 const std::string* LinkResolver::Check(const std::string& target, TextPosition where) {
   if (rules_.exclusions.SkipsLink(target)) return nullptr;
   if (const std::string* used = UseFile(target)) return used;
+  if (const std::string* clean = UseCleanUrl(target)) return clean;
   if (const std::optional<std::string_view> dir = AsDirectory(target)) {
     // A web server answers a directory with its index page.
     return CheckDirectory(*dir, where);
@@ -266,8 +349,25 @@ const std::string* LinkResolver::CheckDirectory(std::string_view dir, TextPositi
   return nullptr;
 }
 
+const std::string* LinkResolver::UseCleanUrl(const std::string& target) {
+  if (!rules_.cleanUrls) return nullptr;
+  std::optional<std::string> page = CleanUrlPageOf(target);
+  if (!page || FindInventoryFile(tables_.inventory, *page) < 0) return nullptr;
+  cleanPath_ = std::move(*page);
+  return UseFile(cleanPath_);
+}
+
+const std::string* LinkResolver::LookupCleanUrl(const std::string& target) {
+  if (!rules_.cleanUrls) return nullptr;
+  std::optional<std::string> page = CleanUrlPageOf(target);
+  if (!page) return nullptr;
+  cleanPath_ = std::move(*page);
+  return LookupFile(cleanPath_);
+}
+
 const std::string* LinkResolver::Lookup(const std::string& target) {
   if (const std::string* found = LookupFile(target)) return found;
+  if (const std::string* clean = LookupCleanUrl(target)) return clean;
   const std::optional<std::string_view> dir = AsDirectory(target);
   if (!dir) return FindOutside(target);
   for (const std::string& name : rules_.indexFiles) {

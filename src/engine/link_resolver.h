@@ -23,6 +23,7 @@
 #include "engine/findings.h"
 #include "engine/fragment_check.h"
 #include "engine/page_verdicts.h"
+#include "engine/site_urls.h"
 
 namespace vestrel {
 
@@ -37,6 +38,10 @@ struct ResolveRules {
   FragmentCheck* fragments = nullptr;
   /// The links skipped and the pages never queued.
   Exclusions exclusions = {};
+  /// The URLs the site is served under: links to them are local.
+  SiteUrls siteUrls = {};
+  /// A missing "path" is good when "path.html" exists, as hosts serve it.
+  bool cleanUrls = false;
 };
 
 class LinkResolver {
@@ -59,6 +64,14 @@ class LinkResolver {
   /// Links to files outside the site told since the resolver was made.
   int32_t outsideLinks() const { return outsideLinks_; }
 
+  /// Resolves a URL that the sitemap (or robots.txt) at the current page
+  /// lists, as a link: a missing target is a missing sitemap entry, not a
+  /// broken link. Returns the file it leads to, or null when it is missing,
+  /// excluded, or not under a site URL (which is not judged).
+  const std::string* ResolveSitemapEntry(std::string_view url, TextPosition where);
+  /// Missing sitemap entries found so far.
+  int32_t sitemapMissing() const { return sitemapMissing_; }
+
  private:
   /// Resolves a link whose value as written is asWritten_ already.
   void ResolvePath(std::string_view value, TextPosition where, LinkKind kind);
@@ -76,6 +89,15 @@ class LinkResolver {
   /// Tells the fragment check where the page's immediate redirect leads.
   void NoteRedirect(const PageLinks& links);
   void RecordExternal(std::string_view value, TextPosition where);
+  /// An external link: checked on disk when it names a place under a site
+  /// URL, else recorded.
+  void ResolveExternal(std::string_view value, TextPosition where);
+  /// A link to `rest` under a site URL (what follows its path); returns the
+  /// file it leads to, or null.
+  const std::string* ResolveInSite(std::string_view rest, TextPosition where);
+  /// The page's <base href>: a base that leads outside the site or to a
+  /// missing directory is told as a notice; it is never a link.
+  void CheckBase(const PageLinks& links);
   void ResolveFileUrl(std::string_view path, TextPosition where);
   // The Locate functions give the full path of a link's target, in a buffer
   // that the next of them reuses.
@@ -84,10 +106,17 @@ class LinkResolver {
   const std::string& LocateLocal(std::string_view path);
   /// The local target of a file URL (its path form, without a leading "./").
   const std::string& LocateFileUrl(std::string_view path);
+  /// The local target of the file part of a link under a site URL, relative
+  /// to the site root.
+  const std::string& LocateInSite(std::string_view path);
   /// Marks a good target and queues what it leads to; returns that file (the
   /// index page for a directory), or null when the target is broken or excluded.
   const std::string* Check(const std::string& target, TextPosition where);
   const std::string* CheckDirectory(std::string_view dir, TextPosition where);
+  /// With clean URLs, the page a host serves for the missing `target`, if the
+  /// inventory holds it: used as UseFile uses it, or only looked up.
+  const std::string* UseCleanUrl(const std::string& target);
+  const std::string* LookupCleanUrl(const std::string& target);
   /// When `path` names one of the site's files, under any name: marks it used
   /// and queues it if it is read, the first time in this run, and returns the
   /// name it was first used under (a file is read once, under that name).
@@ -128,6 +157,8 @@ class LinkResolver {
   std::string target_;          ///< the target the last Locate gave
   std::string_view asWritten_;  ///< the value of the link being resolved, as in its page
   std::string lastBroken_;      ///< how the last broken target was shown
+  std::string cleanPath_;       ///< the page a clean URL was looked for as
+  bool inSitemap_ = false;      ///< the links resolved are a sitemap's entries
   PageVerdicts pageVerdicts_;
   /// The file entries this resolver has marked and queued: a file linked
   /// again needs neither once more.
@@ -137,6 +168,7 @@ class LinkResolver {
   int32_t brokenLinks_ = 0;
   int32_t outsideLinks_ = 0;
   bool outsideTold_ = false;  ///< the last Check told of a target outside the site
+  int32_t sitemapMissing_ = 0;
 };
 
 }  // namespace vestrel

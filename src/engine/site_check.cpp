@@ -8,6 +8,7 @@
 #include "engine/fragment_check.h"
 #include "engine/page_pipeline.h"
 #include "engine/report_texts.h"
+#include "engine/sitemap_check.h"
 #include "engine/usage_marks.h"
 
 namespace vestrel {
@@ -21,17 +22,18 @@ ExtractedPage& TakePage(PagePipeline& pipeline, Findings& findings) {
   return page;
 }
 
-/// Scans every queued page, those queued during the loop included, in order,
-/// and returns how many were read; nothing when `progress` asked to stop.
-/// Pages already queued are read ahead while earlier ones are resolved.
+/// Scans every queued page from entry `first` on, those queued during the
+/// loop included, in order, and returns how many were read; nothing when
+/// `progress` asked to stop. Pages already queued are read ahead while
+/// earlier ones are resolved; `read` pages were read before.
 std::optional<int32_t> ScanQueuedPages(CheckTables& tables, const CheckOptions& options,
                                        LinkResolver& resolver, FragmentCheck* fragments,
-                                       Findings& findings, CheckProgress& progress) {
+                                       Findings& findings, CheckProgress& progress,
+                                       int32_t first = 0, int32_t read = 0) {
   const PageQueue& queue = tables.queue;
   PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
-  int32_t submitted = 0;
-  int32_t taken = 0;
-  int32_t read = 0;
+  int32_t submitted = first;
+  int32_t taken = first;
   while (taken < queue.size()) {
     while (submitted < queue.size() && pipeline.HasRoom())
       pipeline.Submit(queue.pages[submitted++]);
@@ -100,6 +102,20 @@ void ListUnused(const CheckTables& tables, const Exclusions& exclusions, Finding
   findings.UnusedEntries(files, dirs);
 }
 
+/// The pages of the site that no sitemap lists (`listed` by file entry).
+void ListSitemapOrphans(const CheckTables& tables, const CheckOptions& options,
+                        const std::vector<bool>& listed, Findings& findings) {
+  const EntryTable& files = tables.inventory.files;
+  std::vector<std::string_view> pages;
+  for (int32_t i = 0; i < files.size(); ++i) {
+    const std::string& path = files.paths[i];
+    const bool isListed = static_cast<size_t>(i) < listed.size() && listed[i];
+    if (!isListed && IsPagePath(path, options.scan) && !options.exclusions.LeavesOut(tables, path))
+      pages.push_back(path);
+  }
+  findings.SitemapOrphans(pages);
+}
+
 }  // namespace
 
 bool ChecksFragments(const CheckOptions& options) {
@@ -123,11 +139,20 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   FragmentCheck fragmentCheck;
   FragmentCheck* fragments = ChecksFragments(options) ? &fragmentCheck : nullptr;
   LinkResolver resolver(tables, findings,
-                        {options.scan, options.indexFiles, fragments, options.exclusions});
+                        {options.scan, options.indexFiles, fragments, options.exclusions,
+                         options.siteUrls, options.cleanUrls});
   CheckSummary summary;
   summary.ran = true;
-  const std::optional<int32_t> read =
+  std::optional<int32_t> read =
       ScanQueuedPages(tables, options, resolver, fragments, findings, progress);
+  // The pages only a sitemap lists are scanned after those links reach.
+  std::vector<bool> listed;
+  if (read && !options.siteUrls.empty()) {
+    const int32_t scanned = tables.queue.size();
+    listed = ReadSitemaps(tables, resolver, findings);
+    read =
+        ScanQueuedPages(tables, options, resolver, fragments, findings, progress, scanned, *read);
+  }
   if (!read) {
     summary.stopped = true;
     return summary;
@@ -135,10 +160,14 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   summary.pagesScanned = *read;
   summary.brokenLinks = resolver.brokenLinks();
   summary.outsideLinks = resolver.outsideLinks();
+  summary.sitemapMissing = resolver.sitemapMissing();
+  if (fragments != nullptr) summary.routerFragments = fragments->routerFragments();
   summary.externalLinks = tables.external.size();
   findings.ScanEnded(summary);
 
   if (options.listUnused) ListUnused(tables, options.exclusions, findings);
+  if (options.sitemapOrphans && !options.siteUrls.empty())
+    ListSitemapOrphans(tables, options, listed, findings);
   if (fragments != nullptr) {
     const std::vector<LinkFinding> missing = fragments->Missing();
     summary.missingFragments = static_cast<int32_t>(missing.size());

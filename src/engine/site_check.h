@@ -35,6 +35,13 @@ struct CheckOptions {
   /// The links skipped, and the files and directories neither listed as
   /// unused nor scanned.
   Exclusions exclusions = {};
+  /// The URLs the site is served under: links to them are checked on disk,
+  /// and the site's sitemaps are read.
+  SiteUrls siteUrls = {};
+  /// A link to a missing "path" is good when "path.html" exists.
+  bool cleanUrls = false;
+  /// List the pages no sitemap lists (with site URLs).
+  bool sitemapOrphans = false;
 };
 
 /// Whether a run with `options` checks fragments: asked for, and in the full

@@ -38,6 +38,10 @@ constexpr ListKind kLists[] = {
     {"unusedDirectories", FindingKind::kUnusedDirectory},
     {"missingFragments", FindingKind::kMissingFragment},
     {"orphanBrokenLinks", FindingKind::kOrphanBrokenLink},
+    {"sitemapMissing", FindingKind::kSitemapMissing},
+    {"sitemapOrphans", FindingKind::kSitemapOrphan},
+    {"baseOutsideSite", FindingKind::kBaseOutsideSite},
+    {"baseMissingDirectory", FindingKind::kBaseMissingDirectory},
 };
 
 bool FromVerdicts(FindingKind kind) {
@@ -72,6 +76,10 @@ void ForEachFinding(const ReportModel& model,
   paths(FindingKind::kUnusedDirectory, model.unusedDirs);
   links(FindingKind::kMissingFragment, model.missingFragments, false);
   links(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks, true);
+  links(FindingKind::kSitemapMissing, model.sitemapMissing, true);
+  paths(FindingKind::kSitemapOrphan, model.sitemapOrphans);
+  links(FindingKind::kBaseOutsideSite, model.baseOutside, false);
+  links(FindingKind::kBaseMissingDirectory, model.baseMissing, true);
   for (size_t i = 0; i < model.verdicts.size(); ++i) {
     const ExternalItem& link = model.verdicts[i];
     const auto verdict = [&](FindingKind kind, std::string_view target) {
@@ -89,6 +97,10 @@ bool LooksFor(const ReportModel& model, FindingKind kind) {
       return model.ChecksFragments();
     case FindingKind::kOrphanBrokenLink:
       return model.check.orphans;
+    case FindingKind::kSitemapMissing:
+      return !model.check.siteUrls.empty();
+    case FindingKind::kSitemapOrphan:
+      return !model.check.siteUrls.empty() && model.check.sitemapOrphans;
     case FindingKind::kUnusedFile:
     case FindingKind::kUnusedDirectory:
       return model.check.listUnused;
@@ -379,6 +391,10 @@ ReportModel NewFirst(const ReportModel& model) {
   list(sorted.unusedDirs, FindingKind::kUnusedDirectory);
   list(sorted.missingFragments, FindingKind::kMissingFragment);
   list(sorted.orphanBrokenLinks, FindingKind::kOrphanBrokenLink);
+  list(sorted.sitemapMissing, FindingKind::kSitemapMissing);
+  list(sorted.sitemapOrphans, FindingKind::kSitemapOrphan);
+  list(sorted.baseOutside, FindingKind::kBaseOutsideSite);
+  list(sorted.baseMissing, FindingKind::kBaseMissingDirectory);
   PutNewFirst(
       sorted.verdicts,
       {FindingKind::kUnconfirmedExternalLink, FindingKind::kMovedLink,
@@ -399,6 +415,7 @@ FindingValues ValuesOf(const FixedFinding& fixed) {
     case FindingKind::kUnreadable:
     case FindingKind::kUnusedFile:
     case FindingKind::kUnusedDirectory:
+    case FindingKind::kSitemapOrphan:
       return {.path = fixed.page, .reason = "-"};
     case FindingKind::kUnconfirmedExternalLink:
       return {.url = fixed.value, .reason = "-"};

@@ -7,7 +7,7 @@ namespace vestrel::report {
 namespace {
 
 // In the order of FindingKind.
-constexpr std::array<FindingKindText, 14> kKinds = {{
+constexpr std::array<FindingKindText, 18> kKinds = {{
     {.kind = FindingKind::kBrokenLink,
      .id = "broken-link",
      .name = "BrokenLink",
@@ -191,6 +191,65 @@ constexpr std::array<FindingKindText, 14> kKinds = {{
      .messageJa = "書き方の誤った URL '{link}'",
      .plain = "malformed URL: {link}",
      .caseName = "{link}"},
+    {.kind = FindingKind::kSitemapMissing,
+     .id = "sitemap-missing",
+     .name = "SitemapMissing",
+     .level = "error",
+     .title = "Sitemap entry missing",
+     .description = "A URL of the site that a sitemap lists, whose target the site lacks.",
+     .help = "The sitemap (or robots.txt) lists a URL under the site's URL, and the site has "
+             "no file there: search engines will find a missing page. Regenerate the sitemap, "
+             "or add the page it lists.",
+     .heading = "Missing sitemap entries",
+     .countName = "Missing sitemap entries",
+     .message = "The sitemap lists '{link}': {target} does not exist",
+     .messageJa = "サイトマップの '{link}' の先 {target} がありません",
+     .plain = "{link} -> {target} ({fullTarget}) does not exist",
+     .plainTitle = "missing sitemap entry {link}",
+     .caseName = "{link} -> {target}"},
+    {.kind = FindingKind::kSitemapOrphan,
+     .id = "sitemap-orphan",
+     .name = "SitemapOrphan",
+     .level = "note",
+     .title = "Page not in a sitemap",
+     .description = "A page of the site that no sitemap lists.",
+     .help = "No sitemap of the site lists this page, so search engines learn of it only "
+             "through links. Add it to the sitemap, or leave it out with --exclude-path.",
+     .heading = "Pages no sitemap lists",
+     .countName = "Pages no sitemap lists",
+     .message = "No sitemap lists {path}",
+     .messageJa = "{path} はどのサイトマップにもありません",
+     .plain = "not in a sitemap: {path}",
+     .caseName = "not in a sitemap"},
+    {.kind = FindingKind::kBaseOutsideSite,
+     .id = "base-outside-site",
+     .name = "BaseOutsideSite",
+     .level = "note",
+     .title = "Base outside the site",
+     .description = "A page whose <base href> leads outside the site.",
+     .help = "The page's relative links resolve against its base, which is another host or "
+             "lies outside the site, so they were not checked in the site. Remove the base, or "
+             "give the site's own URL with --site-url.",
+     .heading = "Bases outside the site",
+     .countName = "Bases outside the site",
+     .message = "The base '{link}' leads outside the site",
+     .messageJa = "ベ－ス '{link}' はサイトの外を指しています",
+     .plain = "base {link} leads outside the site",
+     .caseName = "{link}"},
+    {.kind = FindingKind::kBaseMissingDirectory,
+     .id = "base-missing-directory",
+     .name = "BaseMissingDirectory",
+     .level = "note",
+     .title = "Base names a missing directory",
+     .description = "A page whose <base href> names a directory the site lacks.",
+     .help = "A base is not fetched, so this is no broken link; but the page's relative links "
+             "resolve under a directory that does not exist. Correct the base.",
+     .heading = "Bases naming missing directories",
+     .countName = "Bases naming missing directories",
+     .message = "The base '{link}' names {target}, which does not exist",
+     .messageJa = "ベ－ス '{link}' のデイレクトリ－ {target} がありません",
+     .plain = "base {link} names {target} ({fullTarget}), which does not exist",
+     .caseName = "{link} -> {target}"},
     {.kind = FindingKind::kPageQueueFull,
      .id = "page-queue-full",
      .name = "PageQueueFull",
@@ -230,6 +289,10 @@ constexpr FindingKind kRuleOrder[] = {
     FindingKind::kHttpsAvailable,
     FindingKind::kOutsideLink,
     FindingKind::kBadUrl,
+    FindingKind::kSitemapMissing,
+    FindingKind::kSitemapOrphan,
+    FindingKind::kBaseOutsideSite,
+    FindingKind::kBaseMissingDirectory,
 };
 
 constexpr bool EveryKindWordedInBoth() {

@@ -25,6 +25,10 @@ enum class FindingKind {
   kHttpsAvailable,
   kOutsideLink,
   kBadUrl,
+  kSitemapMissing,
+  kSitemapOrphan,
+  kBaseOutsideSite,
+  kBaseMissingDirectory,
   kPageQueueFull,
   kExternalLinksFull,
 };

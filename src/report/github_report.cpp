@@ -120,6 +120,9 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
   links(FindingKind::kBrokenLink, model.brokenLinks);
   links(FindingKind::kMissingFragment, model.missingFragments);
   links(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
+  links(FindingKind::kSitemapMissing, model.sitemapMissing);
+  links(FindingKind::kBaseOutsideSite, model.baseOutside);
+  links(FindingKind::kBaseMissingDirectory, model.baseMissing);
   for (size_t i = 0; i < model.fileUrlWarnings.size(); ++i) {
     const LinkItem& link = model.fileUrlWarnings[i];
     if (model.Known(FindingKind::kFileUrl, i)) continue;
@@ -174,6 +177,7 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
   };
   paths(FindingKind::kUnusedFile, model.unusedFiles);
   paths(FindingKind::kUnusedDirectory, model.unusedDirs);
+  paths(FindingKind::kSitemapOrphan, model.sitemapOrphans);
   return out;
 }
 
@@ -301,6 +305,8 @@ std::vector<std::pair<FindingKind, size_t>> CountsOf(const ReportModel& model) {
   if (model.check.orphans)
     counts.emplace_back(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks.size());
   counts.emplace_back(FindingKind::kFileUrl, model.fileUrlWarnings.size());
+  if (!model.check.siteUrls.empty())
+    counts.emplace_back(FindingKind::kSitemapMissing, model.sitemapMissing.size());
   if (model.check.listUnused) {
     counts.emplace_back(FindingKind::kUnusedFile, model.unusedFiles.size());
     counts.emplace_back(FindingKind::kUnusedDirectory, model.unusedDirs.size());

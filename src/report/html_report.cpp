@@ -403,6 +403,23 @@ std::string WriteHtml(const ReportModel& model) {
     document.LinkSection("orphan-broken-links", TextOf(FindingKind::kOrphanBrokenLink).heading,
                          model.orphanBrokenLinks, true);
   }
+  if (!check.siteUrls.empty()) {
+    document.LinkSection("sitemap-missing", TextOf(FindingKind::kSitemapMissing).heading,
+                         model.sitemapMissing, true);
+  }
+  if (!check.siteUrls.empty() && check.sitemapOrphans) {
+    document.PathSection("sitemap-orphans", TextOf(FindingKind::kSitemapOrphan).heading,
+                         model.sitemapOrphans);
+  }
+  if (!model.baseOutside.empty()) {
+    document.LinkSection("base-outside-site", TextOf(FindingKind::kBaseOutsideSite).heading,
+                         model.baseOutside, false);
+  }
+  if (!model.baseMissing.empty()) {
+    document.LinkSection("base-missing-directory",
+                         TextOf(FindingKind::kBaseMissingDirectory).heading, model.baseMissing,
+                         true);
+  }
   if (check.listUnused) {
     document.PathSection("unused-files", TextOf(FindingKind::kUnusedFile).heading,
                          model.unusedFiles);

@@ -337,6 +337,7 @@ void WriteBaseline(const BaselineMarks& marks, JsonWriter& json) {
 void Write(const ReportModel& model, JsonWriter& json) {
   const CheckOptions& check = model.check;
   const bool fragments = model.ChecksFragments();
+  const bool sitemaps = !check.siteUrls.empty();
   JsonReport r(model, json);
   json.BeginObject();
   json.Key("schemaVersion");
@@ -372,7 +373,10 @@ void Write(const ReportModel& model, JsonWriter& json) {
   r.Count("outsideLinks", SizeOf(model.outsideLinks));
   r.Count("badUrls", SizeOf(model.badUrls));
   if (fragments) r.Count("missingFragments", SizeOf(model.missingFragments));
+  if (fragments) r.Count("routerFragments", model.summary.routerFragments);
   if (check.orphans) r.Count("orphanBrokenLinks", SizeOf(model.orphanBrokenLinks));
+  if (sitemaps) r.Count("sitemapMissing", SizeOf(model.sitemapMissing));
+  if (sitemaps && check.sitemapOrphans) r.Count("sitemapOrphans", SizeOf(model.sitemapOrphans));
   if (check.listUnused) {
     r.Count("unusedFiles", SizeOf(model.unusedFiles));
     r.Count("unusedDirectories", SizeOf(model.unusedDirs));
@@ -428,6 +432,14 @@ void Write(const ReportModel& model, JsonWriter& json) {
     r.Links("missingFragments", FindingKind::kMissingFragment, model.missingFragments, false);
   if (check.orphans)
     r.Links("orphanBrokenLinks", FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks, true);
+  if (sitemaps) r.Links("sitemapMissing", FindingKind::kSitemapMissing, model.sitemapMissing, true);
+  if (sitemaps && check.sitemapOrphans)
+    r.Paths("sitemapOrphans", model.sitemapOrphans, FindingKind::kSitemapOrphan);
+  // Notices, not failures: written only when a page has one.
+  if (!model.baseOutside.empty())
+    r.Links("baseOutsideSite", FindingKind::kBaseOutsideSite, model.baseOutside, false);
+  if (!model.baseMissing.empty())
+    r.Links("baseMissingDirectory", FindingKind::kBaseMissingDirectory, model.baseMissing, true);
   if (check.listExternal) r.Externals("externalLinks", model.externalLinks, false);
   if (model.verificationRan) {
     json.Key("verification");

@@ -205,6 +205,13 @@ std::string WriteJunit(const ReportModel& model) {
                     linkValues(link, rel(link.target)),
                     model.Known(FindingKind::kOrphanBrokenLink, i));
   }
+  Suite sitemaps("sitemaps");
+  for (const LinkItem& link : model.sitemapMissing) {
+    sitemaps.AddLine(model, link.page, link.line, link.column, FindingKind::kSitemapMissing,
+                     linkValues(link, rel(link.target)));
+  }
+  for (const std::string& page : model.sitemapOrphans)
+    sitemaps.AddPath(model, page, FindingKind::kSitemapOrphan, {.path = rel(page)});
   Suite unreadable("unreadable");
   for (size_t i = 0; i < model.unreadable.size(); ++i) {
     const UnreadableEntry& entry = model.unreadable[i];
@@ -250,7 +257,7 @@ std::string WriteJunit(const ReportModel& model) {
   int32_t tests = 0;
   int32_t failures = 0;
   std::string suites;
-  for (const Suite* suite : {&pages, &orphans, &unreadable, &unused, &external}) {
+  for (const Suite* suite : {&pages, &orphans, &sitemaps, &unreadable, &unused, &external}) {
     if (suite->empty()) continue;
     tests += suite->tests();
     failures += suite->failures();

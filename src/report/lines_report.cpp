@@ -80,6 +80,9 @@ std::string WriteLines(const ReportModel& model, texts::Language language, bool 
   links(FindingKind::kMissingFragment, model.missingFragments);
   links(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
   links(FindingKind::kFileUrl, model.fileUrlWarnings);
+  links(FindingKind::kSitemapMissing, model.sitemapMissing);
+  links(FindingKind::kBaseOutsideSite, model.baseOutside);
+  links(FindingKind::kBaseMissingDirectory, model.baseMissing);
   for (size_t i = 0; i < model.outsideLinks.size(); ++i) {
     const LinkItem& link = model.outsideLinks[i];
     if (model.Known(FindingKind::kOutsideLink, i)) continue;
@@ -112,6 +115,7 @@ std::string WriteLines(const ReportModel& model, texts::Language language, bool 
   };
   paths(FindingKind::kUnusedFile, model.unusedFiles);
   paths(FindingKind::kUnusedDirectory, model.unusedDirs);
+  paths(FindingKind::kSitemapOrphan, model.sitemapOrphans);
   for (const TableFullNote& note : model.tableFull) {
     l.Add(FullTableKind(note.table == FullTable::kPageQueue), "vestrel-check",
           {.limit = std::to_string(note.limit)});

@@ -289,6 +289,16 @@ std::vector<SectionCount> WriteSections(Output& out, const ReportModel& model) {
   if (check.orphans)
     counts.push_back(
         GroupedSection(out, FindingKind::kOrphanBrokenLink, model, model.orphanBrokenLinks));
+  if (!check.siteUrls.empty())
+    counts.push_back(
+        GroupedSection(out, FindingKind::kSitemapMissing, model, model.sitemapMissing));
+  if (!check.siteUrls.empty() && check.sitemapOrphans)
+    counts.push_back(PathSection(out, FindingKind::kSitemapOrphan, model, model.sitemapOrphans));
+  if (!model.baseOutside.empty())
+    counts.push_back(LinkSection(out, FindingKind::kBaseOutsideSite, model, model.baseOutside));
+  if (!model.baseMissing.empty())
+    counts.push_back(
+        GroupedSection(out, FindingKind::kBaseMissingDirectory, model, model.baseMissing));
   if (check.listUnused) {
     counts.push_back(PathSection(out, FindingKind::kUnusedFile, model, model.unusedFiles));
     counts.push_back(PathSection(out, FindingKind::kUnusedDirectory, model, model.unusedDirs));

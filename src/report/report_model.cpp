@@ -234,6 +234,25 @@ void ReportCollector::ExternalLinksFound(std::span<const ExternalLink> links) {
   }
 }
 
+void ReportCollector::SitemapMissing(std::string_view page, int32_t line, int32_t column,
+                                     std::string_view target, std::string_view asWritten) {
+  LinkItem& item = model_.sitemapMissing.emplace_back(
+      LinkItem{std::string(page), line, column, std::string(target), std::string(asWritten)});
+  DecodeItem(item, TargetIs::kPath);
+}
+
+void ReportCollector::SitemapOrphans(std::span<const std::string_view> pages) {
+  model_.sitemapOrphans.assign(pages.begin(), pages.end());
+}
+
+void ReportCollector::BaseNotice(std::string_view page, int32_t line, int32_t column,
+                                 std::string_view asWritten, std::string_view directory) {
+  std::vector<LinkItem>& items = directory.empty() ? model_.baseOutside : model_.baseMissing;
+  LinkItem& item = items.emplace_back(
+      LinkItem{std::string(page), line, column, std::string(directory), std::string(asWritten)});
+  DecodeItem(item, directory.empty() ? TargetIs::kNotWritten : TargetIs::kPath);
+}
+
 void ReportCollector::CheckEnded() {
   model_.checkEnded = true;
 }

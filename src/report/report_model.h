@@ -97,6 +97,14 @@ struct ReportModel {
   std::vector<std::string> unusedDirs{};  ///< each ends with "/"
   std::vector<LinkItem> missingFragments{};
   std::vector<LinkItem> orphanBrokenLinks{};
+  /// With site URLs: the URLs a sitemap (or robots.txt) lists whose target
+  /// the site lacks, `page` the sitemap; and the pages no sitemap lists.
+  std::vector<LinkItem> sitemapMissing{};
+  std::vector<std::string> sitemapOrphans{};
+  /// Pages whose <base href> leads outside the site (target left empty), and
+  /// those whose base names a missing directory (the target).
+  std::vector<LinkItem> baseOutside{};
+  std::vector<LinkItem> baseMissing{};
   std::vector<ExternalItem> externalLinks{};  ///< as found; only when they are listed
   bool verificationRan = false;               ///< the verification started: it was asked for
   bool verificationStopped = false;
@@ -170,6 +178,11 @@ class ReportCollector : public Findings, public VerificationFindings {
   void MissingFragments(std::span<const LinkFinding> links) override;
   void OrphanPageBrokenLinks(std::span<const LinkFinding> links) override;
   void ExternalLinksFound(std::span<const ExternalLink> links) override;
+  void SitemapMissing(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                      std::string_view asWritten) override;
+  void SitemapOrphans(std::span<const std::string_view> pages) override;
+  void BaseNotice(std::string_view page, int32_t line, int32_t column, std::string_view asWritten,
+                  std::string_view directory) override;
   void CheckEnded() override;
 
   void VerificationStarted() override;

@@ -147,6 +147,9 @@ std::string WriteSarif(const ReportModel& model) {
   linkResults(FindingKind::kFileUrl, model.fileUrlWarnings);
   linkResults(FindingKind::kOutsideLink, model.outsideLinks);
   linkResults(FindingKind::kBadUrl, model.badUrls);
+  linkResults(FindingKind::kSitemapMissing, model.sitemapMissing);
+  linkResults(FindingKind::kBaseOutsideSite, model.baseOutside);
+  linkResults(FindingKind::kBaseMissingDirectory, model.baseMissing);
   const auto entryResult = [&](FindingKind kind, size_t index, const std::string& path,
                                std::string_view reason = {}) {
     results.push_back(Result(kind, {.path = Relative(model, path), .reason = EscapeBytes(reason)},
@@ -158,6 +161,8 @@ std::string WriteSarif(const ReportModel& model) {
     entryResult(FindingKind::kUnusedFile, i, model.unusedFiles[i]);
   for (size_t i = 0; i < model.unusedDirs.size(); ++i)
     entryResult(FindingKind::kUnusedDirectory, i, model.unusedDirs[i]);
+  for (size_t i = 0; i < model.sitemapOrphans.size(); ++i)
+    entryResult(FindingKind::kSitemapOrphan, i, model.sitemapOrphans[i]);
   for (size_t i = 0; i < model.unreadable.size(); ++i)
     entryResult(FindingKind::kUnreadable, i, model.unreadable[i].path, model.unreadable[i].reason);
   for (size_t i = 0; i < model.verdicts.size(); ++i) {

@@ -154,6 +154,16 @@ TEST(ConfigFileTest, OnlyATrustedFileChoosesWhatReachesOutsideTheSite) {
     CliOptions trusted;
     EXPECT_EQ(ApplyConfigText(text, "s/vestrel.toml", ConfigOrigin::kNamed, trusted), "");
   }
+  // The site's own URLs only shape how its links are read: nothing is fetched for them.
+  CliOptions served;
+  ASSERT_EQ(ApplyConfigText("site-url = [\"https://docs.example.org/v2/\", \"http://h.test\"]\n"
+                            "clean-urls = true\nsitemap-orphans = true\n",
+                            "s/vestrel.toml", kSite, served),
+            "");
+  EXPECT_EQ(served.siteUrls,
+            (std::vector<std::string>{"https://docs.example.org/v2/", "http://h.test"}));
+  EXPECT_TRUE(served.cleanUrls);
+  EXPECT_TRUE(served.sitemapOrphans);
   CliOptions o;
   ASSERT_EQ(ApplyConfigText("accept = \"200-299,403\"\ntimeout = 5\njobs = 4\nper-host = 1\n"
                             "cache-age = \"7d\"\nreasons = true\nlist-unconfirmed = true\n"

@@ -98,6 +98,31 @@ TEST_F(VerifyCommandTest, VerdictsInTheJsonReport) {
   EXPECT_EQ(report["summary"]["unconfirmedLinks"], 1);
 }
 
+// The site's own URL names the build: its links and sitemap are checked on
+// disk, and the server that would serve it sees no request for them.
+TEST_F(VerifyCommandTest, TheSiteOwnUrlsAreCheckedOnDiskAndNeverRequested) {
+  server.Handle("/elsewhere", Answer(Response(200, "")));
+  site.Write("guide.html", "");
+  site.Write("sitemap.xml", "<urlset><url><loc>" + server.Url("/v2/guide.html") +
+                                "</loc></url><url><loc>" + server.Url("/v2/missing.html") +
+                                "</loc></url></urlset>");
+  const std::string index = Site({"/v2/guide.html", "/v2/gone.html", "/v2/", "/elsewhere"});
+  const ProcessResult r =
+      Check({"--verify", "--site-url", server.Url("/v2/"), "--format", "json", index});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  const nlohmann::json report = nlohmann::json::parse(r.out);
+  EXPECT_EQ(report["summary"]["brokenLinks"], 1);
+  EXPECT_EQ(report["brokenLinks"][0]["target"]["relative"], "gone.html");
+  EXPECT_EQ(report["summary"]["sitemapMissing"], 1);
+  EXPECT_EQ(report["sitemapMissing"][0]["target"]["relative"], "missing.html");
+  ASSERT_EQ(report["verification"]["links"].size(), 1u);
+  EXPECT_EQ(report["verification"]["links"][0]["url"], server.Url("/elsewhere"));
+  for (const char* path : {"/v2/guide.html", "/v2/gone.html", "/v2/", "/v2/missing.html",
+                           "/v2/sitemap.xml", "/v2/robots.txt"})
+    EXPECT_EQ(server.Requests(path), 0) << path;
+  EXPECT_EQ(server.Requests("/elsewhere"), 1);
+}
+
 TEST_F(VerifyCommandTest, VerifyExitsWithZeroWhenEveryLinkIsConfirmed) {
   server.Handle("/ok", Answer(Response(200, "")));
   const ProcessResult r = Check({"--verify", Site({"/ok", "/ok"})});

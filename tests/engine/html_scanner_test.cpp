@@ -30,9 +30,12 @@ class ExactPage {
   size_t size_;
 };
 
-// Each link of `links` as "line:value".
+// Each link of `links` as "line:value", after the page's base as "base line:value".
 Strings Described(const PageLinks& links) {
   Strings found;
+  if (links.hasBase())
+    found.push_back("base " + std::to_string(links.baseAt().line) + ":" +
+                    std::string(links.base()));
   for (const Link& link : links) {
     found.push_back(std::to_string(link.line) + ":" + std::string(links.ValueOf(link)));
   }
@@ -105,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"link rel preconnect with another keyword",
                  "<link rel=\"preconnect preload\" href=f.woff>",
                  {"0:f.woff"}},
-        PageCase{"base href", "<base href=https://example.com/>", {"0:https://example.com/"}},
+        PageCase{"base href", "<base href=https://example.com/>", {"base 0:https://example.com/"}},
         PageCase{"img src", "<img src=x.gif>", {"0:x.gif"}},
         PageCase{"script src", "<script src=x.js></script>", {"0:x.js"}},
         PageCase{"iframe src", "<iframe src=x.html></iframe>", {"0:x.html"}},
@@ -328,49 +331,50 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Base, HtmlLinksTest,
     ::testing::Values(
-        PageCase{"absolute base: relative, root-relative, query-only",
-                 "<base href=\"https://example.com/dir/page.html?x#y\">"
-                 "<a href=a.html><a href=/b.html><a href=?q=1><a href=../c.html>",
-                 {"0:https://example.com/dir/page.html?x#y", "0:https://example.com/dir/a.html",
-                  "0:https://example.com/b.html", "0:https://example.com/dir/page.html?q=1",
-                  "0:https://example.com/dir/../c.html"}},
+        PageCase{
+            "absolute base: relative, root-relative, query-only",
+            "<base href=\"https://example.com/dir/page.html?x#y\">"
+            "<a href=a.html><a href=/b.html><a href=?q=1><a href=../c.html>",
+            {"base 0:https://example.com/dir/page.html?x#y", "0:https://example.com/dir/a.html",
+             "0:https://example.com/b.html", "0:https://example.com/dir/page.html?q=1",
+             "0:https://example.com/dir/../c.html"}},
         PageCase{"absolute, network-path, fragment-only and empty links stay",
                  "<base href=https://example.com/dir/>"
                  "<a href=http://other.org/x><a href=//cdn.org/y.js><a href=mailto:me@x.org>"
                  "<a href=#top><a href=\"\">",
-                 {"0:https://example.com/dir/", "0:http://other.org/x", "0://cdn.org/y.js",
+                 {"base 0:https://example.com/dir/", "0:http://other.org/x", "0://cdn.org/y.js",
                   "0:mailto:me@x.org", "0:#top", "0:"}},
         PageCase{"a base without a path",
                  "<base href=https://example.com><a href=a.html>"
                  "<a href=/b.html>",
-                 {"0:https://example.com", "0:https://example.com/a.html",
+                 {"base 0:https://example.com", "0:https://example.com/a.html",
                   "0:https://example.com/b.html"}},
         PageCase{"a network-path base",
                  "<base href=//example.com/d/><a href=a><a href=/b>",
-                 {"0://example.com/d/", "0://example.com/d/a", "0://example.com/b"}},
+                 {"base 0://example.com/d/", "0://example.com/d/a", "0://example.com/b"}},
         PageCase{"a relative base prefixes",
                  "<base href=sub/><a href=a.html><a href=/b.html>",
-                 {"0:sub/", "0:sub/a.html", "0:/b.html"}},
-        PageCase{"a parent base", "<base href=../><a href=a.html>", {"0:../", "0:../a.html"}},
+                 {"base 0:sub/", "0:sub/a.html", "0:/b.html"}},
+        PageCase{"a parent base", "<base href=../><a href=a.html>", {"base 0:../", "0:../a.html"}},
         PageCase{"a root-relative base",
                  "<base href=/docs/><a href=a.html><a href=/b.html>",
-                 {"0:/docs/", "0:/docs/a.html", "0:/b.html"}},
+                 {"base 0:/docs/", "0:/docs/a.html", "0:/b.html"}},
         PageCase{"a base naming a file",
                  "<base href=sub/index.html><a href=a.html>",
-                 {"0:sub/index.html", "0:sub/a.html"}},
+                 {"base 0:sub/index.html", "0:sub/a.html"}},
         PageCase{"links before the base stay",
                  "<a href=a.html><base href=sub/><a href=b.html>",
-                 {"0:a.html", "0:sub/", "0:sub/b.html"}},
-        PageCase{"the first base with an href counts",
+                 {"base 0:sub/", "0:a.html", "0:sub/b.html"}},
+        PageCase{"the first base with an href counts; a later one is nothing",
                  "<base target=_top><base href=one/><base href=two/><a href=c.html>",
-                 {"0:one/", "0:one/two/", "0:one/c.html"}},
+                 {"base 0:one/", "0:one/c.html"}},
         PageCase{
             "every form but includes is joined",
             "<base href=s/><img srcset=\"a.jpg 1x, b.jpg 2x\"><div style=background:url(c.gif)>"
             "<script>window.open('d.html')</script>"
             "<meta http-equiv=refresh content=\"0; url=e.html\">"
             "<!--#include virtual=\"f.html\"-->",
-            {"0:s/", "0:s/a.jpg", "0:s/b.jpg", "0:s/c.gif", "0:s/d.html", "0:s/e.html",
+            {"base 0:s/", "0:s/a.jpg", "0:s/b.jpg", "0:s/c.gif", "0:s/d.html", "0:s/e.html",
              "0:f.html"}}),
     CaseName);
 
@@ -436,10 +440,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"0:\x95\x5C\xE8\xA1\xA8.html"}},
         PageCase{"a fragment after stripped controls is the page's",
                  "<base href=\"d/\"><a href=\"&#1;#top\">",
-                 {"0:d/", "0:#top"}},
+                 {"base 0:d/", "0:#top"}},
         PageCase{"the base is parsed the same way, and so is the link joined with it",
                  "<base href=\" d&#10;ir/&#9;\"><a href=\"&#2;x&#10;.html\">",
-                 {"0:dir/", "0:dir/x.html"}},
+                 {"base 0:dir/", "0:dir/x.html"}},
         PageCase{"srcset, refresh, window.open and CSS likewise",
                  "<img srcset=\"&#1;a.jpg&#2; 1x\">"
                  "<meta http-equiv=refresh content=\"0; url=&#1;b&#10;.html\">"

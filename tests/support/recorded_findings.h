@@ -53,11 +53,27 @@ class RecordedFindings : public Findings {
   void ExternalLinksFound(std::span<const ExternalLink> links) override {
     externals.insert(externals.end(), links.begin(), links.end());
   }
+  void SitemapMissing(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                      std::string_view asWritten) override {
+    sitemapMissing.push_back(
+        {std::string(page), line, column, std::string(target), std::string(asWritten)});
+  }
+  void SitemapOrphans(std::span<const std::string_view> pages) override {
+    sitemapOrphans.insert(sitemapOrphans.end(), pages.begin(), pages.end());
+  }
+  /// Kept with the base as written and its missing directory as the target
+  /// (empty for a base outside the site).
+  void BaseNotice(std::string_view page, int32_t line, int32_t column, std::string_view asWritten,
+                  std::string_view directory) override {
+    baseNotices.push_back(
+        {std::string(page), line, column, std::string(directory), std::string(asWritten)});
+  }
   void CheckEnded() override {}
 
   std::vector<LinkFinding> broken, fileUrlWarnings, missingFragments, orphanBroken, outside,
       badUrls;
-  std::vector<std::string> pagesRead;
+  std::vector<LinkFinding> sitemapMissing, baseNotices;
+  std::vector<std::string> pagesRead, sitemapOrphans;
   std::vector<ExternalLink> externals;
   std::vector<std::string> unusedFiles, unusedDirs, unreadable;
   int tablesFull = 0;

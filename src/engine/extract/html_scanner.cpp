@@ -388,11 +388,12 @@ void HtmlLinkReader::ReadTag(const HtmlToken& tag) {
   }
 }
 
-// The first BASE with an href sets the base; its own href is given unjoined.
+// The first BASE with an href sets the base, as browsers take it; a later
+// one does nothing. A base is not fetched, so it is no link.
 void HtmlLinkReader::ReadBase(const HtmlAttribute& href) {
-  if (hasBase_) return ReadUrl(href);
+  if (hasBase_) return;
   const std::string_view value = UrlAsParsed(href.value, parsed_);
-  links_.AddUrl(value, PositionAt(href.valueOffset));
+  links_.SetBase(value, PositionAt(href.valueOffset));
   SetBase(value);
 }
 

@@ -8,8 +8,9 @@
 // blocks and style attributes, and the server-side include directives of
 // comments. Of duplicate attributes the first counts, as in HTML. After the
 // first <base href>, relative links are given joined with the base's
-// directory (or, root-relative ones, with its scheme and host); server-side
-// includes are the server's and are given as written.
+// directory (or, root-relative ones, with its scheme and host); the base is
+// recorded apart, not given as a link. Server-side includes are the server's
+// and are given as written.
 #pragma once
 
 #include <string_view>

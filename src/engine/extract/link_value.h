@@ -54,6 +54,7 @@ class PageLinks {
     anchors_.clear();
     anchorEnds_.clear();
     redirect_ = -1;
+    hasBase_ = false;
   }
   /// Clears, and makes room at once for the links of a large page of
   /// `pageBytes` bytes: grown by doubling, the links of a page of tens of
@@ -82,6 +83,16 @@ class PageLinks {
   }
   /// The page's immediate redirect, or nullptr.
   const Link* redirect() const { return redirect_ < 0 ? nullptr : &links_[redirect_]; }
+  /// Records the page's <base href> as the URL parser takes it: it sets the
+  /// base of the page's links and is no link itself.
+  void SetBase(std::string_view value, TextPosition where) {
+    base_.assign(value);
+    baseAt_ = where;
+    hasBase_ = true;
+  }
+  bool hasBase() const { return hasBase_; }
+  std::string_view base() const { return base_; }
+  TextPosition baseAt() const { return baseAt_; }
 
   size_t size() const { return links_.size(); }
   bool empty() const { return links_.empty(); }
@@ -118,6 +129,9 @@ class PageLinks {
   std::string anchors_;
   std::vector<uint32_t> anchorEnds_;
   int32_t redirect_ = -1;  ///< the index of the immediate redirect, or -1
+  std::string base_;
+  TextPosition baseAt_{};
+  bool hasBase_ = false;
 };
 
 /// A link value of the full reading as a browser's URL parser takes it: the
