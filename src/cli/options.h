@@ -73,6 +73,8 @@ struct CliOptions {
   std::optional<std::string> cacheFile;        ///< --cache, as given
   int64_t cacheAgeSeconds = 24 * 60 * 60;      ///< how long a cached confirmation holds
   bool reasons = false;  ///< the text report gives each unconfirmed link's reason
+  /// Full reading: the files named by the scripts pages load are used.
+  bool scriptRefs = true;
   /// Names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();
   ColorWhen color = ColorWhen::kAuto;
