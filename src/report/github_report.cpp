@@ -17,6 +17,7 @@
 
 #include "engine/control_bytes.h"
 #include "engine/extract/text_position.h"
+#include "engine/unused_listing.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
@@ -134,13 +135,20 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
     add(FindingKind::kUnconfirmedExternalLink, link.page, TextPosition{link.line, link.column}, url,
         {.url = url, .reason = reason}, reason);
   }
-  for (const std::string& file : model.unusedFiles) {
+  // The findings keep views of the model's paths.
+  const std::vector<std::string_view> files(model.unusedFiles.begin(), model.unusedFiles.end());
+  const std::vector<std::string_view> dirs(model.unusedDirs.begin(), model.unusedDirs.end());
+  const UnusedGroups unused = GroupUnused(files, dirs);
+  for (const size_t i : unused.looseFiles) {
+    const std::string& file = model.unusedFiles[i];
     const std::string path = rel(file);
     add(FindingKind::kUnusedFile, file, std::nullopt, path, {.path = path});
   }
-  for (const std::string& dir : model.unusedDirs) {
+  for (const UnusedDirectoryGroup& group : unused.dirs) {
+    const std::string& dir = model.unusedDirs[group.dir];
     const std::string path = rel(dir);
-    add(FindingKind::kUnusedDirectory, dir, std::nullopt, path, {.path = path});
+    const std::string count = std::to_string(group.files.size());
+    add(FindingKind::kUnusedDirectory, dir, std::nullopt, path, {.path = path, .count = count});
   }
   return out;
 }

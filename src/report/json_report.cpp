@@ -183,6 +183,24 @@ class JsonReport {
     for (const std::string& path : paths) Path(path);
     json_.EndArray();
   }
+  /// Each topmost unused directory, with the unused files and directories
+  /// beneath it in full.
+  void UnusedDirectories(std::string_view key, const std::vector<UnusedDirectoryItem>& dirs) {
+    json_.Key(key);
+    json_.BeginArray();
+    for (const UnusedDirectoryItem& dir : dirs) {
+      json_.BeginObject();
+      json_.Key("path");
+      json_.Bytes(dir.path);
+      json_.Key("relative");
+      json_.Bytes(RelativeTo(dir.path, model_.siteRoot));
+      Count("fileCount", static_cast<int64_t>(dir.files.size()));
+      Paths("files", dir.files);
+      Paths("directories", dir.dirs);
+      json_.EndObject();
+    }
+    json_.EndArray();
+  }
   void Links(std::string_view key, const std::vector<LinkItem>& items, bool resolved) {
     json_.Key(key);
     json_.BeginArray();
@@ -327,8 +345,9 @@ void Write(const ReportModel& model, JsonWriter& json) {
   }
   json.EndArray();
   if (check.listUnused) {
-    r.Paths("unusedFiles", model.unusedFiles);
-    r.Paths("unusedDirectories", model.unusedDirs);
+    const UnusedListing unused = ListUnused(model);
+    r.Paths("unusedFiles", unused.files);
+    r.UnusedDirectories("unusedDirectories", unused.dirs);
   }
   if (fragments) r.Links("missingFragments", model.missingFragments, false);
   if (check.orphans) r.Links("orphanBrokenLinks", model.orphanBrokenLinks, true);

@@ -200,10 +200,14 @@ std::string WriteJunit(const ReportModel& model) {
                        {.path = rel(entry.path), .reason = entry.reason});
   }
   Suite unused("unused entries");
-  for (const std::string& file : model.unusedFiles)
+  const UnusedListing listing = ListUnused(model);
+  for (const std::string& file : listing.files)
     unused.AddPath(model, file, FindingKind::kUnusedFile, {.path = rel(file)});
-  for (const std::string& dir : model.unusedDirs)
-    unused.AddPath(model, dir, FindingKind::kUnusedDirectory, {.path = rel(dir)});
+  for (const UnusedDirectoryItem& dir : listing.dirs) {
+    const std::string count = std::to_string(dir.files.size());
+    unused.AddPath(model, dir.path, FindingKind::kUnusedDirectory,
+                   {.path = rel(dir.path), .count = count});
+  }
   Suite external("external links");
   for (const ExternalItem& link : model.verdicts) {
     if (link.confirmed) {

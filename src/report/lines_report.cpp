@@ -79,10 +79,13 @@ std::string WriteLines(const ReportModel& model, texts::Language language, bool 
     l.Add(FindingKind::kUnreadable, l.Path(entry.path),
           {.path = l.Rel(entry.path), .reason = EscapeBytes(entry.reason)});
   }
-  for (const std::string& file : model.unusedFiles)
+  const UnusedListing unused = ListUnused(model);
+  for (const std::string& file : unused.files)
     l.Add(FindingKind::kUnusedFile, l.Path(file), {.path = l.Rel(file)});
-  for (const std::string& dir : model.unusedDirs)
-    l.Add(FindingKind::kUnusedDirectory, l.Path(dir), {.path = l.Rel(dir)});
+  for (const UnusedDirectoryItem& dir : unused.dirs) {
+    l.Add(FindingKind::kUnusedDirectory, l.Path(dir.path),
+          {.path = l.Rel(dir.path), .count = std::to_string(dir.files.size())});
+  }
   for (const TableFullNote& note : model.tableFull) {
     l.Add(FullTableKind(note.table == FullTable::kPageQueue), "vestrel-check",
           {.limit = std::to_string(note.limit)});

@@ -191,6 +191,21 @@ SectionCount PathSection(Output& out, std::string_view heading, const ReportMode
   return count;
 }
 
+/// The unused directories, each with the count of files beneath it.
+SectionCount DirectorySection(Output& out, std::string_view heading, const ReportModel& model,
+                              const std::vector<UnusedDirectoryItem>& dirs) {
+  SectionCount count{std::string(heading), dirs.size()};
+  if (!AddHeading(out, heading, dirs.size())) return count;
+  while (count.shown < dirs.size()) {
+    const UnusedDirectoryItem& dir = dirs[count.shown];
+    if (!out.Add("- " + Code(RelativeTo(dir.path, model.siteRoot)) + " (" +
+                 std::to_string(dir.files.size()) + " files beneath)\n"))
+      break;
+    ++count.shown;
+  }
+  return count;
+}
+
 SectionCount ExternalSection(Output& out, std::string_view heading, const ReportModel& model,
                              const std::vector<ExternalItem>& links, bool withVerdict) {
   SectionCount count{std::string(heading), links.size()};
@@ -240,10 +255,11 @@ std::vector<SectionCount> WriteSections(Output& out, const ReportModel& model) {
     counts.push_back(GroupedSection(out, TextOf(FindingKind::kOrphanBrokenLink).heading, model,
                                     model.orphanBrokenLinks));
   if (check.listUnused) {
+    const UnusedListing unused = ListUnused(model);
     counts.push_back(
-        PathSection(out, TextOf(FindingKind::kUnusedFile).heading, model, model.unusedFiles));
+        PathSection(out, TextOf(FindingKind::kUnusedFile).heading, model, unused.files));
     counts.push_back(
-        PathSection(out, TextOf(FindingKind::kUnusedDirectory).heading, model, model.unusedDirs));
+        DirectorySection(out, TextOf(FindingKind::kUnusedDirectory).heading, model, unused.dirs));
   }
   if (check.listExternal)
     counts.push_back(ExternalSection(out, "External links", model, model.externalLinks, false));

@@ -136,13 +136,16 @@ std::string WriteSarif(const ReportModel& model) {
   linkResults(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
   linkResults(FindingKind::kFileUrl, model.fileUrlWarnings);
   const auto entryResult = [&](FindingKind kind, const std::string& path,
-                               std::string_view reason = {}) {
-    results.push_back(Result(kind, {.path = Relative(model, path), .reason = EscapeBytes(reason)},
-                             LocationOf(model, path, WholeEntryRegion()),
-                             fingerprints.Of(kind, path, {})));
+                               std::string_view reason = {}, std::string_view count = {}) {
+    results.push_back(
+        Result(kind, {.path = Relative(model, path), .reason = EscapeBytes(reason), .count = count},
+               LocationOf(model, path, WholeEntryRegion()), fingerprints.Of(kind, path, {})));
   };
-  for (const std::string& file : model.unusedFiles) entryResult(FindingKind::kUnusedFile, file);
-  for (const std::string& dir : model.unusedDirs) entryResult(FindingKind::kUnusedDirectory, dir);
+  const UnusedListing unused = ListUnused(model);
+  for (const std::string& file : unused.files) entryResult(FindingKind::kUnusedFile, file);
+  for (const UnusedDirectoryItem& dir : unused.dirs) {
+    entryResult(FindingKind::kUnusedDirectory, dir.path, {}, std::to_string(dir.files.size()));
+  }
   for (const UnreadableEntry& entry : model.unreadable)
     entryResult(FindingKind::kUnreadable, entry.path, entry.reason);
   for (const ExternalItem& link : model.verdicts) {
