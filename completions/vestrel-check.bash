@@ -22,7 +22,7 @@ _vestrel_check() {
       return ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '--scan --fragments --orphans --no-unused --external
+    mapfile -t COMPREPLY < <(compgen -W '--scan --fragments --orphans --script-refs --no-unused --external
       --verify --list-external --list-unconfirmed --user-agent --accept --timeout --retries
       --verify-timeout --jobs --per-host --cache --cache-age --reasons --baseline --fail-on
       --suggest-https --fix-https --root-dir --path-base

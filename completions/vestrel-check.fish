@@ -3,6 +3,7 @@
 complete -c vestrel-check -l scan -x -a 'full classic' -d 'How pages are read'
 complete -c vestrel-check -l fragments -d 'Check that each fragment finds its anchor'
 complete -c vestrel-check -l orphans -d 'Also scan the pages no link reached'
+complete -c vestrel-check -l script-refs -d 'Use the files the scripts of pages name'
 complete -c vestrel-check -l no-unused -d 'Do not list unused files and directories'
 complete -c vestrel-check -l external -d 'List the external links found'
 complete -c vestrel-check -l verify -d 'Request each external link'

@@ -3,7 +3,8 @@
 // and hangs, it catches link records whose views disagree with their value,
 // kinds that disagree with the path, lines out of order or beyond the input,
 // untrimmed values, empty anchors, results that depend on the page scanned
-// before, and CSS references that are not where they say they are.
+// before, CSS references that are not where they say they are, and script
+// literals out of order.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "engine/extract/css_scanner.h"
 #include "engine/extract/html_scanner.h"
 #include "engine/extract/link_value.h"
+#include "engine/extract/script_scanner.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -115,6 +117,26 @@ void CheckCss(std::string_view css) {
   FUZZ_CHECK(count == links.size());
 }
 
+// Each literal of a script stands after the one before, within the input,
+// and is no longer than the bound; the names kept are links of the reader.
+void CheckScript(std::string_view script) {
+  vestrel::PageLinks links;
+  vestrel::ExtractScriptNames(script, links);
+  CheckLinks(links, script);
+  vestrel::ScriptStrings strings(script);
+  vestrel::ScriptString literal;
+  size_t previous = 0;
+  size_t count = 0;
+  while (strings.Next(literal)) {
+    FUZZ_CHECK(literal.offset <= script.size());
+    FUZZ_CHECK(count == 0 || literal.offset > previous);
+    FUZZ_CHECK(literal.text.size() <= vestrel::ScriptStrings::kLongestName);
+    previous = literal.offset;
+    ++count;
+  }
+  FUZZ_CHECK(links.size() <= count);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -125,5 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(bytes.get(), size);
   CheckHtml(text);
   CheckCss(text);
+  CheckScript(text);
   return 0;
 }

@@ -263,6 +263,10 @@ const std::array kOptions{
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
                .field = &CliOptions::orphans},
+    OptionSpec{.name = "script-refs",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::scriptRefs},
     OptionSpec{.name = "no-unused",
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
@@ -711,6 +715,12 @@ Options:
                      judged (the JSON report counts them)
   --orphans          also scan the pages no link reached and report their broken
                      links in a section of their own; they mark nothing used
+  --script-refs      (full; on unless =false) read the scripts that pages load
+                     for the files their strings name (.js .json pages .css
+                     images fonts, from the page's or the script's directory),
+                     and the indexes of doxygen, javadoc and Sphinx: those
+                     files are used, and pages among them scanned; a name of
+                     no file is no finding, as a script may compute names
   --no-unused        do not list unused files and directories
   --external         list the external (http, https, ftp) links found
   --verify           after the check, request each distinct external link once

@@ -82,6 +82,8 @@ struct CliOptions {
   /// --fix-https: the patch rewrites the http:// links whose https:// form
   /// was confirmed (with --suggest-https).
   bool fixHttps = false;
+  /// Full reading: the files named by the scripts pages load are used.
+  bool scriptRefs = true;
   /// Names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();
   ColorWhen color = ColorWhen::kAuto;

@@ -76,6 +76,7 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
   check.scan = options.scan;
   check.fragments = options.fragments;
   check.orphans = options.orphans;
+  check.scriptRefs = options.scriptRefs;
   check.listUnused = options.listUnused;
   check.listExternal = options.listExternal;
   check.indexFiles = options.indexFiles;

@@ -56,6 +56,7 @@ const std::vector<std::string>& DefaultIndexFiles() {
 void LinkResolver::StartPage(std::string_view page) {
   page_ = page;
   pageDir_ = DirectoryPartOf(page);
+  loaderDir_ = pageDir_;
 }
 
 void LinkResolver::ResolveAll(const PageLinks& links) {
@@ -430,8 +431,73 @@ std::optional<std::string_view> LinkResolver::AsDirectory(const std::string& pat
 }
 
 void LinkResolver::QueueIfRead(const std::string& path) {
+  if (ReadsForNames(path)) return QueueScript(path);
   if (IsReadPath(path, rules_.scan) && !rules_.exclusions.LeavesOut(tables_, path))
     QueuePage(tables_.queue, path, tables_.limits.pages, findings_);
+}
+
+}  // namespace vestrel
+
+namespace vestrel {
+
+void LinkResolver::QueueScript(const std::string& path) {
+  // A script that is not there loads nothing; only a page is tried anyway.
+  if (FindInventoryFile(tables_.inventory, path) < 0 || rules_.exclusions.LeavesOut(tables_, path))
+    return;
+  ScriptIndex index = ScriptIndexOf(path);
+  if (index == ScriptIndex::kPlain) index = nextIndex_;
+  scriptLoads_.try_emplace(path, ScriptLoad{loaderDir_, index});
+  QueuePage(tables_.queue, path, tables_.limits.pages, findings_);
+}
+
+void LinkResolver::ResolveScriptNames(const PageLinks& names) {
+  const auto load = scriptLoads_.find(page_);
+  if (load == scriptLoads_.end()) return;
+  const ScriptLoad script = load->second;
+  const std::string scriptDir = pageDir_;
+  // What the script names is queued as loaded by the script's own page.
+  loaderDir_ = script.loaderDir;
+  std::vector<ComputedName> computed;
+  for (const Link& link : names) {
+    if (link.kind != LinkKind::kLocal) continue;
+    const std::string_view path = names.PathOf(link);
+    if (HasLoadedExtension(path))
+      UseScriptName(path, {script.loaderDir, scriptDir}, ScriptIndex::kPlain);
+    ComputedNamesOf(script.index, path, computed);
+    for (const ComputedName& name : computed) UseScriptName(name.path, {scriptDir}, name.index);
+  }
+  pageDir_ = scriptDir;
+  UseSiblingsOf(script.index);
+}
+
+void LinkResolver::UseScriptName(std::string_view path,
+                                 std::initializer_list<std::string_view> dirs, ScriptIndex index) {
+  for (const std::string_view dir : dirs) {
+    pageDir_ = dir;
+    const std::string& target = LocateLocal(path);
+    if (rules_.exclusions.SkipsLink(target) || LookupFile(target) == nullptr) continue;
+    nextIndex_ = index;
+    UseFile(target);
+    nextIndex_ = ScriptIndex::kPlain;
+    return;
+  }
+}
+
+void LinkResolver::UseSiblingsOf(ScriptIndex index) {
+  if (!LoadsSiblings(index)) return;
+  const std::pair<std::string, ScriptIndex> done(pageDir_, index);
+  if (std::find(siblingsUsed_.begin(), siblingsUsed_.end(), done) != siblingsUsed_.end()) return;
+  siblingsUsed_.push_back(done);
+  for (const std::string& file : tables_.inventory.files.paths) {
+    if (!file.starts_with(pageDir_)) continue;
+    const std::string_view name = std::string_view(file).substr(pageDir_.size());
+    if (name.find('/') != std::string_view::npos || !LoadsSibling(index, name) ||
+        rules_.exclusions.SkipsLink(file))
+      continue;
+    nextIndex_ = SiblingIndexOf(index);
+    UseFile(file);
+    nextIndex_ = ScriptIndex::kPlain;
+  }
 }
 
 }  // namespace vestrel

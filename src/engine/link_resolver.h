@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "engine/findings.h"
 #include "engine/fragment_check.h"
 #include "engine/page_verdicts.h"
+#include "engine/script_loads.h"
 #include "engine/site_urls.h"
 
 namespace vestrel {
@@ -42,6 +44,9 @@ struct ResolveRules {
   SiteUrls siteUrls = {};
   /// A missing "path" is good when "path.html" exists, as hosts serve it.
   bool cleanUrls = false;
+  /// Full reading: the scripts a used page loads are queued, to be read for
+  /// the files they name (ResolveScriptNames).
+  bool scriptRefs = false;
 };
 
 class LinkResolver {
@@ -58,6 +63,19 @@ class LinkResolver {
   /// The broken links of the current page, which no link reached, appended to
   /// `broken`; nothing is marked, queued or recorded.
   void FindBrokenOfUnreachedPage(const PageLinks& links, std::vector<LinkFinding>& broken);
+
+  /// True when the queued file at `path` is a script read for the files it
+  /// names, rather than a page.
+  bool ReadsForNames(std::string_view path) const {
+    return rules_.scriptRefs && IsScriptPath(path, rules_.scan);
+  }
+
+  /// The literals of the current script (StartPage named it) that name one of
+  /// the site's files, relative to the directory of the page that loaded it
+  /// or else to its own, and the names its generator's index builds: each
+  /// file is marked used and, when it is read, queued. A name of no file is
+  /// no finding.
+  void ResolveScriptNames(const PageLinks& names);
 
   /// Broken links found since the resolver was made, those of unreached pages aside.
   int32_t brokenLinks() const { return brokenLinks_; }
@@ -146,6 +164,23 @@ class LinkResolver {
   /// null. Such files are neither marked nor queued.
   const std::string* FindOutside(const std::string& target);
   void QueueIfRead(const std::string& path);
+  /// Queues the script at `path`, one of the site's files, to be read for
+  /// names, remembering the page that loads it and its generator's index.
+  void QueueScript(const std::string& path);
+  /// Uses the file `path` names, tried from each of `dirs` in turn, when one
+  /// of the site's files is there; `index` is the file's index if a script.
+  void UseScriptName(std::string_view path, std::initializer_list<std::string_view> dirs,
+                     ScriptIndex index);
+  /// Uses the files of the script's directory that its index loads by
+  /// computed names, once per directory and index.
+  void UseSiblingsOf(ScriptIndex index);
+
+  /// A script queued to be read: the directory of the page that loaded it
+  /// and the index it belongs to.
+  struct ScriptLoad {
+    std::string loaderDir;
+    ScriptIndex index = ScriptIndex::kPlain;
+  };
 
   CheckTables& tables_;
   Findings& findings_;
@@ -165,6 +200,11 @@ class LinkResolver {
   std::vector<bool> usedThisRun_;
   /// The names files were first used under, where it is not their own.
   std::unordered_map<int32_t, std::string> firstNames_;
+  std::unordered_map<std::string, ScriptLoad> scriptLoads_;
+  std::string loaderDir_;  ///< the directory of the page that loads what is queued now
+  ScriptIndex nextIndex_ = ScriptIndex::kPlain;  ///< the index of a script queued now
+  /// The directories, with their index, whose index files are used already.
+  std::vector<std::pair<std::string, ScriptIndex>> siblingsUsed_;
   int32_t brokenLinks_ = 0;
   int32_t outsideLinks_ = 0;
   bool outsideTold_ = false;  ///< the last Check told of a target outside the site

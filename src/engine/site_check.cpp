@@ -39,6 +39,13 @@ std::optional<int32_t> ScanQueuedPages(CheckTables& tables, const CheckOptions& 
       pipeline.Submit(queue.pages[submitted++]);
     const ExtractedPage& page = TakePage(pipeline, findings);
     ++taken;
+    if (resolver.ReadsForNames(page.path)) {
+      // A script is no page: it names files, and has no links to check.
+      resolver.StartPage(page.path);
+      resolver.ResolveScriptNames(page.links);
+      pipeline.Release();
+      continue;
+    }
     if (page.read) {
       ++read;
       findings.PageRead(page.path);
@@ -138,9 +145,10 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
 
   FragmentCheck fragmentCheck;
   FragmentCheck* fragments = ChecksFragments(options) ? &fragmentCheck : nullptr;
-  LinkResolver resolver(tables, findings,
-                        {options.scan, options.indexFiles, fragments, options.exclusions,
-                         options.siteUrls, options.cleanUrls});
+  LinkResolver resolver(
+      tables, findings,
+      {options.scan, options.indexFiles, fragments, options.exclusions, options.siteUrls,
+       options.cleanUrls, options.scriptRefs && options.scan == ScanMode::kFull});
   CheckSummary summary;
   summary.ran = true;
   std::optional<int32_t> read =

@@ -24,6 +24,9 @@ struct CheckOptions {
   bool orphans = false;    ///< report the broken links of pages no link reached
   bool listUnused = true;  ///< list the files and directories no link used
   bool listExternal = false;  ///< list the external links found
+  /// Full scan: read the scripts pages load for the files they name, which
+  /// are then used (LinkResolver::ResolveScriptNames).
+  bool scriptRefs = false;
   /// The names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();
   /// Threads that read and extract pages ahead of resolution; 1 reads each

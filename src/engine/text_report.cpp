@@ -2,6 +2,7 @@
 
 #include "engine/control_bytes.h"
 #include "engine/report_texts.h"
+#include "engine/unused_listing.h"
 
 namespace vestrel {
 namespace {
@@ -109,15 +110,29 @@ void TextReport::ScanEnded(const CheckSummary& summary) {
 
 void TextReport::UnusedEntries(std::span<const std::string_view> files,
                                std::span<const std::string_view> dirs) {
+  // The Japanese report keeps the desktop program's lines; the English one
+  // lists an unused directory once, for everything beneath it.
+  const bool grouped = language_ != texts::Language::kJapanese;
+  const UnusedGroups groups = grouped ? GroupUnused(files, dirs) : UnusedGroups{};
   Add("");
   AddText(texts::Message::kUnusedFilesHeading);
   Add("");
-  for (std::string_view file : files) Add(file);
+  if (grouped) {
+    for (const size_t file : groups.looseFiles) Add(files[file]);
+  } else {
+    for (std::string_view file : files) Add(file);
+  }
   Add("");
   AddCount(texts::Message::kUnusedFilesCount, files.size());
   Add("");
   AddText(texts::Message::kUnusedDirsHeading);
-  for (std::string_view dir : dirs) Add(dir);
+  if (grouped) {
+    for (const UnusedDirectoryGroup& group : groups.dirs)
+      Add(std::string(dirs[group.dir]) + "  (" + std::to_string(group.files.size()) +
+          (group.files.size() == 1 ? " file beneath)" : " files beneath)"));
+  } else {
+    for (std::string_view dir : dirs) Add(dir);
+  }
   Add("");
   AddCount(texts::Message::kUnusedDirsCount, dirs.size());
   Add("");

@@ -72,8 +72,17 @@ void ForEachFinding(const ReportModel& model,
     visit(FindingKind::kUnreadable, i,
           {FindingKind::kUnreadable, Rel(model, model.unreadable[i].path), {}, {}});
   }
-  paths(FindingKind::kUnusedFile, model.unusedFiles);
-  paths(FindingKind::kUnusedDirectory, model.unusedDirs);
+  // As the reports list them: what lies beneath an unused directory is
+  // the directory's finding, not one of its own.
+  const UnusedListing unused = ListUnused(model);
+  for (size_t i = 0; i < unused.files.size(); ++i) {
+    visit(FindingKind::kUnusedFile, unused.fileIndexes[i],
+          {FindingKind::kUnusedFile, Rel(model, unused.files[i]), {}, {}});
+  }
+  for (const UnusedDirectoryItem& dir : unused.dirs) {
+    visit(FindingKind::kUnusedDirectory, dir.index,
+          {FindingKind::kUnusedDirectory, Rel(model, dir.path), {}, {}});
+  }
   links(FindingKind::kMissingFragment, model.missingFragments, false);
   links(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks, true);
   links(FindingKind::kSitemapMissing, model.sitemapMissing, true);

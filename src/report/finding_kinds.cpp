@@ -93,10 +93,11 @@ constexpr std::array<FindingKindText, 18> kKinds = {{
              "needed, or link to what it holds.",
      .heading = "Unused directories",
      .countName = "Unused directories",
-     .message = "No link uses the directory {path}",
-     .messageJa = "デイレクトリ－ {path} はどのリンクにも使われていません",
-     .annotation = "No link uses {path}",
-     .plain = "unused directory: {path}",
+     .message = "No link uses the directory {path} or the {count} files beneath it",
+     .messageJa =
+         "デイレクトリ－ {path} とその下の {count} 個のフアイルはどのリンクにも使われていません",
+     .annotation = "No link uses {path} or the {count} files beneath it",
+     .plain = "unused directory: {path} ({count} files beneath)",
      .caseName = "unused directory"},
     {.kind = FindingKind::kUnconfirmedExternalLink,
      .id = "unconfirmed-external-link",
@@ -349,7 +350,7 @@ std::string Fill(std::string_view pattern, const FindingValues& values) {
   const std::pair<std::string_view, std::string_view> names[] = {
       {"{link}", values.link},   {"{target}", values.target}, {"{fullTarget}", values.fullTarget},
       {"{path}", values.path},   {"{url}", values.url},       {"{reason}", values.reason},
-      {"{limit}", values.limit}, {"{newUrl}", values.newUrl}};
+      {"{limit}", values.limit}, {"{newUrl}", values.newUrl}, {"{count}", values.count}};
   std::string out;
   while (!pattern.empty()) {
     const size_t open = pattern.find('{');

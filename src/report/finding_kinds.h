@@ -92,6 +92,7 @@ struct FindingValues {
   std::string_view reason{};
   std::string_view limit{};
   std::string_view newUrl{};  ///< where a moved link lives, or its https:// form
+  std::string_view count{};   ///< of an unused directory: the unused files beneath it
 };
 
 /// `pattern` with each {name} replaced by its value, in one pass: a value

@@ -17,6 +17,7 @@
 
 #include "engine/control_bytes.h"
 #include "engine/extract/text_position.h"
+#include "engine/unused_listing.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
@@ -168,6 +169,20 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
       add(FindingKind::kHttpsAvailable, link.page, at, url,
           {.url = url, .newUrl = EscapeBytes(link.httpsUrl)});
   }
+  // The findings keep views of the model's paths, not of the listing's.
+  const UnusedListing unused = ListUnused(model);
+  for (const size_t i : unused.fileIndexes) {
+    if (model.Known(FindingKind::kUnusedFile, i)) continue;
+    const std::string path = rel(model.unusedFiles[i]);
+    add(FindingKind::kUnusedFile, model.unusedFiles[i], std::nullopt, path, {.path = path});
+  }
+  for (const UnusedDirectoryItem& dir : unused.dirs) {
+    if (model.Known(FindingKind::kUnusedDirectory, dir.index)) continue;
+    const std::string path = rel(dir.path);
+    const std::string count = std::to_string(dir.files.size());
+    add(FindingKind::kUnusedDirectory, model.unusedDirs[dir.index], std::nullopt, path,
+        {.path = path, .count = count});
+  }
   const auto paths = [&](FindingKind kind, const std::vector<std::string>& items) {
     for (size_t i = 0; i < items.size(); ++i) {
       if (model.Known(kind, i)) continue;
@@ -175,8 +190,6 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
       add(kind, items[i], std::nullopt, path, {.path = path});
     }
   };
-  paths(FindingKind::kUnusedFile, model.unusedFiles);
-  paths(FindingKind::kUnusedDirectory, model.unusedDirs);
   paths(FindingKind::kSitemapOrphan, model.sitemapOrphans);
   return out;
 }

@@ -208,6 +208,21 @@ class HtmlDocument {
     html_ += "</details>\n";
   }
 
+  /// The unused directories, each with the count of files beneath it.
+  void DirectorySection(std::string_view id, std::string_view heading,
+                        const std::vector<UnusedDirectoryItem>& dirs) {
+    OpenSection(id, heading, dirs.size());
+    if (!dirs.empty()) {
+      html_ += "<div class=\"group\"><table>\n";
+      for (const UnusedDirectoryItem& dir : dirs) {
+        html_ += "<tr class=\"finding\"><td>" + PathLink(dir.path) + " (" +
+                 std::to_string(dir.files.size()) + " files beneath)</td></tr>\n";
+      }
+      html_ += "</table></div>\n";
+    }
+    html_ += "</details>\n";
+  }
+
   void UnreadableSection(const std::vector<UnreadableEntry>& entries) {
     OpenSection("unreadable", TextOf(FindingKind::kUnreadable).heading, entries.size());
     html_ += "<div class=\"group\"><table><tr><th>Path</th><th>Reason</th></tr>\n";
@@ -421,10 +436,10 @@ std::string WriteHtml(const ReportModel& model) {
                          true);
   }
   if (check.listUnused) {
-    document.PathSection("unused-files", TextOf(FindingKind::kUnusedFile).heading,
-                         model.unusedFiles);
-    document.PathSection("unused-directories", TextOf(FindingKind::kUnusedDirectory).heading,
-                         model.unusedDirs);
+    const UnusedListing unused = ListUnused(model);
+    document.PathSection("unused-files", TextOf(FindingKind::kUnusedFile).heading, unused.files);
+    document.DirectorySection("unused-directories", TextOf(FindingKind::kUnusedDirectory).heading,
+                              unused.dirs);
   }
   if (check.listExternal)
     document.ExternalSection("external-links", "External links", model.externalLinks, false);

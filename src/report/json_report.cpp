@@ -226,6 +226,39 @@ class JsonReport {
     }
     json_.EndArray();
   }
+  /// Each topmost unused directory, with the unused files and directories
+  /// beneath it in full.
+  void UnusedDirectories(std::string_view key, const std::vector<UnusedDirectoryItem>& dirs) {
+    json_.Key(key);
+    json_.BeginArray();
+    for (const UnusedDirectoryItem& dir : dirs) {
+      json_.BeginObject();
+      PathMembers(dir.path);
+      Count("fileCount", static_cast<int64_t>(dir.files.size()));
+      Paths("files", dir.files);
+      Paths("directories", dir.dirs);
+      if (model_.baseline) State(model_.Known(FindingKind::kUnusedDirectory, dir.index));
+      json_.EndObject();
+    }
+    json_.EndArray();
+  }
+  /// The unused files beneath no unused directory; with a baseline, each an
+  /// object with its state.
+  void UnusedFiles(std::string_view key, const UnusedListing& unused) {
+    json_.Key(key);
+    json_.BeginArray();
+    for (size_t i = 0; i < unused.files.size(); ++i) {
+      if (!model_.baseline) {
+        Path(unused.files[i]);
+        continue;
+      }
+      json_.BeginObject();
+      PathMembers(unused.files[i]);
+      State(model_.Known(FindingKind::kUnusedFile, unused.fileIndexes[i]));
+      json_.EndObject();
+    }
+    json_.EndArray();
+  }
   void Links(std::string_view key, FindingKind kind, const std::vector<LinkItem>& items,
              bool resolved) {
     json_.Key(key);
@@ -425,8 +458,9 @@ void Write(const ReportModel& model, JsonWriter& json) {
   }
   json.EndArray();
   if (check.listUnused) {
-    r.Paths("unusedFiles", model.unusedFiles, FindingKind::kUnusedFile);
-    r.Paths("unusedDirectories", model.unusedDirs, FindingKind::kUnusedDirectory);
+    const UnusedListing unused = ListUnused(model);
+    r.UnusedFiles("unusedFiles", unused);
+    r.UnusedDirectories("unusedDirectories", unused.dirs);
   }
   if (fragments)
     r.Links("missingFragments", FindingKind::kMissingFragment, model.missingFragments, false);

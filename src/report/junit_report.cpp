@@ -220,12 +220,18 @@ std::string WriteJunit(const ReportModel& model) {
                        model.Known(FindingKind::kUnreadable, i));
   }
   Suite unused("unused entries");
-  const auto unusedPaths = [&](FindingKind kind, const std::vector<std::string>& paths) {
-    for (size_t i = 0; i < paths.size(); ++i)
-      unused.AddPath(model, paths[i], kind, {.path = rel(paths[i])}, model.Known(kind, i));
-  };
-  unusedPaths(FindingKind::kUnusedFile, model.unusedFiles);
-  unusedPaths(FindingKind::kUnusedDirectory, model.unusedDirs);
+  const UnusedListing listing = ListUnused(model);
+  for (size_t i = 0; i < listing.files.size(); ++i) {
+    const std::string& file = listing.files[i];
+    unused.AddPath(model, file, FindingKind::kUnusedFile, {.path = rel(file)},
+                   model.Known(FindingKind::kUnusedFile, listing.fileIndexes[i]));
+  }
+  for (const UnusedDirectoryItem& dir : listing.dirs) {
+    const std::string count = std::to_string(dir.files.size());
+    unused.AddPath(model, dir.path, FindingKind::kUnusedDirectory,
+                   {.path = rel(dir.path), .count = count},
+                   model.Known(FindingKind::kUnusedDirectory, dir.index));
+  }
   Suite external("external links");
   for (size_t i = 0; i < model.verdicts.size(); ++i) {
     const ExternalItem& link = model.verdicts[i];

@@ -108,14 +108,21 @@ std::string WriteLines(const ReportModel& model, texts::Language language, bool 
     l.Add(FindingKind::kUnreadable, l.Path(entry.path),
           {.path = l.Rel(entry.path), .reason = EscapeBytes(entry.reason)});
   }
-  const auto paths = [&](FindingKind kind, const std::vector<std::string>& items) {
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (!model.Known(kind, i)) l.Add(kind, l.Path(items[i]), {.path = l.Rel(items[i])});
-    }
-  };
-  paths(FindingKind::kUnusedFile, model.unusedFiles);
-  paths(FindingKind::kUnusedDirectory, model.unusedDirs);
-  paths(FindingKind::kSitemapOrphan, model.sitemapOrphans);
+  const UnusedListing unused = ListUnused(model);
+  for (size_t i = 0; i < unused.files.size(); ++i) {
+    if (model.Known(FindingKind::kUnusedFile, unused.fileIndexes[i])) continue;
+    l.Add(FindingKind::kUnusedFile, l.Path(unused.files[i]), {.path = l.Rel(unused.files[i])});
+  }
+  for (const UnusedDirectoryItem& dir : unused.dirs) {
+    if (model.Known(FindingKind::kUnusedDirectory, dir.index)) continue;
+    l.Add(FindingKind::kUnusedDirectory, l.Path(dir.path),
+          {.path = l.Rel(dir.path), .count = std::to_string(dir.files.size())});
+  }
+  for (size_t i = 0; i < model.sitemapOrphans.size(); ++i) {
+    if (!model.Known(FindingKind::kSitemapOrphan, i))
+      l.Add(FindingKind::kSitemapOrphan, l.Path(model.sitemapOrphans[i]),
+            {.path = l.Rel(model.sitemapOrphans[i])});
+  }
   for (const TableFullNote& note : model.tableFull) {
     l.Add(FullTableKind(note.table == FullTable::kPageQueue), "vestrel-check",
           {.limit = std::to_string(note.limit)});

@@ -204,14 +204,18 @@ SectionCount LinkSection(Output& out, FindingKind kind, const ReportModel& model
   return count;
 }
 
+/// `indexes` gives each path's place in the model's list of its kind, where
+/// the paths are not that list.
 SectionCount PathSection(Output& out, FindingKind kind, const ReportModel& model,
-                         const std::vector<std::string>& paths) {
+                         const std::vector<std::string>& paths,
+                         const std::vector<size_t>* indexes = nullptr) {
   const std::string_view heading = TextOf(kind).heading;
   SectionCount count{std::string(heading), paths.size()};
   if (!AddHeading(out, heading, paths.size())) return count;
+  const auto known = [&](size_t i) { return model.Known(kind, indexes ? (*indexes)[i] : i); };
   while (count.shown < paths.size() &&
          out.Add("- " + Code(RelativeTo(paths[count.shown], model.siteRoot)) +
-                 KnownMark(model.Known(kind, count.shown)) + "\n"))
+                 KnownMark(known(count.shown)) + "\n"))
     ++count.shown;
   return count;
 }
@@ -225,6 +229,23 @@ SectionCount FixedSection(Output& out, const BaselineMarks& marks) {
     const FixedFinding& fixed = marks.fixed[count.shown];
     if (!out.Add("- " + std::string(TextOf(fixed.kind).title) + " in " + Code(fixed.page) + ": " +
                  Fill(TextOf(fixed.kind).message, ValuesOf(fixed)) + "\n"))
+      break;
+    ++count.shown;
+  }
+  return count;
+}
+
+/// The unused directories, each with the count of files beneath it.
+SectionCount DirectorySection(Output& out, const ReportModel& model,
+                              const std::vector<UnusedDirectoryItem>& dirs) {
+  const std::string_view heading = TextOf(FindingKind::kUnusedDirectory).heading;
+  SectionCount count{std::string(heading), dirs.size()};
+  if (!AddHeading(out, heading, dirs.size())) return count;
+  while (count.shown < dirs.size()) {
+    const UnusedDirectoryItem& dir = dirs[count.shown];
+    if (!out.Add("- " + Code(RelativeTo(dir.path, model.siteRoot)) + " (" +
+                 std::to_string(dir.files.size()) + " files beneath)" +
+                 KnownMark(model.Known(FindingKind::kUnusedDirectory, dir.index)) + "\n"))
       break;
     ++count.shown;
   }
@@ -300,8 +321,10 @@ std::vector<SectionCount> WriteSections(Output& out, const ReportModel& model) {
     counts.push_back(
         GroupedSection(out, FindingKind::kBaseMissingDirectory, model, model.baseMissing));
   if (check.listUnused) {
-    counts.push_back(PathSection(out, FindingKind::kUnusedFile, model, model.unusedFiles));
-    counts.push_back(PathSection(out, FindingKind::kUnusedDirectory, model, model.unusedDirs));
+    const UnusedListing unused = ListUnused(model);
+    counts.push_back(
+        PathSection(out, FindingKind::kUnusedFile, model, unused.files, &unused.fileIndexes));
+    counts.push_back(DirectorySection(out, model, unused.dirs));
   }
   if (check.listExternal)
     counts.push_back(ExternalSection(out, "External links", model, model.externalLinks, false));

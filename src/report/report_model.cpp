@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "engine/unused_listing.h"
 #include "report/text_escape.h"
 
 namespace vestrel::report {
@@ -194,6 +195,25 @@ void ReportCollector::TableFull(FullTable table, int32_t limit) {
 
 void ReportCollector::ScanEnded(const CheckSummary& summary) {
   model_.summary = summary;
+}
+
+UnusedListing ListUnused(const ReportModel& model) {
+  const std::vector<std::string_view> files(model.unusedFiles.begin(), model.unusedFiles.end());
+  const std::vector<std::string_view> dirs(model.unusedDirs.begin(), model.unusedDirs.end());
+  const UnusedGroups groups = GroupUnused(files, dirs);
+  UnusedListing listing;
+  for (const size_t i : groups.looseFiles) {
+    listing.files.push_back(model.unusedFiles[i]);
+    listing.fileIndexes.push_back(i);
+  }
+  for (const UnusedDirectoryGroup& group : groups.dirs) {
+    UnusedDirectoryItem& item = listing.dirs.emplace_back();
+    item.path = model.unusedDirs[group.dir];
+    item.index = group.dir;
+    for (const size_t i : group.files) item.files.push_back(model.unusedFiles[i]);
+    for (const size_t i : group.dirs) item.dirs.push_back(model.unusedDirs[i]);
+  }
+  return listing;
 }
 
 void ReportCollector::UnusedEntries(std::span<const std::string_view> files,

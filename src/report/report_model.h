@@ -128,6 +128,26 @@ struct ReportModel {
   bool Completed() const;
 };
 
+/// An unused directory as the reports list it: the topmost of a tree no link
+/// uses, with the unused files and directories beneath it, which are not
+/// listed again.
+struct UnusedDirectoryItem {
+  std::string path{};
+  size_t index = 0;  ///< in the model's unusedDirs
+
+  std::vector<std::string> files{};
+  std::vector<std::string> dirs{};
+};
+
+/// The unused entries as listed: the unused files beneath no unused
+/// directory, and each topmost unused directory (GroupUnused).
+struct UnusedListing {
+  std::vector<std::string> files{};
+  std::vector<size_t> fileIndexes{};  ///< of each file, in the model's unusedFiles
+  std::vector<UnusedDirectoryItem> dirs{};
+};
+UnusedListing ListUnused(const ReportModel& model);
+
 /// The path relative to `root` (a directory ending with "/"): `path` without
 /// the prefix when it lies under it, else a path climbing out with "../". A
 /// directory keeps its trailing "/". The root itself is "" (or "./" for a

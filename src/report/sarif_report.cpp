@@ -151,16 +151,19 @@ std::string WriteSarif(const ReportModel& model) {
   linkResults(FindingKind::kBaseOutsideSite, model.baseOutside);
   linkResults(FindingKind::kBaseMissingDirectory, model.baseMissing);
   const auto entryResult = [&](FindingKind kind, size_t index, const std::string& path,
-                               std::string_view reason = {}) {
-    results.push_back(Result(kind, {.path = Relative(model, path), .reason = EscapeBytes(reason)},
-                             LocationOf(model, path, WholeEntryRegion()),
-                             fingerprints.Of(kind, path, {})));
+                               std::string_view reason = {}, std::string_view count = {}) {
+    results.push_back(
+        Result(kind, {.path = Relative(model, path), .reason = EscapeBytes(reason), .count = count},
+               LocationOf(model, path, WholeEntryRegion()), fingerprints.Of(kind, path, {})));
     state(kind, index);
   };
-  for (size_t i = 0; i < model.unusedFiles.size(); ++i)
-    entryResult(FindingKind::kUnusedFile, i, model.unusedFiles[i]);
-  for (size_t i = 0; i < model.unusedDirs.size(); ++i)
-    entryResult(FindingKind::kUnusedDirectory, i, model.unusedDirs[i]);
+  const UnusedListing unused = ListUnused(model);
+  for (size_t i = 0; i < unused.files.size(); ++i)
+    entryResult(FindingKind::kUnusedFile, unused.fileIndexes[i], unused.files[i]);
+  for (const UnusedDirectoryItem& dir : unused.dirs) {
+    entryResult(FindingKind::kUnusedDirectory, dir.index, dir.path, {},
+                std::to_string(dir.files.size()));
+  }
   for (size_t i = 0; i < model.sitemapOrphans.size(); ++i)
     entryResult(FindingKind::kSitemapOrphan, i, model.sitemapOrphans[i]);
   for (size_t i = 0; i < model.unreadable.size(); ++i)

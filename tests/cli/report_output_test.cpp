@@ -124,8 +124,14 @@ TEST(ReportFormatTest, JsonOfTheSampleSite) {
   EXPECT_EQ(first["link"], "contact.html");
   EXPECT_EQ(first["target"]["relative"], "contact.html");
   EXPECT_EQ(report["fileUrlWarnings"][0]["link"], "file:///C:/site/archive.html");
-  EXPECT_EQ(report["unusedFiles"].size(), 5u);
-  EXPECT_EQ(report["unusedDirectories"][0]["relative"], "attic/");
+  // The summary counts every unused file; the two in attic/ are listed under it.
+  EXPECT_EQ(report["summary"]["unusedFiles"], 5);
+  EXPECT_EQ(report["unusedFiles"].size(), 3u);
+  const json& attic = report["unusedDirectories"][0];
+  EXPECT_EQ(attic["relative"], "attic/");
+  EXPECT_EQ(attic["fileCount"], 2);
+  ASSERT_EQ(attic["files"].size(), 2u);
+  EXPECT_EQ(attic["files"][0]["relative"], "attic/draft.html");
   EXPECT_EQ(report["externalLinks"].size(), 4u);
   EXPECT_EQ(report["missingFragments"][0]["link"], "install.html#uninstall");
   EXPECT_EQ(report["orphanBrokenLinks"][0]["page"]["relative"], "attic/draft.html");

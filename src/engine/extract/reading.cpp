@@ -4,6 +4,7 @@
 #include "engine/extract/classic_scanner.h"
 #include "engine/extract/css_scanner.h"
 #include "engine/extract/html_scanner.h"
+#include "engine/extract/script_scanner.h"
 
 namespace vestrel {
 
@@ -27,12 +28,14 @@ FileKind FileKindOf(std::string_view path) {
     return FileKind::kHtmlOtherCase;
   if (EqualsUpper(ext, ".XHTML")) return FileKind::kXhtml;
   if (EqualsUpper(ext, ".CSS")) return FileKind::kStyleSheet;
+  if (EqualsUpper(ext, ".JS") || EqualsUpper(ext, ".JSON")) return FileKind::kScript;
   return FileKind::kOther;
 }
 
 void ExtractLinksOf(std::string_view path, std::string_view text, ScanMode mode, PageLinks& links) {
   if (mode == ScanMode::kClassic) return ExtractClassicLinks(text, links);
   if (IsStyleSheetPath(path, mode)) return ExtractCssLinks(text, links);
+  if (IsScriptPath(path, mode)) return ExtractScriptNames(text, links);
   ExtractHtmlLinks(text, links);
 }
 

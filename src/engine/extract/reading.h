@@ -21,6 +21,7 @@ enum class FileKind : uint8_t {
   kHtmlOtherCase,  ///< .html, .htm or .shtml in another letter case
   kXhtml,          ///< .xhtml in any letter case
   kStyleSheet,     ///< .css in any letter case
+  kScript,         ///< .js or .json in any letter case
 };
 
 /// The kind of the file at `path`: the one place a file's kind is decided.
@@ -48,13 +49,20 @@ inline bool IsStyleSheetPath(std::string_view path, ScanMode mode) {
   return mode == ScanMode::kFull && FileKindOf(path) == FileKind::kStyleSheet;
 }
 
+/// True when a file at `path` is a script (or the JSON data of one) whose
+/// string literals the full reading may read for the files it loads.
+inline bool IsScriptPath(std::string_view path, ScanMode mode) {
+  return mode == ScanMode::kFull && FileKindOf(path) == FileKind::kScript;
+}
+
 /// True when a linked file at `path` is queued to be read: a page or a style sheet.
 inline bool IsReadPath(std::string_view path, ScanMode mode) {
   return IsPagePath(path, mode) || IsStyleSheetPath(path, mode);
 }
 
 /// Replaces `links` with the links of the file at `path` whose bytes are
-/// `text`, read the way `mode` reads that kind of file.
+/// `text`, read the way `mode` reads that kind of file: a script for the
+/// literals that may name files (ExtractScriptNames).
 void ExtractLinksOf(std::string_view path, std::string_view text, ScanMode mode, PageLinks& links);
 
 }  // namespace vestrel
