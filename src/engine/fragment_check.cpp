@@ -36,9 +36,17 @@ FragmentCheck::Span FragmentCheck::Keep(std::string& buffer, std::string_view te
 void FragmentCheck::Expect(std::string_view page, TextPosition where, std::string_view asWritten,
                            std::string_view target, std::string_view fragment) {
   if (NamesTopOfPage(fragment)) return;
-  const int32_t from = PageNumber(page);
   const int32_t to = PageNumber(target);
-  expected_.push_back({from, to, where, Keep(texts_, asWritten), Keep(texts_, fragment)});
+  // A page's anchors do not change once it is scanned, so a fragment found
+  // now stays found.
+  if (Judge(to, fragment) == Verdict::kFound) return;
+  const int32_t from = PageNumber(page);
+  const size_t at = Keep(texts_, asWritten).at;
+  auto fragmentFrom = static_cast<uint32_t>(asWritten.size() - fragment.size());
+  if (!asWritten.ends_with(fragment))
+    fragmentFrom = static_cast<uint32_t>(Keep(texts_, fragment).at - at);
+  expected_.push_back({from, to, where, at, static_cast<uint32_t>(asWritten.size()), fragmentFrom,
+                       static_cast<uint32_t>(fragment.size())});
 }
 
 void FragmentCheck::PageScanned(std::string_view page, const PageLinks& links) {
@@ -64,25 +72,26 @@ bool FragmentCheck::Defines(const TargetPage& page, std::string_view name) const
   return found != page.anchors.end() && TextOf(anchorTexts_, *found) == name;
 }
 
+FragmentCheck::Verdict FragmentCheck::Judge(int32_t target, std::string_view fragment) const {
+  // A browser tries the fragment as written, then percent-decoded.
+  const bool encoded = fragment.find('%') != std::string_view::npos;
+  const std::string decoded = encoded ? PercentDecode(fragment) : std::string();
+  for (int redirects = 0;; ++redirects) {
+    const TargetPage& page = pages_[target];
+    if (!page.scanned) return Verdict::kNotJudged;
+    if (Defines(page, fragment) || (encoded && Defines(page, decoded))) return Verdict::kFound;
+    if (page.redirect < 0 || redirects == kMostRedirects) return Verdict::kMissing;
+    target = page.redirect;
+  }
+}
+
 std::vector<LinkFinding> FragmentCheck::Missing() const {
   std::vector<LinkFinding> missing;
   for (const Expected& e : expected_) {
-    const std::string_view fragment = TextOf(texts_, e.fragment);
-    const std::string decoded = PercentDecode(fragment);
-    int32_t target = e.target;
-    for (int redirects = 0;; ++redirects) {
-      const TargetPage& page = pages_[target];
-      if (!page.scanned) break;  // never scanned: not judged
-      // A browser tries the fragment as written, then percent-decoded.
-      if (Defines(page, fragment) || Defines(page, decoded)) break;
-      if (page.redirect < 0 || redirects == kMostRedirects) {
-        const std::string asWritten(TextOf(texts_, e.asWritten));
-        missing.push_back(
-            {*pages_[e.page].path, e.where.line, e.where.column, asWritten, asWritten});
-        break;
-      }
-      target = page.redirect;
-    }
+    const std::string_view text = std::string_view(texts_).substr(e.textAt);
+    if (Judge(e.target, text.substr(e.fragmentFrom, e.fragmentSize)) != Verdict::kMissing) continue;
+    const std::string asWritten(text.substr(0, e.writtenSize));
+    missing.push_back({*pages_[e.page].path, e.where.line, e.where.column, asWritten, asWritten});
   }
   return missing;
 }

@@ -6,6 +6,9 @@
 // A large generated site holds millions of anchors and of links with a
 // fragment, so both are kept flat: pages by number, the texts of links and
 // anchors in one buffer each, and a page's anchors as sorted spans of it.
+// A link whose fragment is found at once (its target scanned already, as for
+// every link within its own page) is not kept: most links of a documentation
+// site are, and keeping them all cost more than scanning its pages.
 #pragma once
 
 #include <cstdint>
@@ -46,12 +49,16 @@ class FragmentCheck {
     size_t at = 0;
     size_t size = 0;
   };
+  /// A link kept until the crawl ends. Its fragment is the end of the text
+  /// as written, or stands right after it when it is not.
   struct Expected {
     int32_t page;
     int32_t target;
     TextPosition where;
-    Span asWritten;  ///< in texts_
-    Span fragment;   ///< in texts_
+    size_t textAt;  ///< in texts_
+    uint32_t writtenSize;
+    uint32_t fragmentFrom;  ///< from textAt
+    uint32_t fragmentSize;
   };
   /// A page links may point into: the anchors it defines, once scanned.
   struct TargetPage {
@@ -73,6 +80,10 @@ class FragmentCheck {
   }
   /// Whether `page` defines `name`.
   bool Defines(const TargetPage& page, std::string_view name) const;
+  enum class Verdict : uint8_t { kFound, kMissing, kNotJudged };
+  /// Whether the page at `target`, or a page it redirects to, defines
+  /// `fragment`, as far as the pages scanned so far tell.
+  Verdict Judge(int32_t target, std::string_view fragment) const;
 
   std::vector<Expected> expected_;
   std::string texts_;  ///< the links as written and their fragments
