@@ -24,11 +24,10 @@ ExtractedPage& TakePage(PagePipeline& pipeline, Findings& findings) {
 /// Scans every queued page, those queued during the loop included, in order,
 /// and returns how many were read; nothing when `progress` asked to stop.
 /// Pages already queued are read ahead while earlier ones are resolved.
-std::optional<int32_t> ScanQueuedPages(CheckTables& tables, const CheckOptions& options,
+std::optional<int32_t> ScanQueuedPages(CheckTables& tables, PagePipeline& pipeline,
                                        LinkResolver& resolver, FragmentCheck* fragments,
                                        Findings& findings, CheckProgress& progress) {
   const PageQueue& queue = tables.queue;
-  PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
   int32_t submitted = 0;
   int32_t taken = 0;
   int32_t read = 0;
@@ -65,9 +64,9 @@ bool IsUnusedFile(const CheckTables& tables, int32_t i) {
 /// mark nothing.
 std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
                                                     const CheckOptions& options,
-                                                    LinkResolver& resolver, Findings& findings) {
+                                                    PagePipeline& pipeline, LinkResolver& resolver,
+                                                    Findings& findings) {
   std::vector<LinkFinding> broken;
-  PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
   const EntryTable& files = tables.inventory.files;
   int32_t next = 0;
   for (;;) {
@@ -126,8 +125,11 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
                         {options.scan, options.indexFiles, fragments, options.exclusions});
   CheckSummary summary;
   summary.ran = true;
+  // One pipeline for both readings: its threads and page buffers serve the
+  // pages no link reached too.
+  PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
   const std::optional<int32_t> read =
-      ScanQueuedPages(tables, options, resolver, fragments, findings, progress);
+      ScanQueuedPages(tables, pipeline, resolver, fragments, findings, progress);
   if (!read) {
     summary.stopped = true;
     return summary;
@@ -145,7 +147,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   }
   if (options.orphans) {
     const std::vector<LinkFinding> broken =
-        FindBrokenOfUnreachedPages(tables, options, resolver, findings);
+        FindBrokenOfUnreachedPages(tables, options, pipeline, resolver, findings);
     summary.orphanBrokenLinks = static_cast<int32_t>(broken.size());
     findings.OrphanPageBrokenLinks(broken);
   }
