@@ -8,12 +8,18 @@ for tool in "$make_site" "$cli"; do
   [ -x "$tool" ] || { echo "missing $tool: build $build first" >&2; exit 2; }
 done
 
-# Wall time in ms of one run of a command, by the shell's own clock. Exit
-# status 1 (broken links found) is expected of the check.
-time_ms() {
-  local start status=0
+# Wall time in ms of one run of a command, by the shell's own clock, its
+# output to /dev/null. Exit status 1 (broken links found) is expected of the
+# check.
+time_ms() { time_into /dev/null "$@"; }
+
+# time_into FILE COMMAND...: time_ms with the output written to FILE. Some
+# programs notice /dev/null: GNU grep then stops at each file's first match.
+time_into() {
+  local out=$1 start status=0
+  shift
   start=$EPOCHREALTIME
-  "$@" > /dev/null 2>&1 || status=$?
+  "$@" > "$out" 2>&1 || status=$?
   local end=$EPOCHREALTIME
   [ "$status" -le 1 ] || { echo "$* failed ($status)" >&2; exit 2; }
   awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f\n", (e - s) * 1000 }'

@@ -1,29 +1,44 @@
 #!/usr/bin/env bash
 # The check of a site against the cost of reading the same bytes, measured
-# side by side in one run: each round times the floor and then vestrel-check
-# in both readings, in turn, so that a drifting load weighs on every side
-# alike; each figure is the median of its rounds, each ratio one of medians.
+# side by side in one run: each round times the floor, then vestrel-check's
+# full reading, then the same with --fragments --orphans, in turn, so that a
+# drifting load weighs on every side alike; each figure is the median of its
+# rounds, each ratio one of medians.
 #
-#   site                                    floor                targets
-#   generated 9,000 pages / 10,000 files    grep -rc href        <= 1.5x
-#   generated 100,000 files, 2,100 dirs     grep -rc href        <= 2x, peak RSS <= 256 MiB,
-#                                                                <= 12x the 10,000-file check
-#   a real documentation site (optional)    grep -rc href        <= 3x
-#   one 50 MB page, a link every 40 bytes   md5sum of the page   <= 3x
+#   site                                     floor                   targets (full; with
+#                                                                    --fragments --orphans)
+#   generated 10,000 files (9,900 linked)    grep -rc href           <= 1.2x
+#   generated 100,000 files (99,000 linked)  grep -rc href           <= 1.2x
+#   generated 1,000,000 files (990,000)      grep -rc href           <= 1.5x, peak RSS <= 400 MiB,
+#                                                                    growth from 100,000 <= 11x
+#   Debian's python3.11-doc and rust-doc     grep -rc href           <= 1.3x; <= 1.8x
+#   one 50 MB page, a link every 40 bytes    md5sum of the page      <= 1.6x
 #
-# The sites are generated once into a temporary directory (about 850 MB) and
-# read once before timing, so every side reads from the page cache.
+# The floor is `grep -rc --include='*.htm*' href DIR` with its output in a
+# file: with its output on /dev/null GNU grep stops at each file's first
+# match, as -q does, and reads a fraction of the pages. The checks write
+# their reports into a file too.
 #
-# usage: bench/vs_floor.sh [BUILD_DIR] [ROUNDS] [REAL_ROOT_PAGE]
+# The sites are generated one at a time into a temporary directory (the
+# largest about 7.5 GB) and read once before timing, so every side reads from
+# the page cache. The check reads pages on every core it may use and grep on
+# one: run the script pinned to two cores (taskset -c A,B bench/vs_floor.sh).
+#
+# usage: bench/vs_floor.sh [BUILD_DIR] [ROUNDS] [REAL_ROOT_PAGE...]
 #   BUILD_DIR       a Release build (default build)
 #   ROUNDS          rounds per site (default 7)
-#   REAL_ROOT_PAGE  the root page of a real site (default: Debian's sphinx-doc
-#                   manual, /usr/share/doc/sphinx-doc/html/index.html, when
-#                   that package is installed)
+#   REAL_ROOT_PAGE  root pages of real sites (default: those of Debian's
+#                   python3.11-doc and rust-doc that are installed)
+# VS_FLOOR_SIZES (default "10k 100k 1m") chooses the generated sites.
 set -euo pipefail
 
 rounds=${2:-7}
-real_page=${3:-/usr/share/doc/sphinx-doc/html/index.html}
+real_pages=("${@:3}")
+if [ ${#real_pages[@]} -eq 0 ]; then
+  for page in /usr/share/doc/python3.11/html/index.html /usr/share/doc/rust-doc/html/index.html; do
+    [ -f "$page" ] && real_pages+=("$page")
+  done
+fi
 source "$(dirname "$0")/timing.sh" "${1:-build}"
 
 work=$(mktemp -d)
@@ -31,58 +46,73 @@ trap 'rm -rf "$work"' EXIT
 
 # Peak resident size in MiB of one run of a command.
 peak_mib() {
-  /usr/bin/time -f %M "$@" > /dev/null 2> "$work/time.txt" || true
-  awk '{ k = $1 } END { printf "%.1f", k / 1024 }' "$work/time.txt"
+  /usr/bin/time -f %M "$@" > "$work/out" 2> "$work/time.txt" || true
+  tail -n 1 "$work/time.txt" | awk '{ printf "%.1f", $1 / 1024 }'
 }
 
 # measure NAME FLOOR_COMMAND... -- ROOT_PAGE: prints the medians of the floor
-# and of both readings, their ratios, and leaves the medians in $floor_ms,
-# $classic_ms and $full_ms.
+# and of both checks and their ratios, and leaves the medians in $floor_ms,
+# $full_ms and $extra_ms.
 measure() {
   local name=$1
   shift
   local floor=()
   while [ "$1" != "--" ]; do floor+=("$1"); shift; done
   local page=$2
-  : > "$work/floor" ; : > "$work/classic" ; : > "$work/full"
-  time_ms "${floor[@]}" > /dev/null  # warm the page cache
-  time_ms "$cli" --no-unused "$page" > /dev/null
+  : > "$work/floor" ; : > "$work/full" ; : > "$work/extra"
+  time_into "$work/out" "${floor[@]}" > /dev/null  # warm the page cache
+  time_into "$work/out" "$cli" --no-unused --fragments --orphans "$page" > /dev/null
   for _ in $(seq "$rounds"); do
-    time_ms "${floor[@]}" >> "$work/floor"
-    time_ms "$cli" --no-unused --scan classic "$page" >> "$work/classic"
-    time_ms "$cli" --no-unused --scan full "$page" >> "$work/full"
+    time_into "$work/out" "${floor[@]}" >> "$work/floor"
+    time_into "$work/out" "$cli" --no-unused "$page" >> "$work/full"
+    time_into "$work/out" "$cli" --no-unused --fragments --orphans "$page" >> "$work/extra"
   done
   floor_ms=$(median < "$work/floor")
-  classic_ms=$(median < "$work/classic")
   full_ms=$(median < "$work/full")
-  awk -v n="$name" -v f="$floor_ms" -v c="$classic_ms" -v u="$full_ms" 'BEGIN {
-    printf "%-34s floor %8.1f ms   classic %8.1f ms %5.2fx   full %8.1f ms %5.2fx\n",
-      n, f, c, c / f, u, u / f }'
+  extra_ms=$(median < "$work/extra")
+  awk -v n="$name" -v f="$floor_ms" -v u="$full_ms" -v x="$extra_ms" 'BEGIN {
+    printf "%-40s floor %8.1f ms   full %8.1f ms %5.2fx   --fragments --orphans %8.1f ms %5.2fx\n",
+      n, f, u, u / f, x, x / f }'
 }
 
-echo "medians of $rounds rounds on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+grep_floor=(grep -rc --include='*.htm*' href)
 
-"$make_site" "$work/site10k" > /dev/null
-measure "generated 10,000 files (<= 1.5x)" grep -rc href "$work/site10k" -- "$work/site10k/index.html"
-small_classic=$classic_ms small_full=$full_ms
-rm -rf "$work/site10k"
+echo "medians of $rounds rounds on $(nproc) cores ($(taskset -pc $$ | sed 's/.*: //') allowed)," \
+  "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
-"$make_site" --pages 90000 --files 100000 --dirs 2000 --orphan-files 1000 --orphan-dirs 100 \
-  "$work/site100k" > /dev/null
-measure "generated 100,000 files (<= 2x)" grep -rc href "$work/site100k" -- "$work/site100k/index.html"
-awk -v sc="$small_classic" -v sf="$small_full" -v c="$classic_ms" -v u="$full_ms" 'BEGIN {
-  printf "%-34s classic %5.2fx   full %5.2fx\n", "  100,000 / 10,000 files (<= 12x)", c / sc, u / sf }'
-printf '%-34s classic %s MiB   full %s MiB\n' "  peak RSS (<= 256 MiB)" \
-  "$(peak_mib "$cli" --no-unused --scan classic "$work/site100k/index.html")" \
-  "$(peak_mib "$cli" --no-unused --scan full "$work/site100k/index.html")"
-rm -rf "$work/site100k"
+declare -A options=(
+  [10k]=""
+  [100k]="--pages 90000 --files 100000 --dirs 2000 --orphan-files 1000 --orphan-dirs 100"
+  [1m]="--pages 900000 --files 1000000 --dirs 20000 --orphan-files 10000 --orphan-dirs 1000"
+)
+declare -A names=(
+  [10k]="generated 10,000 files (9,900 linked)"
+  [100k]="generated 100,000 files (99,000 linked)"
+  [1m]="generated 1,000,000 files (990,000 linked)"
+)
+previous=""
+for size in ${VS_FLOOR_SIZES:-10k 100k 1m}; do
+  site=$work/site$size
+  # shellcheck disable=SC2086 # the options are words
+  "$make_site" ${options[$size]} "$site" > /dev/null
+  measure "${names[$size]}" "${grep_floor[@]}" "$site" -- "$site/index.html"
+  printf '%-40s full %s MiB   --fragments --orphans %s MiB\n' "  peak RSS" \
+    "$(peak_mib "$cli" --no-unused "$site/index.html")" \
+    "$(peak_mib "$cli" --no-unused --fragments --orphans "$site/index.html")"
+  if [ -n "$previous" ]; then
+    awk -v p="$previous" -v f="$floor_ms" -v u="$full_ms" -v x="$extra_ms" 'BEGIN {
+      split(p, a, " ")
+      printf "%-40s grep %5.2fx   full %5.2fx   --fragments --orphans %5.2fx\n",
+        "  growth over the last size (10x files)", f / a[1], u / a[2], x / a[3] }'
+  fi
+  previous="$floor_ms $full_ms $extra_ms"
+  rm -rf "$site"
+done
 
-if [ -f "$real_page" ]; then
-  measure "real site $(basename "$(dirname "$real_page")") (<= 3x)" \
-    grep -rc href "$(dirname "$real_page")" -- "$real_page"
-else
-  echo "no real site: $real_page is missing (apt-get install sphinx-doc, or name one)"
-fi
+for page in "${real_pages[@]}"; do
+  measure "real site $(basename "$(dirname "$(dirname "$page")")")" \
+    "${grep_floor[@]}" "$(dirname "$page")" -- "$page"
+done
 
 # One line of 50 MB, a link every 40 bytes to one of 100 images beside it, so
 # that the figure is that of reading the line and resolving its links, not of
@@ -91,4 +121,5 @@ mkdir -p "$work/line/img"
 (cd "$work/line/img" && seq -f 'i%03g.gif' 0 99 | xargs touch)
 awk 'BEGIN { for (i = 0; i < 1310720; ++i) printf "<a href=\"img/i%03d.gif\">x</a>%12s", i % 100, "" }' \
   > "$work/line/index.html"
-measure "one 50 MB line (<= 3x)" md5sum "$work/line/index.html" -- "$work/line/index.html"
+measure "one 50 MB line" md5sum "$work/line/index.html" -- "$work/line/index.html"
+printf '%-40s full %s MiB\n' "  peak RSS" "$(peak_mib "$cli" --no-unused "$work/line/index.html")"

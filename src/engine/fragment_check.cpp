@@ -40,10 +40,10 @@ int32_t FragmentCheck::PageNumber(std::string_view path) {
   return number;
 }
 
-FragmentCheck::Span FragmentCheck::Keep(std::string& buffer, std::string_view text) const {
-  const Span span{buffer.size(), text.size()};
+size_t FragmentCheck::Keep(Text& buffer, std::string_view text) {
+  const size_t at = buffer.size();
   buffer.append(text);
-  return span;
+  return at;
 }
 
 void FragmentCheck::Expect(std::string_view page, TextPosition where, std::string_view asWritten,
@@ -54,20 +54,37 @@ void FragmentCheck::Expect(std::string_view page, TextPosition where, std::strin
   }
   fragment = AnchorPartOf(fragment);
   if (NamesTopOfPage(fragment)) return;
-  const int32_t from = PageNumber(page);
   const int32_t to = PageNumber(target);
-  expected_.push_back({from, to, where, Keep(texts_, asWritten), Keep(texts_, fragment)});
+  // A page's anchors do not change once it is scanned, so a fragment found
+  // now stays found.
+  if (Judge(to, fragment) == Verdict::kFound) return;
+  const int32_t from = PageNumber(page);
+  const size_t at = Keep(texts_, asWritten);
+  auto fragmentFrom = static_cast<uint32_t>(asWritten.size() - fragment.size());
+  if (!asWritten.ends_with(fragment))
+    fragmentFrom = static_cast<uint32_t>(Keep(texts_, fragment) - at);
+  expected_.push_back({from, to, where, at, static_cast<uint32_t>(asWritten.size()), fragmentFrom,
+                       static_cast<uint32_t>(fragment.size())});
 }
 
 void FragmentCheck::PageScanned(std::string_view page, const PageLinks& links) {
   TargetPage& scanned = pages_[PageNumber(page)];
   scanned.scanned = true;
-  scanned.anchors.clear();
-  scanned.anchors.reserve(links.anchorCount());
-  for (size_t i = 0; i < links.anchorCount(); ++i)
-    scanned.anchors.push_back(Keep(anchorTexts_, links.Anchor(i)));
-  std::sort(scanned.anchors.begin(), scanned.anchors.end(),
-            [this](Span a, Span b) { return TextOf(anchorTexts_, a) < TextOf(anchorTexts_, b); });
+  scanned.textAt = anchorTexts_.size();
+  scanned.firstEnd = anchorEnds_.size();
+  order_.resize(links.anchorCount());
+  for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint32_t>(i);
+  std::sort(order_.begin(), order_.end(),
+            [&links](uint32_t a, uint32_t b) { return links.Anchor(a) < links.Anchor(b); });
+  std::string_view last;
+  for (size_t i = 0; i < order_.size(); ++i) {
+    const std::string_view anchor = links.Anchor(order_[i]);
+    if (i > 0 && anchor == last) continue;
+    anchorTexts_.append(anchor);
+    anchorEnds_.push_back(static_cast<uint32_t>(anchorTexts_.size() - scanned.textAt));
+    last = anchor;
+  }
+  scanned.anchors = anchorEnds_.size() - scanned.firstEnd;
 }
 
 void FragmentCheck::Redirects(std::string_view page, std::string_view target) {
@@ -75,32 +92,46 @@ void FragmentCheck::Redirects(std::string_view page, std::string_view target) {
   pages_[PageNumber(page)].redirect = to;
 }
 
+std::string_view FragmentCheck::AnchorOf(const TargetPage& page, size_t i) const {
+  const uint32_t start = i == 0 ? 0 : anchorEnds_[page.firstEnd + i - 1];
+  return std::string_view(anchorTexts_)
+      .substr(page.textAt + start, anchorEnds_[page.firstEnd + i] - start);
+}
+
 bool FragmentCheck::Defines(const TargetPage& page, std::string_view name) const {
-  const auto found = std::lower_bound(
-      page.anchors.begin(), page.anchors.end(), name,
-      [this](Span anchor, std::string_view text) { return TextOf(anchorTexts_, anchor) < text; });
-  return found != page.anchors.end() && TextOf(anchorTexts_, *found) == name;
+  size_t low = 0;
+  size_t high = page.anchors;
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (AnchorOf(page, middle) < name) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low < page.anchors && AnchorOf(page, low) == name;
+}
+
+FragmentCheck::Verdict FragmentCheck::Judge(int32_t target, std::string_view fragment) const {
+  // A browser tries the fragment as written, then percent-decoded.
+  const bool encoded = fragment.find('%') != std::string_view::npos;
+  const std::string decoded = encoded ? PercentDecode(fragment) : std::string();
+  for (int redirects = 0;; ++redirects) {
+    const TargetPage& page = pages_[target];
+    if (!page.scanned) return Verdict::kNotJudged;
+    if (Defines(page, fragment) || (encoded && Defines(page, decoded))) return Verdict::kFound;
+    if (page.redirect < 0 || redirects == kMostRedirects) return Verdict::kMissing;
+    target = page.redirect;
+  }
 }
 
 std::vector<LinkFinding> FragmentCheck::Missing() const {
   std::vector<LinkFinding> missing;
   for (const Expected& e : expected_) {
-    const std::string_view fragment = TextOf(texts_, e.fragment);
-    const std::string decoded = PercentDecode(fragment);
-    int32_t target = e.target;
-    for (int redirects = 0;; ++redirects) {
-      const TargetPage& page = pages_[target];
-      if (!page.scanned) break;  // never scanned: not judged
-      // A browser tries the fragment as written, then percent-decoded.
-      if (Defines(page, fragment) || Defines(page, decoded)) break;
-      if (page.redirect < 0 || redirects == kMostRedirects) {
-        const std::string asWritten(TextOf(texts_, e.asWritten));
-        missing.push_back(
-            {*pages_[e.page].path, e.where.line, e.where.column, asWritten, asWritten});
-        break;
-      }
-      target = page.redirect;
-    }
+    const std::string_view text = std::string_view(texts_).substr(e.textAt);
+    if (Judge(e.target, text.substr(e.fragmentFrom, e.fragmentSize)) != Verdict::kMissing) continue;
+    const std::string asWritten(text.substr(0, e.writtenSize));
+    missing.push_back({*pages_[e.page].path, e.where.line, e.where.column, asWritten, asWritten});
   }
   return missing;
 }

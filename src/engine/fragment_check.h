@@ -5,7 +5,11 @@
 //
 // A large generated site holds millions of anchors and of links with a
 // fragment, so both are kept flat: pages by number, the texts of links and
-// anchors in one buffer each, and a page's anchors as sorted spans of it.
+// anchors in one buffer each. A page's anchors stand in that buffer sorted,
+// each once, one after another, so an anchor costs its text and where it ends.
+// A link whose fragment is found at once (its target scanned already, as for
+// every link within its own page) is not kept: most links of a documentation
+// site are, and keeping them all cost more than scanning its pages.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/extract/bulk_allocator.h"
 #include "engine/extract/link_value.h"
 #include "engine/findings.h"
 
@@ -46,24 +51,25 @@ class FragmentCheck {
   int32_t routerFragments() const { return routerFragments_; }
 
  private:
-  /// Where a text stands in one of the buffers.
-  struct Span {
-    size_t at = 0;
-    size_t size = 0;
-  };
+  /// A link kept until the crawl ends. Its fragment is the end of the text
+  /// as written, or stands right after it when it is not.
   struct Expected {
     int32_t page;
     int32_t target;
     TextPosition where;
-    Span asWritten;  ///< in texts_
-    Span fragment;   ///< in texts_
+    size_t textAt;  ///< in texts_
+    uint32_t writtenSize;
+    uint32_t fragmentFrom;  ///< from textAt
+    uint32_t fragmentSize;
   };
   /// A page links may point into: the anchors it defines, once scanned.
   struct TargetPage {
     const std::string* path;  ///< the key in numbers_
     bool scanned = false;
-    int32_t redirect = -1;        ///< the page it redirects to at once, or -1
-    std::vector<Span> anchors{};  ///< in anchorTexts_, sorted by their text
+    int32_t redirect = -1;  ///< the page it redirects to at once, or -1
+    size_t textAt = 0;      ///< where its anchors' texts start in anchorTexts_
+    size_t firstEnd = 0;    ///< its first anchor's end in anchorEnds_
+    size_t anchors = 0;
   };
   struct TextHash {
     using is_transparent = void;
@@ -72,18 +78,30 @@ class FragmentCheck {
 
   /// The number of the page at `path`, given it on first sight.
   int32_t PageNumber(std::string_view path);
-  Span Keep(std::string& buffer, std::string_view text) const;
-  static std::string_view TextOf(const std::string& buffer, Span span) {
-    return std::string_view(buffer).substr(span.at, span.size);
-  }
+  // Grown by doubling to tens of megabytes on a large site: in huge pages.
+  using Text = std::basic_string<char, std::char_traits<char>, BulkAllocator<char>>;
+  template <typename T>
+  using Array = std::vector<T, BulkAllocator<T>>;
+
+  /// Appends `text` to `buffer`; where it starts.
+  static size_t Keep(Text& buffer, std::string_view text);
+  /// The anchor `i` of `page`, in its sorted order.
+  std::string_view AnchorOf(const TargetPage& page, size_t i) const;
   /// Whether `page` defines `name`.
   bool Defines(const TargetPage& page, std::string_view name) const;
+  enum class Verdict : uint8_t { kFound, kMissing, kNotJudged };
+  /// Whether the page at `target`, or a page it redirects to, defines
+  /// `fragment`, as far as the pages scanned so far tell.
+  Verdict Judge(int32_t target, std::string_view fragment) const;
 
-  std::vector<Expected> expected_;
-  std::string texts_;  ///< the links as written and their fragments
+  Array<Expected> expected_;
+  Text texts_;  ///< the links as written and their fragments
   std::vector<TargetPage> pages_;
   std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> numbers_;
-  std::string anchorTexts_;
+  Text anchorTexts_;
+  /// Where each anchor's text ends, from its page's textAt.
+  Array<uint32_t> anchorEnds_;
+  std::vector<uint32_t> order_;  ///< room to sort a page's anchors in
   int32_t routerFragments_ = 0;
 };
 

@@ -80,7 +80,9 @@ ExtractedPage& PagePipeline::Take() {
 void PagePipeline::Release() {
   Slot& slot = SlotOf(taken_);
   // The slot is the caller's until taken_ moves on.
+  ByteBuffer bytes;
   if (slot.page.buffer.bytes.capacity() > kKeptBufferBytes) {
+    bytes = std::move(slot.page.buffer.bytes);
     slot.page.buffer = PageBuffer{};
     slot.page.links = PageLinks{};
   }
@@ -88,6 +90,10 @@ void PagePipeline::Release() {
     const std::lock_guard lock(mutex_);
     budgetUsed_ -= slot.budgeted;
     slot.budgeted = 0;
+    if (bytes.capacity() > 0 && budgetUsed_ + bytes.capacity() <= kReadBudget) {
+      budgetUsed_ += bytes.capacity();
+      spareBuffers_.push_back(std::move(bytes));
+    }
     ++taken_;
   }
   roomMade_.notify_all();
@@ -135,6 +141,10 @@ bool PagePipeline::TakeRoom(size_t job, std::unique_lock<std::mutex>& lock, bool
   // Every page held is older than a page that waits or younger than one that
   // was read, and the oldest always fits, so the pages given back make room.
   const auto fits = [&] { return job == taken_ || budgetUsed_ + bytes <= kReadBudget; };
+  while (!fits() && !spareBuffers_.empty()) {
+    budgetUsed_ -= spareBuffers_.back().capacity();
+    spareBuffers_.pop_back();
+  }
   if (!fits()) {
     if (!mayWait) return false;
     roomMade_.wait(lock, [&] { return stopping_ || fits(); });
@@ -147,6 +157,7 @@ bool PagePipeline::TakeRoom(size_t job, std::unique_lock<std::mutex>& lock, bool
 
 void PagePipeline::ReadJob(size_t job, std::unique_lock<std::mutex>& lock) {
   Slot& slot = SlotOf(job);
+  TakeSpareBuffer(job);
   lock.unlock();
   if (!slot.failure) {
     try {
@@ -157,6 +168,24 @@ void PagePipeline::ReadJob(size_t job, std::unique_lock<std::mutex>& lock) {
   }
   lock.lock();
   slot.ready = true;
+}
+
+void PagePipeline::TakeSpareBuffer(size_t job) {
+  Slot& slot = SlotOf(job);
+  const uint64_t needed = slot.file.BytesToRead() + 1;  // and the NUL
+  if (needed <= kKeptBufferBytes) return;
+  auto best = spareBuffers_.end();
+  for (auto spare = spareBuffers_.begin(); spare != spareBuffers_.end(); ++spare) {
+    if (spare->capacity() >= needed &&
+        (best == spareBuffers_.end() || spare->capacity() < best->capacity()))
+      best = spare;
+  }
+  if (best == spareBuffers_.end()) return;
+  // The spare's bytes, in the budget already, hold the page's.
+  budgetUsed_ -= slot.budgeted;
+  slot.budgeted = best->capacity();
+  slot.page.buffer.bytes = std::move(*best);
+  spareBuffers_.erase(best);
 }
 
 void PagePipeline::Read(Slot& slot) const {

@@ -12,7 +12,10 @@
 // that memory does not grow with the number of threads: a page that does not
 // fit waits until pages are given back, but the oldest page, the one the
 // caller waits for, is always read. A page's size is taken when it is opened,
-// before its bytes are, and it is read as far as that size.
+// before its bytes are, and it is read as far as that size. The buffers of
+// large pages given back are kept in that budget for the next large pages,
+// so that a run takes fresh memory only for a page larger than those before;
+// they are the first to go when a page needs the room.
 #pragma once
 
 #include <condition_variable>
@@ -73,7 +76,7 @@ class PagePipeline {
   struct Slot {
     ExtractedPage page;
     PageFile file;          ///< opened, until it is read
-    uint64_t budgeted = 0;  ///< the bytes it holds of the budget
+    uint64_t budgeted = 0;  ///< the bytes it holds of the budget: its page's, or its buffer's
     bool ready = false;
     std::exception_ptr failure;
   };
@@ -90,6 +93,9 @@ class PagePipeline {
   bool TakeRoom(size_t job, std::unique_lock<std::mutex>& lock, bool mayWait);
   /// Reads and extracts job `job`, which has its room; then marks it ready.
   void ReadJob(size_t job, std::unique_lock<std::mutex>& lock);
+  /// Gives job `job` the smallest spare buffer that holds its page, if any.
+  /// The lock is held.
+  void TakeSpareBuffer(size_t job);
   void Read(Slot& slot) const;
   Slot& SlotOf(size_t job) { return slots_[job % slots_.size()]; }
 
@@ -105,7 +111,8 @@ class PagePipeline {
   /// A job opened by the caller's thread that did not fit the budget, for a
   /// worker to read when it does; kNoJob when there is none.
   size_t handedBack_ = kNoJob;
-  uint64_t budgetUsed_ = 0;  ///< bytes of the pages read or being read, not given back
+  uint64_t budgetUsed_ = 0;  ///< bytes of the pages read or being read, not given back, and spares
+  std::vector<ByteBuffer> spareBuffers_;
   std::mutex mutex_;
   std::condition_variable jobWaiting_;
   std::condition_variable pageReady_;

@@ -26,12 +26,11 @@ ExtractedPage& TakePage(PagePipeline& pipeline, Findings& findings) {
 /// loop included, in order, and returns how many were read; nothing when
 /// `progress` asked to stop. Pages already queued are read ahead while
 /// earlier ones are resolved; `read` pages were read before.
-std::optional<int32_t> ScanQueuedPages(CheckTables& tables, const CheckOptions& options,
+std::optional<int32_t> ScanQueuedPages(CheckTables& tables, PagePipeline& pipeline,
                                        LinkResolver& resolver, FragmentCheck* fragments,
                                        Findings& findings, CheckProgress& progress,
                                        int32_t first = 0, int32_t read = 0) {
   const PageQueue& queue = tables.queue;
-  PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
   int32_t submitted = first;
   int32_t taken = first;
   while (taken < queue.size()) {
@@ -74,9 +73,9 @@ bool IsUnusedFile(const CheckTables& tables, int32_t i) {
 /// mark nothing.
 std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
                                                     const CheckOptions& options,
-                                                    LinkResolver& resolver, Findings& findings) {
+                                                    PagePipeline& pipeline, LinkResolver& resolver,
+                                                    Findings& findings) {
   std::vector<LinkFinding> broken;
-  PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
   const EntryTable& files = tables.inventory.files;
   int32_t next = 0;
   for (;;) {
@@ -151,15 +150,18 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
        options.cleanUrls, options.scriptRefs && options.scan == ScanMode::kFull});
   CheckSummary summary;
   summary.ran = true;
+  // One pipeline for every reading: its threads and page buffers serve the
+  // pages only a sitemap lists, and those no link reached, too.
+  PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
   std::optional<int32_t> read =
-      ScanQueuedPages(tables, options, resolver, fragments, findings, progress);
+      ScanQueuedPages(tables, pipeline, resolver, fragments, findings, progress);
   // The pages only a sitemap lists are scanned after those links reach.
   std::vector<bool> listed;
   if (read && !options.siteUrls.empty()) {
     const int32_t scanned = tables.queue.size();
     listed = ReadSitemaps(tables, resolver, findings);
     read =
-        ScanQueuedPages(tables, options, resolver, fragments, findings, progress, scanned, *read);
+        ScanQueuedPages(tables, pipeline, resolver, fragments, findings, progress, scanned, *read);
   }
   if (!read) {
     summary.stopped = true;
@@ -183,7 +185,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   }
   if (options.orphans) {
     const std::vector<LinkFinding> broken =
-        FindBrokenOfUnreachedPages(tables, options, resolver, findings);
+        FindBrokenOfUnreachedPages(tables, options, pipeline, resolver, findings);
     summary.orphanBrokenLinks = static_cast<int32_t>(broken.size());
     findings.OrphanPageBrokenLinks(broken);
   }

@@ -193,6 +193,31 @@ TEST_F(FullCheckTest, AFragmentIsLookedForWhereAnImmediateRedirectLeads) {
   EXPECT_TRUE(Broken().empty());
 }
 
+// Links into a page scanned already are judged at once, the others after the
+// crawl; the missing ones still come in link order. A page's own redirect is
+// known only after its links, so a fragment it lacks waits for the crawl too.
+TEST_F(FullCheckTest, FragmentsIntoPagesScannedAlreadyKeepTheLinkOrder) {
+  site.Write("index.html",
+             "<p id=\"top-id\"></p> <a name=\"n\"></a> <p id=\"twice\"></p> <p id=\"twice\"></p>\n"
+             "<a href=\"b.html#b-lost\">1</a> <a href=\"b.html#b-kept\">2</a>\n"
+             "<a href=\"moved.html#there\">3</a> <p id=\"café\"></p>\n");
+  site.Write("b.html",
+             "<h2 id=\"b-kept\"></h2>\n"
+             "<a href=\"index.html#top-id\">1</a> <a href=\"index.html#gone\">2</a>\n"
+             "<a href=\"index.html#twice\">3</a> <a href=\"index.html#caf%C3%A9\">4</a>\n"
+             "<a href=\"index.html#n\">5</a> <a href=\"b.html#b-lost-too\">6</a>\n");
+  site.Write("moved.html",
+             "<meta http-equiv=\"refresh\" content=\"0; url=new.html\">\n"
+             "<a href=\"#there\">1</a> <a href=\"#nowhere\">2</a>\n");
+  site.Write("new.html", "<h2 id=\"there\"></h2>\n");
+  options.fragments = true;
+
+  Check();
+
+  EXPECT_EQ(Fragments(), (Lines{"index.html:1:b.html#b-lost", "b.html:1:index.html#gone",
+                                "b.html:3:b.html#b-lost-too", "moved.html:1:#nowhere"}));
+}
+
 TEST_F(FullCheckTest, WithoutFragmentsNoFragmentSection) {
   site.Write("index.html", "<a href=\"#lost\">x</a>\n");
   options.fragments = false;
