@@ -11,6 +11,10 @@ void FindingsFanOut::BrokenLink(std::string_view page, int32_t line, int32_t col
   for (Findings* sink : findings_) sink->BrokenLink(page, line, column, target, asWritten);
 }
 
+void FindingsFanOut::Suggested(const Suggestion& suggestion) {
+  for (Findings* sink : findings_) sink->Suggested(suggestion);
+}
+
 void FindingsFanOut::FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                                     std::string_view asWritten) {
   for (Findings* sink : findings_) sink->FileUrlWarning(page, line, column, asWritten);

@@ -330,6 +330,27 @@ const std::array kOptions{
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
                .field = &CliOptions::reasons},
+    OptionSpec{.name = "suggest",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::suggest},
+    OptionSpec{.name = "group",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue =
+                   [](CliOptions& o, const std::string& v) {
+                     if (v != "target") return "must be target, not '" + v + "'";
+                     o.groupByTarget = true;
+                     return std::string();
+                   }},
+    OptionSpec{.name = "fix",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::fix},
+    OptionSpec{.name = "ignore-case",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::ignoreCase},
     OptionSpec{.name = "root-dir",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
@@ -571,11 +592,14 @@ void SetSwitch(const OptionSpec& spec, CliOptions& options, bool on) {
 }
 
 std::vector<ReportDestination> ReportDestinations(const CliOptions& options, std::string& error) {
-  if (options.formats.empty())
+  std::vector<ReportRequest> requests = options.formats;
+  // The patch goes where a report would: --output, else stdout.
+  if (options.fix) requests.push_back({report::ReportFormat::kPatch, "patch", std::nullopt});
+  if (requests.empty())
     return {{report::ReportFormat::kText, options.output.value_or(""), "--output"}};
   std::vector<ReportDestination> destinations;
   std::vector<std::string> absolutes;  ///< of each destination's file, to tell one file twice
-  for (const ReportRequest& request : options.formats) {
+  for (const ReportRequest& request : requests) {
     ReportDestination destination{
         request.format, request.file.value_or(options.output.value_or("")),
         request.file || !options.output ? "--format " + request.value : "--output"};
@@ -584,8 +608,8 @@ std::vector<ReportDestination> ReportDestinations(const CliOptions& options, std
         destination.path.empty() ? "" : fs::absolute(destination.path, ec).lexically_normal();
     for (size_t i = 0; i < destinations.size(); ++i) {
       if (absolutes[i] != absolute) continue;
-      const std::string both = "--format " + options.formats[i].value + " and --format " +
-                               request.value + " both write to ";
+      const std::string both =
+          "--format " + requests[i].value + " and --format " + request.value + " both write to ";
       // Two reports renamed into one place would leave only the last.
       error = absolute.empty()
                   ? both + "stdout; give all but one a file: --format " + request.value + "=FILE"

@@ -72,7 +72,11 @@ struct CliOptions {
   int32_t perHost = 2;                         ///< of those, to any one host
   std::optional<std::string> cacheFile;        ///< --cache, as given
   int64_t cacheAgeSeconds = 24 * 60 * 60;      ///< how long a cached confirmation holds
-  bool reasons = false;  ///< the text report gives each unconfirmed link's reason
+  bool reasons = false;        ///< the text report gives each unconfirmed link's reason
+  bool suggest = false;        ///< the text report gives each finding's likely fix
+  bool groupByTarget = false;  ///< --group target: each broken target once, with its links
+  bool fix = false;            ///< write the patch of the suggestions
+  bool ignoreCase = false;     ///< a link that differs from a file only in letter case is found
   /// Names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();
   ColorWhen color = ColorWhen::kAuto;

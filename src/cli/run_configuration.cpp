@@ -10,6 +10,7 @@
 #include "cli/exclusion_patterns.h"
 #include "cli/language.h"
 #include "engine/paths.h"
+#include "report/other_encodings.h"
 
 namespace vestrel::cli {
 
@@ -82,11 +83,15 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
   check.threads = options.threads > 0 ? options.threads : CoreCount();
   check.maxPageSize = options.maxPageSize;
   check.exclusions = std::move(excluded.exclusions);
+  // Every format but the classic text report names the likely fixes.
+  check.suggest = true;
+  check.otherEncodings = report::OtherEncodingsOfPages();
 
   run.limits = options.limits;
   run.walkOutside = options.followOutside;
 
   run.reportInputs.markdownBytes = static_cast<size_t>(options.maxBytes);
+  run.reportInputs.groupByTarget = options.groupByTarget;
 
   run.userAgent = options.userAgent;
   run.accepted = options.accept;

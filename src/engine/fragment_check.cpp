@@ -4,6 +4,7 @@
 
 #include "engine/extract/ascii.h"
 #include "engine/paths.h"
+#include "engine/suggestions.h"
 
 namespace vestrel {
 namespace {
@@ -64,7 +65,16 @@ bool FragmentCheck::Defines(const TargetPage& page, std::string_view name) const
   return found != page.anchors.end() && TextOf(anchorTexts_, *found) == name;
 }
 
-std::vector<LinkFinding> FragmentCheck::Missing() const {
+std::optional<Suggestion> FragmentCheck::AnchorMeant(const TargetPage& page,
+                                                     std::string_view asWritten,
+                                                     std::string_view fragment) const {
+  std::vector<std::string_view> anchors;
+  anchors.reserve(page.anchors.size());
+  for (Span anchor : page.anchors) anchors.push_back(TextOf(anchorTexts_, anchor));
+  return SuggestAnchor(asWritten, fragment, anchors);
+}
+
+std::vector<LinkFinding> FragmentCheck::Missing(bool suggest) const {
   std::vector<LinkFinding> missing;
   for (const Expected& e : expected_) {
     const std::string_view fragment = TextOf(texts_, e.fragment);
@@ -79,6 +89,7 @@ std::vector<LinkFinding> FragmentCheck::Missing() const {
         const std::string asWritten(TextOf(texts_, e.asWritten));
         missing.push_back(
             {*pages_[e.page].path, e.where.line, e.where.column, asWritten, asWritten});
+        if (suggest) missing.back().suggestion = AnchorMeant(page, asWritten, fragment);
         break;
       }
       target = page.redirect;

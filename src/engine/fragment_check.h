@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,8 +38,9 @@ class FragmentCheck {
 
   /// The links whose fragment names no anchor of their scanned target, nor of
   /// the pages its immediate redirects lead to, in the order they were
-  /// expected. A target that was never scanned is not judged.
-  std::vector<LinkFinding> Missing() const;
+  /// expected. A target that was never scanned is not judged. With
+  /// `suggest`, each names the anchor it likely meant, when there is one.
+  std::vector<LinkFinding> Missing(bool suggest = false) const;
 
  private:
   /// Where a text stands in one of the buffers.
@@ -73,6 +75,9 @@ class FragmentCheck {
   }
   /// Whether `page` defines `name`.
   bool Defines(const TargetPage& page, std::string_view name) const;
+  /// The anchor of `page` that `fragment` likely meant, for `asWritten`.
+  std::optional<Suggestion> AnchorMeant(const TargetPage& page, std::string_view asWritten,
+                                        std::string_view fragment) const;
 
   std::vector<Expected> expected_;
   std::string texts_;  ///< the links as written and their fragments

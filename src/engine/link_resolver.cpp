@@ -99,6 +99,14 @@ void LinkResolver::ResolveLocalOfPage(std::string_view path, TextPosition where)
 void LinkResolver::ReportBroken(TextPosition where, std::string_view shown) {
   findings_.BrokenLink(page_, where.line, where.column, shown, asWritten_);
   ++brokenLinks_;
+  SuggestFix(shown);
+}
+
+void LinkResolver::SuggestFix(std::string_view shown) {
+  if (rules_.suggestions == nullptr) return;
+  if (const std::optional<Suggestion> fix =
+          rules_.suggestions->ForBrokenLink(page_, asWritten_, shown))
+    findings_.Suggested(*fix);
 }
 
 void LinkResolver::ResolveWithFragment(const PageLinks& links, const Link& link) {

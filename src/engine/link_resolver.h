@@ -23,6 +23,7 @@
 #include "engine/findings.h"
 #include "engine/fragment_check.h"
 #include "engine/page_verdicts.h"
+#include "engine/suggestions.h"
 
 namespace vestrel {
 
@@ -37,6 +38,8 @@ struct ResolveRules {
   FragmentCheck* fragments = nullptr;
   /// The links skipped and the pages never queued.
   Exclusions exclusions = {};
+  /// Where broken links look for their likely fix; none when they do not.
+  LinkSuggestions* suggestions = nullptr;
 };
 
 class LinkResolver {
@@ -65,6 +68,8 @@ class LinkResolver {
   void ResolveLocalOfPage(std::string_view path, TextPosition where);
   /// A broken link of the current page, shown as `shown`.
   void ReportBroken(TextPosition where, std::string_view shown);
+  /// Tells the likely fix of the broken link just reported, if there is one.
+  void SuggestFix(std::string_view shown);
   void ResolveWithFragment(const PageLinks& links, const Link& link);
   /// Tells the fragment check where the page's immediate redirect leads.
   void NoteRedirect(const PageLinks& links);

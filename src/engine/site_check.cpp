@@ -122,8 +122,11 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
 
   FragmentCheck fragmentCheck;
   FragmentCheck* fragments = ChecksFragments(options) ? &fragmentCheck : nullptr;
+  std::optional<LinkSuggestions> suggestions;
+  if (options.suggest) suggestions.emplace(tables, options.indexFiles, options.otherEncodings);
   LinkResolver resolver(tables, findings,
-                        {options.scan, options.indexFiles, fragments, options.exclusions});
+                        {options.scan, options.indexFiles, fragments, options.exclusions,
+                         suggestions ? &*suggestions : nullptr});
   CheckSummary summary;
   summary.ran = true;
   const std::optional<int32_t> read =
@@ -139,13 +142,17 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
 
   if (options.listUnused) ListUnused(tables, options.exclusions, findings);
   if (fragments != nullptr) {
-    const std::vector<LinkFinding> missing = fragments->Missing();
+    const std::vector<LinkFinding> missing = fragments->Missing(options.suggest);
     summary.missingFragments = static_cast<int32_t>(missing.size());
     findings.MissingFragments(missing);
   }
   if (options.orphans) {
-    const std::vector<LinkFinding> broken =
+    std::vector<LinkFinding> broken =
         FindBrokenOfUnreachedPages(tables, options, resolver, findings);
+    if (suggestions) {
+      for (LinkFinding& link : broken)
+        link.suggestion = suggestions->ForBrokenLink(link.page, link.asWritten, link.target);
+    }
     summary.orphanBrokenLinks = static_cast<int32_t>(broken.size());
     findings.OrphanPageBrokenLinks(broken);
   }

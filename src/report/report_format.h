@@ -12,7 +12,9 @@
 
 namespace vestrel::report {
 
-enum class ReportFormat { kText, kJson, kSarif, kJunit, kGithub, kMarkdown, kHtml, kLines };
+/// kPatch is no report but the patch of the suggestions (patch.h), written
+/// where a report would go.
+enum class ReportFormat { kText, kJson, kSarif, kJunit, kGithub, kMarkdown, kHtml, kLines, kPatch };
 
 /// The format named `name` ("text", "json", ...), or nullopt.
 std::optional<ReportFormat> ParseReportFormat(std::string_view name);
@@ -72,6 +74,8 @@ struct ReportInputs {
   /// The lines format's language, and whether it colours the kinds.
   texts::Language language = texts::Language::kEnglish;
   bool color = false;
+  /// --group target: the lines format gives each broken target once.
+  bool groupByTarget = false;
 };
 
 /// Writes the report of `model` in `format` to `out`; not for kText, which

@@ -13,6 +13,7 @@
 #include "engine/findings.h"
 #include "engine/site_check.h"
 #include "report/page_encoding.h"
+#include "report/patch.h"
 
 namespace vestrel::report {
 
@@ -29,6 +30,9 @@ struct LinkItem {
   /// `asWritten` and the part of `target` after the site root were decoded
   /// to UTF-8; see ReportCollector.
   std::string encoding{};
+  /// The likely fix, its value and target decoded as the item's are; the
+  /// target a full path (an anchor's name for a missing fragment).
+  std::optional<Suggestion> suggestion{};
 };
 
 struct ExternalItem {
@@ -79,6 +83,9 @@ struct ReportModel {
   /// the site root decoded from the encoding the page declares, as the
   /// collector decodes link values. Pages that are not here keep their bytes.
   std::map<std::string, std::string, std::less<>> decodedPageNames{};
+  /// The rewrites of the suggestions that fix their link, the page's own
+  /// bytes, in the order found.
+  std::vector<Rewrite> rewrites{};
 
   int32_t UnconfirmedCount() const;
   bool ChecksFragments() const { return vestrel::ChecksFragments(check); }
@@ -123,6 +130,7 @@ class ReportCollector : public Findings, public VerificationFindings {
   void PageRead(std::string_view page) override;
   void BrokenLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
                   std::string_view asWritten) override;
+  void Suggested(const Suggestion& suggestion) override;
   void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                       std::string_view asWritten) override;
   void Unreadable(const UnreadableEntry& entry) override;
@@ -159,6 +167,9 @@ class ReportCollector : public Findings, public VerificationFindings {
   /// Adds the name of `page` to decodedPageNames when it is not UTF-8 and
   /// decodes.
   void DecodePageName(const std::string& page);
+  /// Gives `item` its suggestion, decoded, and keeps its rewrite of the link
+  /// `asWritten` (the page's bytes).
+  void AddSuggestion(LinkItem& item, const Suggestion& suggestion, const std::string& asWritten);
 
   ReportModel model_;
   PageHeadReader readHead_;
@@ -166,6 +177,7 @@ class ReportCollector : public Findings, public VerificationFindings {
   /// not be read.
   std::map<std::string, PageEncoding, std::less<>> encodings_;
   LosslessDecoder decoder_;
+  std::string lastBrokenAsWritten_;  ///< the last broken link's value, as in its page
 };
 
 }  // namespace vestrel::report
