@@ -2,7 +2,9 @@
 // the link probably meant, why, and the link rewritten to name it.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vestrel {
 
@@ -20,6 +22,14 @@ enum class SuggestionReason {
   kAnchorCase,      ///< the anchor in another letter case
   kAnchorDash,      ///< the anchor with "-" and "_" swapped
 };
+
+/// The reason's stable name, as the machine formats give it.
+constexpr std::string_view SuggestionReasonId(SuggestionReason reason) {
+  constexpr std::string_view kIds[] = {
+      "letter-case", "encoding",      "compressed", "page-extension", "directory-index", "relative",
+      "root-relative", "moved",       "spelling",   "anchor-case",    "anchor-dash"};
+  return kIds[static_cast<size_t>(reason)];
+}
 
 struct Suggestion {
   SuggestionReason reason = SuggestionReason::kLetterCase;

@@ -3,6 +3,7 @@
 // (an unused file, an unreadable entry) is "PATH: KIND: message"; a full
 // table, which has no place, "vestrel-check: KIND: message".
 #include "engine/control_bytes.h"
+#include "engine/target_groups.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
 #include "report/text_escape.h"
@@ -26,7 +27,8 @@ class Lines {
   /// A finding of `kind` at `location` ("PATH:LINE:COLUMN", "PATH").
   /// The lines go to a terminal: a control byte of a name or a value is
   /// shown as "\xHH", not obeyed.
-  void Add(FindingKind kind, const std::string& location, const FindingValues& values) {
+  void Add(FindingKind kind, const std::string& location, const FindingValues& values,
+           const std::optional<Suggestion>& suggestion = std::nullopt) {
     const FindingKindText& text = TextOf(kind);
     std::string room;
     text_ += ShowControls(location, room);
@@ -36,6 +38,7 @@ class Lines {
     if (color_) text_ += "\x1b[0m";
     text_ += ": ";
     text_ += ShowControls(Fill(MessageOf(text, language_), values), room);
+    text_ += ShowControls(SuggestionNoteOf(suggestion, language_), room);
     text_ += "\n";
   }
   /// The location of a page's line.
@@ -57,15 +60,28 @@ class Lines {
 
 }  // namespace
 
-std::string WriteLines(const ReportModel& model, texts::Language language, bool color) {
+std::string WriteLines(const ReportModel& model, texts::Language language, bool color,
+                       bool grouped) {
   Lines l(model, language, color);
   const auto links = [&](FindingKind kind, const std::vector<LinkItem>& items) {
     for (const LinkItem& link : items) {
       l.Add(kind, l.At(link.page, link.line, link.column),
-            {.link = EscapeBytes(link.asWritten), .target = l.Rel(link.target)});
+            {.link = EscapeBytes(link.asWritten), .target = l.Rel(link.target)}, link.suggestion);
     }
   };
-  links(FindingKind::kBrokenLink, model.brokenLinks);
+  if (grouped) {
+    // Each target once, at its first link, with how many links name it.
+    for (const std::vector<const LinkItem*>& group :
+         GroupsByTarget(std::span<const LinkItem>(model.brokenLinks))) {
+      const LinkItem& first = *group.front();
+      std::string target = l.Rel(first.target);
+      if (group.size() > 1) target += " (" + std::to_string(group.size()) + " links)";
+      l.Add(FindingKind::kBrokenLink, l.At(first.page, first.line, first.column),
+            {.link = EscapeBytes(first.asWritten), .target = target}, first.suggestion);
+    }
+  } else {
+    links(FindingKind::kBrokenLink, model.brokenLinks);
+  }
   links(FindingKind::kMissingFragment, model.missingFragments);
   links(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
   links(FindingKind::kFileUrl, model.fileUrlWarnings);

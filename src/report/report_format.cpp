@@ -45,7 +45,7 @@ std::string WriteReport(ReportFormat format, const ReportModel& model, std::FILE
       report = WriteHtml(model);
       break;
     case ReportFormat::kLines:
-      report = WriteLines(model, inputs.language, inputs.color);
+      report = WriteLines(model, inputs.language, inputs.color, inputs.groupByTarget);
       break;
     case ReportFormat::kPatch: {
       std::vector<std::string> skipped;

@@ -20,7 +20,7 @@ enum class ReportFormat { kText, kJson, kSarif, kJunit, kGithub, kMarkdown, kHtm
 std::optional<ReportFormat> ParseReportFormat(std::string_view name);
 
 /// The version of the JSON report's schema (docs/report-schema.json).
-inline constexpr std::string_view kJsonSchemaVersion = "1.4";
+inline constexpr std::string_view kJsonSchemaVersion = "1.5";
 
 std::string WriteJson(const ReportModel& model);
 /// The JSON report written to `out` as it is made, a piece at a time, so that
@@ -56,7 +56,10 @@ std::string WriteHtml(const ReportModel& model);
 /// One finding per line, as compilers write them: "PATH:LINE:COLUMN: KIND:
 /// message", lines from 1, in `language`; KIND in the colours of GCC when
 /// `color`.
-std::string WriteLines(const ReportModel& model, texts::Language language, bool color);
+/// With `grouped`, each broken target once, at its first link, with the
+/// number of links to it.
+std::string WriteLines(const ReportModel& model, texts::Language language, bool color,
+                       bool grouped = false);
 
 /// GitHub takes a comment of up to 65,536 characters: the Markdown report's
 /// default budget leaves room for what a workflow adds around it.
