@@ -180,7 +180,7 @@ std::optional<std::string> LinkSuggestions::OneHeld(std::span<const std::string>
   std::optional<std::string> held;
   for (const std::string& name : names) {
     if (!Holds(name)) continue;
-    if (held) return std::nullopt;
+    if (held) return std::string();
     held = name;
   }
   return held;
@@ -201,7 +201,8 @@ std::optional<LinkSuggestions::Found> LinkSuggestions::FindFor(const std::string
   for (const std::string& name : names) {
     const auto found = lowerCase_.find(LowerCase(name));
     if (found == lowerCase_.end()) continue;
-    if (found->second < 0 || (cased && *cased != found->second)) return std::nullopt;
+    if (found->second < 0 || (cased && *cased != found->second))
+      return Found{SuggestionReason::kLetterCase, {}};
     cased = found->second;
   }
   if (cased) return Found{SuggestionReason::kLetterCase, inventory.files.paths[*cased]};
@@ -265,8 +266,7 @@ std::optional<Suggestion> LinkSuggestions::ForBrokenLink(std::string_view page,
   if (!indexed_) BuildIndexes();
   const std::string pagePath(page);
   const std::string targetPath(target);
-  // Each step is tried for every target, and the first that names a file
-  // wins; a step with two candidates names none.
+  // The steps are tried in order, and the first that names a file wins.
   const auto cached = byTarget_.find(targetPath);
   std::optional<Found> found;
   if (cached != byTarget_.end()) {
@@ -293,7 +293,8 @@ std::optional<Suggestion> LinkSuggestions::ForBrokenLink(std::string_view page,
       if (near) found = Found{SuggestionReason::kSpelling, tables_.inventory.files.paths[*near]};
     }
   }
-  if (!found) return std::nullopt;
+  // A step with two candidates ends the search: a later step's would be a guess.
+  if (!found || found->path.empty()) return std::nullopt;
   Suggestion suggestion;
   suggestion.reason = found->reason;
   suggestion.rewrites = found->reason != SuggestionReason::kCompressed;

@@ -40,17 +40,19 @@ class LinkSuggestions {
                                           std::string_view target);
 
  private:
+  /// A step's candidate; a path left empty when the step found several.
   struct Found {
     SuggestionReason reason;
     std::string path;
   };
-  /// A candidate for `target` that depends on nothing else; nullopt for none
-  /// or for several.
+  /// The candidate of the steps that depend on the target alone, before the
+  /// link's form is tried; nullopt for none.
   std::optional<Found> FindFor(const std::string& page, const std::string& target);
   std::optional<Found> FindByForm(std::string_view page, std::string_view asWritten);
   void BuildIndexes();
   bool Holds(std::string_view path) const;
-  /// The one file of `names` the inventory holds; nullopt for none or several.
+  /// The one file of `names` the inventory holds; nullopt for none, empty for
+  /// several.
   std::optional<std::string> OneHeld(std::span<const std::string> names) const;
   std::string RootBase() const;
 

@@ -22,6 +22,9 @@ class RecordedFindings : public Findings {
     broken.push_back(
         {std::string(page), line, column, std::string(target), std::string(asWritten)});
   }
+  void Suggested(const Suggestion& suggestion) override {
+    if (!broken.empty()) broken.back().suggestion = suggestion;
+  }
   void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                       std::string_view asWritten) override {
     fileUrlWarnings.push_back({std::string(page), line, column, {}, std::string(asWritten)});
