@@ -26,8 +26,8 @@ enum class SuggestionReason {
 /// The reason's stable name, as the machine formats give it.
 constexpr std::string_view SuggestionReasonId(SuggestionReason reason) {
   constexpr std::string_view kIds[] = {
-      "letter-case", "encoding",      "compressed", "page-extension", "directory-index", "relative",
-      "root-relative", "moved",       "spelling",   "anchor-case",    "anchor-dash"};
+      "letter-case",   "encoding", "compressed", "page-extension", "directory-index", "relative",
+      "root-relative", "moved",    "spelling",   "anchor-case",    "anchor-dash"};
   return kIds[static_cast<size_t>(reason)];
 }
 

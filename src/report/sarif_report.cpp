@@ -120,20 +120,23 @@ void AddFix(ordered_json& result, const ReportModel& model, const LinkItem& link
   if (text.ends_with('.')) text.pop_back();
   result["message"]["text"] = text + SuggestionNoteOf(fix) + ".";
   if (!fix.rewrites) return;
-  const ordered_json region = {
-      {"startLine", ShownLine(link.line)},
-      {"startColumn", link.column},
-      {"endColumn", static_cast<int64_t>(link.column) + static_cast<int64_t>(link.asWritten.size())}};
+  const ordered_json region = {{"startLine", ShownLine(link.line)},
+                               {"startColumn", link.column},
+                               {"endColumn", static_cast<int64_t>(link.column) +
+                                                 static_cast<int64_t>(link.asWritten.size())}};
   result["fixes"] = ordered_json::array(
-      {{{"description", {{"text", std::string(texts::SuggestionReasonText(
-                                      fix.reason, texts::Language::kEnglish))}}},
+      {{{"description",
+         {{"text",
+           std::string(texts::SuggestionReasonText(fix.reason, texts::Language::kEnglish))}}},
         {"artifactChanges",
          ordered_json::array(
-             {{{"artifactLocation", LocationOf(model, link.page, RegionOf(link))[0]
-                                        ["physicalLocation"]["artifactLocation"]},
+             {{{"artifactLocation",
+                LocationOf(model, link.page,
+                           RegionOf(link))[0]["physicalLocation"]["artifactLocation"]},
                {"replacements",
-                ordered_json::array({{{"deletedRegion", region},
-                                      {"insertedContent", {{"text", EscapeBytes(fix.value)}}}}})}}})}}});
+                ordered_json::array(
+                    {{{"deletedRegion", region},
+                      {"insertedContent", {{"text", EscapeBytes(fix.value)}}}}})}}})}}});
 }
 
 std::string Relative(const ReportModel& model, std::string_view path) {

@@ -1,6 +1,8 @@
 // The likely fix of a broken link or a missing fragment: a fixture site that
 // holds one of every way a link breaks, each link checked for the one
 // suggestion it should get, and the ambiguous ones for none.
+#include "engine/suggestions.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,7 +11,6 @@
 
 #include "engine/root_page.h"
 #include "engine/site_check.h"
-#include "engine/suggestions.h"
 #include "support/recorded_findings.h"
 #include "support/temp_dir.h"
 
@@ -74,11 +75,11 @@ TEST_F(SuggestionsTest, EachWayALinkBreaksGetsItsOneSuggestionAndAmbiguousOnesNo
   std::string page;
   for (const Expected& c : cases) page += "<a href=\"" + std::string(c.link) + "\">x</a>\n";
   site.Write("sub/page.html", page);
-  for (const char* file : {"sub/guide.html", "docs/index.html", "sub/caf\xC3\xA9.html",
-                           "sub/changelog.html.gz", "sub/old.html", "sub/about/index.html",
-                           "faq.html", "sub/pic.png", "logo.png", "elsewhere/moved.html",
-                           "sub/chapter-1.html", "sub/Twin.html", "sub/TWIN.html", "a/shared.html",
-                           "b/shared.html", "sub/neara.html", "sub/nearc.html"})
+  for (const char* file :
+       {"sub/guide.html", "docs/index.html", "sub/caf\xC3\xA9.html", "sub/changelog.html.gz",
+        "sub/old.html", "sub/about/index.html", "faq.html", "sub/pic.png", "logo.png",
+        "elsewhere/moved.html", "sub/chapter-1.html", "sub/Twin.html", "sub/TWIN.html",
+        "a/shared.html", "b/shared.html", "sub/neara.html", "sub/nearc.html"})
     site.Write(file, "x");
   // The page's declared encoding is Latin-1 here: é is 0xE9 in it.
   options.otherEncodings = [](const std::string&, std::string_view name) {
