@@ -23,7 +23,7 @@ _vestrel_check() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--scan --fragments --orphans --no-unused --external
       --verify --list-external --list-unconfirmed --user-agent --accept --timeout --retries
-      --verify-timeout --jobs --per-host --cache --cache-age --reasons --root-dir --path-base
+      --verify-timeout --jobs --per-host --cache --cache-age --reasons --suggest --group --fix --root-dir --path-base
       --index-files --exclude --exclude-path --color --lang --format --max-bytes --output --threads
       --max-page-size --max-files --max-dirs --follow-outside --max-pages --config --help
       --version -h --quiet -q --verbose -v' -- "$cur")

@@ -347,10 +347,6 @@ const std::array kOptions{
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
                .field = &CliOptions::fix},
-    OptionSpec{.name = "ignore-case",
-               .kind = OptionKind::kSwitch,
-               .inConfigFile = true,
-               .field = &CliOptions::ignoreCase},
     OptionSpec{.name = "root-dir",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
@@ -712,6 +708,20 @@ Options:
                      h or d (default: 1d)
   --reasons          in the text report, follow each 不明 link with a tab and
                      why it is unconfirmed ("status 404", "no answer", ...)
+  --suggest          in the text report, follow each broken link and missing
+                     fragment that has a likely fix with an indented line:
+                     the link to write and why (another letter case, the
+                     other encoding, a compressed copy, .htm/.html, a
+                     directory's index page, root-relative or relative, a
+                     moved file, a near-miss name; an anchor in another
+                     letter case or with - and _ swapped). The other formats
+                     always carry it
+  --group target     the text and lines reports give each broken target once,
+                     with its likely fix and every page and line linking it
+  --fix              write a unified diff (to stdout, or --output) that
+                     rewrites each link with a likely fix to it, for git apply
+                     or patch -p1 from the site root; the site is not written.
+                     A link to a compressed copy is left for a person
   --root-dir DIR     the site root that root-relative links such as /img/a.gif
                      resolve against (default: the root page's directory)
   --index-files LIST the index pages a link to a directory leads to, tried in

@@ -76,7 +76,6 @@ struct CliOptions {
   bool suggest = false;        ///< the text report gives each finding's likely fix
   bool groupByTarget = false;  ///< --group target: each broken target once, with its links
   bool fix = false;            ///< write the patch of the suggestions
-  bool ignoreCase = false;     ///< a link that differs from a file only in letter case is found
   /// Names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();
   ColorWhen color = ColorWhen::kAuto;

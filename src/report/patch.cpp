@@ -100,7 +100,7 @@ std::string Hunks(std::string_view before, std::string_view after,
 }
 
 /// The diff of one page, or nothing when none of its rewrites applies.
-std::string PagePatch(const std::string& page, std::vector<const Rewrite*> rewrites,
+std::string PagePatch(const std::string& page, const std::vector<const Rewrite*>& rewrites,
                       std::string_view name, std::vector<std::string>& skipped, PageReader read) {
   std::string before;
   if (!read(page, before)) {
