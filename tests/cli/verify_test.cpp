@@ -93,7 +93,7 @@ TEST_F(VerifyCommandTest, VerdictsInTheJsonReport) {
   EXPECT_EQ(links[0]["confirmed"], true);
   EXPECT_EQ(links[1]["confirmed"], false);
   EXPECT_EQ(links[1]["reason"], "status 404");
-  EXPECT_EQ(report["schemaVersion"], "1.4");
+  EXPECT_EQ(report["schemaVersion"], "1.5");
   EXPECT_EQ(report["verification"]["stopped"], false);
   EXPECT_EQ(report["summary"]["unconfirmedLinks"], 1);
 }
