@@ -101,7 +101,12 @@ std::string RelativePath(std::string_view from, std::string_view target) {
 size_t EditDistance(std::string_view a, std::string_view b, size_t most) {
   const size_t over = most + 1;
   if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > most) return over;
-  std::vector<size_t> row(b.size() + 1);
+  // Names are short: the row lives on the stack unless one is not.
+  constexpr size_t kOnStack = 256;
+  size_t stackRow[kOnStack];
+  std::vector<size_t> heapRow;
+  if (b.size() + 1 > kOnStack) heapRow.resize(b.size() + 1);
+  size_t* row = heapRow.empty() ? stackRow : heapRow.data();
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (size_t i = 1; i <= a.size(); ++i) {
     size_t diagonal = row[0];
@@ -157,6 +162,9 @@ LinkSuggestions::LinkSuggestions(const CheckTables& tables, std::vector<std::str
 void LinkSuggestions::BuildIndexes() {
   indexed_ = true;
   const std::vector<std::string>& files = tables_.inventory.files.paths;
+  lowerCase_.reserve(files.size());
+  names_.reserve(files.size());
+  dirFiles_.reserve(tables_.inventory.dirs.paths.size());
   for (int32_t i = 0; i < static_cast<int32_t>(files.size()); ++i) {
     const auto [lower, addedLower] = lowerCase_.emplace(LowerCase(files[i]), i);
     if (!addedLower) lower->second = -1;
@@ -260,6 +268,26 @@ std::optional<LinkSuggestions::Found> LinkSuggestions::FindByForm(std::string_vi
   return std::nullopt;
 }
 
+std::optional<LinkSuggestions::Found> LinkSuggestions::FindElsewhere(const std::string& target) {
+  if (target.ends_with('/')) return std::nullopt;
+  const std::string_view name = NameOf(target);
+  const auto moved = names_.find(std::string(name));
+  if (moved != names_.end())
+    return Found{SuggestionReason::kMoved,
+                 moved->second >= 0 ? tables_.inventory.files.paths[moved->second] : ""};
+  const auto siblings = dirFiles_.find(std::string(DirectoryPartOf(target)));
+  if (siblings == dirFiles_.end()) return std::nullopt;
+  const size_t most = name.size() <= 4 ? 1 : 2;
+  std::optional<Found> near;
+  for (const int32_t i : siblings->second) {
+    const std::string& sibling = tables_.inventory.files.paths[i];
+    if (EditDistance(name, NameOf(sibling), most) > most) continue;
+    if (near) return Found{SuggestionReason::kSpelling, {}};
+    near = Found{SuggestionReason::kSpelling, sibling};
+  }
+  return near;
+}
+
 std::optional<Suggestion> LinkSuggestions::ForBrokenLink(std::string_view page,
                                                          std::string_view asWritten,
                                                          std::string_view target) {
@@ -267,31 +295,19 @@ std::optional<Suggestion> LinkSuggestions::ForBrokenLink(std::string_view page,
   const std::string pagePath(page);
   const std::string targetPath(target);
   // The steps are tried in order, and the first that names a file wins.
-  const auto cached = byTarget_.find(targetPath);
-  std::optional<Found> found;
-  if (cached != byTarget_.end()) {
-    found = cached->second;
-  } else {
-    found = FindFor(pagePath, targetPath);
-    byTarget_.emplace(targetPath, found);
-  }
+  // Those that depend on the target alone are taken once per target.
+  auto cached = byTarget_.find(targetPath);
+  if (cached == byTarget_.end())
+    cached = byTarget_.emplace(targetPath, Candidates{FindFor(pagePath, targetPath)}).first;
+  Candidates& candidates = cached->second;
+  std::optional<Found> found = candidates.first;
   if (!found) found = FindByForm(page, asWritten);
-  if (!found && !target.ends_with('/')) {
-    const std::string_view name = NameOf(target);
-    if (const auto moved = names_.find(std::string(name));
-        moved != names_.end() && moved->second >= 0) {
-      found = Found{SuggestionReason::kMoved, tables_.inventory.files.paths[moved->second]};
-    } else if (const auto siblings = dirFiles_.find(std::string(DirectoryPartOf(target)));
-               moved == names_.end() && siblings != dirFiles_.end()) {
-      const size_t most = name.size() <= 4 ? 1 : 2;
-      std::optional<int32_t> near;
-      for (const int32_t i : siblings->second) {
-        if (EditDistance(name, NameOf(tables_.inventory.files.paths[i]), most) > most) continue;
-        if (near) return std::nullopt;
-        near = i;
-      }
-      if (near) found = Found{SuggestionReason::kSpelling, tables_.inventory.files.paths[*near]};
+  if (!found) {
+    if (!candidates.lastTried) {
+      candidates.last = FindElsewhere(targetPath);
+      candidates.lastTried = true;
     }
+    found = candidates.last;
   }
   // A step with two candidates ends the search: a later step's would be a guess.
   if (!found || found->path.empty()) return std::nullopt;
@@ -320,22 +336,22 @@ std::optional<Suggestion> SuggestAnchor(std::string_view asWritten, std::string_
     }
     return match;
   };
-  const std::string lower = LowerCase(fragment);
-  const auto dashless = [](std::string_view text) {
-    std::string same(text);
-    std::replace(same.begin(), same.end(), '-', '_');
-    return same;
+  // Compared a byte at a time: a page may hold thousands of anchors.
+  const auto sameBy = [](std::string_view a, std::string_view b, auto fold) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return fold(x) == fold(y); });
   };
-  const std::string swapped = dashless(fragment);
+  const auto caseless = [](char c) { return AsciiLower(c); };
+  const auto dashless = [](char c) { return c == '-' ? '_' : c; };
   struct Step {
     SuggestionReason reason;
     std::optional<std::string_view> anchor;
   };
   const Step steps[] = {
       {SuggestionReason::kAnchorCase,
-       one([&](std::string_view a) { return a != fragment && LowerCase(a) == lower; })},
+       one([&](std::string_view a) { return a != fragment && sameBy(a, fragment, caseless); })},
       {SuggestionReason::kAnchorDash,
-       one([&](std::string_view a) { return a != fragment && dashless(a) == swapped; })},
+       one([&](std::string_view a) { return a != fragment && sameBy(a, fragment, dashless); })},
   };
   for (const Step& step : steps) {
     if (!step.anchor) continue;

@@ -49,6 +49,8 @@ class LinkSuggestions {
   /// link's form is tried; nullopt for none.
   std::optional<Found> FindFor(const std::string& page, const std::string& target);
   std::optional<Found> FindByForm(std::string_view page, std::string_view asWritten);
+  /// The same name in another directory, else a near one in the same.
+  std::optional<Found> FindElsewhere(const std::string& target);
   void BuildIndexes();
   bool Holds(std::string_view path) const;
   /// The one file of `names` the inventory holds; nullopt for none, empty for
@@ -66,8 +68,13 @@ class LinkSuggestions {
   std::unordered_map<std::string, int32_t> names_;
   /// Each directory, to the entries of the files directly in it.
   std::unordered_map<std::string, std::vector<int32_t>> dirFiles_;
-  /// The candidate found for each target seen.
-  std::unordered_map<std::string, std::optional<Found>> byTarget_;
+  /// A target's candidates of the steps before and after the link's form.
+  struct Candidates {
+    std::optional<Found> first;
+    std::optional<Found> last = std::nullopt;
+    bool lastTried = false;
+  };
+  std::unordered_map<std::string, Candidates> byTarget_;
 };
 
 /// For a link written `asWritten` whose fragment `fragment` names none of
