@@ -462,7 +462,8 @@ int RunCheckCommand(const CliOptions& options, std::FILE* out, std::FILE* err) {
         report.stream, UseColor(options.color, report.stream),
         terminal.progress().enabled() && isatty(fileno(report.stream)) ? &terminal.progress()
                                                                        : nullptr);
-    report.text = std::make_unique<TextReport>(*report.lines, options.reasons, run->language);
+    report.text = std::make_unique<TextReport>(*report.lines, options.reasons, run->language,
+                                               options.suggest, options.groupByTarget);
     findings.Add(*report.text, report.text.get());
     textLines.Add(*report.lines);
   }

@@ -371,6 +371,23 @@ const std::array kOptions{
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
                .field = &CliOptions::fixHttps},
+    OptionSpec{.name = "suggest",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::suggest},
+    OptionSpec{.name = "group",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue =
+                   [](CliOptions& o, const std::string& v) {
+                     if (v != "target") return "must be target, not '" + v + "'";
+                     o.groupByTarget = true;
+                     return std::string();
+                   }},
+    OptionSpec{.name = "fix",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::fix},
     OptionSpec{.name = "root-dir",
                .kind = OptionKind::kValue,
                .inConfigFile = true,
@@ -634,11 +651,14 @@ void SetSwitch(const OptionSpec& spec, CliOptions& options, bool on) {
 }
 
 std::vector<ReportDestination> ReportDestinations(const CliOptions& options, std::string& error) {
-  if (options.formats.empty())
+  std::vector<ReportRequest> requests = options.formats;
+  // The patch goes where a report would: --output, else stdout.
+  if (options.fix) requests.push_back({report::ReportFormat::kPatch, "patch", std::nullopt});
+  if (requests.empty())
     return {{report::ReportFormat::kText, options.output.value_or(""), "--output"}};
   std::vector<ReportDestination> destinations;
   std::vector<std::string> absolutes;  ///< of each destination's file, to tell one file twice
-  for (const ReportRequest& request : options.formats) {
+  for (const ReportRequest& request : requests) {
     ReportDestination destination{
         request.format, request.file.value_or(options.output.value_or("")),
         request.file || !options.output ? "--format " + request.value : "--output"};
@@ -647,8 +667,8 @@ std::vector<ReportDestination> ReportDestinations(const CliOptions& options, std
         destination.path.empty() ? "" : fs::absolute(destination.path, ec).lexically_normal();
     for (size_t i = 0; i < destinations.size(); ++i) {
       if (absolutes[i] != absolute) continue;
-      const std::string both = "--format " + options.formats[i].value + " and --format " +
-                               request.value + " both write to ";
+      const std::string both =
+          "--format " + requests[i].value + " and --format " + request.value + " both write to ";
       // Two reports renamed into one place would leave only the last.
       error = absolute.empty()
                   ? both + "stdout; give all but one a file: --format " + request.value + "=FILE"
@@ -760,6 +780,20 @@ Options:
                      h or d (default: 1d)
   --reasons          in the text report, follow each 不明 link with a tab and
                      why it is unconfirmed ("status 404", "no answer", ...)
+  --suggest          in the text report, follow each broken link and missing
+                     fragment that has a likely fix with an indented line:
+                     the link to write and why (another letter case, the
+                     other encoding, a compressed copy, .htm/.html, a
+                     directory's index page, root-relative or relative, a
+                     moved file, a near-miss name; an anchor in another
+                     letter case or with - and _ swapped). The other formats
+                     always carry it
+  --group target     the text and lines reports give each broken target once,
+                     with its likely fix and every page and line linking it
+  --fix              write a unified diff (to stdout, or --output) that
+                     rewrites each link with a likely fix to it, for git apply
+                     or patch -p1 from the site root; the site is not written.
+                     A link to a compressed copy is left for a person
   --suggest-https    with --verify, also request the https:// form of each
                      http:// link, and report those it confirms (a note)
   --fix-https        with --suggest-https, the patch also rewrites each

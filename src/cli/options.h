@@ -72,7 +72,10 @@ struct CliOptions {
   int32_t perHost = 2;                         ///< of those, to any one host
   std::optional<std::string> cacheFile;        ///< --cache, as given
   int64_t cacheAgeSeconds = 24 * 60 * 60;      ///< how long a cached confirmation holds
-  bool reasons = false;  ///< the text report gives each unconfirmed link's reason
+  bool reasons = false;        ///< the text report gives each unconfirmed link's reason
+  bool suggest = false;        ///< the text report gives each finding's likely fix
+  bool groupByTarget = false;  ///< --group target: each broken target once, with its links
+  bool fix = false;            ///< write the patch of the suggestions
   /// --baseline: an earlier JSON report, as given; its findings are known.
   std::optional<std::string> baselineFile;
   /// --fail-on all: the exit status counts the known findings too.

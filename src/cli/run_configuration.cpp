@@ -10,6 +10,7 @@
 #include "cli/exclusion_patterns.h"
 #include "cli/language.h"
 #include "engine/paths.h"
+#include "report/other_encodings.h"
 
 namespace vestrel::cli {
 
@@ -91,11 +92,15 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
   check.siteUrls = SiteUrls(std::move(siteUrls));
   check.cleanUrls = options.cleanUrls;
   check.sitemapOrphans = options.sitemapOrphans;
+  // Every format but the classic text report names the likely fixes.
+  check.suggest = true;
+  check.otherEncodings = report::OtherEncodingsOfPages();
 
   run.limits = options.limits;
   run.walkOutside = options.followOutside;
 
   run.reportInputs.markdownBytes = static_cast<size_t>(options.maxBytes);
+  run.reportInputs.groupByTarget = options.groupByTarget;
 
   run.userAgent = options.userAgent;
   run.accepted = options.accept;

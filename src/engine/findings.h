@@ -11,12 +11,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/check_tables.h"
+#include "engine/suggestion.h"
 
 namespace vestrel {
 
@@ -27,6 +29,8 @@ struct LinkFinding {
   int32_t column = 1;     ///< counted from 1, in bytes (TextPosition)
   std::string target;     ///< the resolved path (broken links) or the link as written (fragments)
   std::string asWritten;  ///< the link as it stands in the page
+  /// The likely fix, when the run looks for one and finds it.
+  std::optional<Suggestion> suggestion = std::nullopt;
 };
 
 /// A table whose capacity a check run reached.
@@ -60,6 +64,9 @@ class Findings {
   /// 0, `column` from 1.
   virtual void BrokenLink(std::string_view page, int32_t line, int32_t column,
                           std::string_view target, std::string_view asWritten) = 0;
+  /// The likely fix of the broken link told just before, when the run looks
+  /// for one and finds it.
+  virtual void Suggested(const Suggestion& /*suggestion*/) {}
   /// A link written as a local file URL, shown as written (a leading "./"
   /// dropped); its target is checked as well.
   virtual void FileUrlWarning(std::string_view page, int32_t line, int32_t column,

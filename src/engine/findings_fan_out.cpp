@@ -21,6 +21,10 @@ void FindingsFanOut::BadUrl(std::string_view page, int32_t line, int32_t column,
   for (Findings* sink : findings_) sink->BadUrl(page, line, column, asWritten);
 }
 
+void FindingsFanOut::Suggested(const Suggestion& suggestion) {
+  for (Findings* sink : findings_) sink->Suggested(suggestion);
+}
+
 void FindingsFanOut::FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                                     std::string_view asWritten) {
   for (Findings* sink : findings_) sink->FileUrlWarning(page, line, column, asWritten);

@@ -4,6 +4,7 @@
 
 #include "engine/extract/ascii.h"
 #include "engine/paths.h"
+#include "engine/suggestions.h"
 
 namespace vestrel {
 namespace {
@@ -112,7 +113,8 @@ bool FragmentCheck::Defines(const TargetPage& page, std::string_view name) const
   return low < page.anchors && AnchorOf(page, low) == name;
 }
 
-FragmentCheck::Verdict FragmentCheck::Judge(int32_t target, std::string_view fragment) const {
+FragmentCheck::Verdict FragmentCheck::Judge(int32_t target, std::string_view fragment,
+                                            const TargetPage** last) const {
   // A browser tries the fragment as written, then percent-decoded.
   const bool encoded = fragment.find('%') != std::string_view::npos;
   const std::string decoded = encoded ? PercentDecode(fragment) : std::string();
@@ -120,18 +122,33 @@ FragmentCheck::Verdict FragmentCheck::Judge(int32_t target, std::string_view fra
     const TargetPage& page = pages_[target];
     if (!page.scanned) return Verdict::kNotJudged;
     if (Defines(page, fragment) || (encoded && Defines(page, decoded))) return Verdict::kFound;
-    if (page.redirect < 0 || redirects == kMostRedirects) return Verdict::kMissing;
+    if (page.redirect < 0 || redirects == kMostRedirects) {
+      if (last != nullptr) *last = &page;
+      return Verdict::kMissing;
+    }
     target = page.redirect;
   }
 }
 
-std::vector<LinkFinding> FragmentCheck::Missing() const {
+std::optional<Suggestion> FragmentCheck::AnchorMeant(const TargetPage& page,
+                                                     std::string_view asWritten,
+                                                     std::string_view fragment) const {
+  std::vector<std::string_view> anchors;
+  anchors.reserve(page.anchors);
+  for (size_t i = 0; i < page.anchors; ++i) anchors.push_back(AnchorOf(page, i));
+  return SuggestAnchor(asWritten, fragment, anchors);
+}
+
+std::vector<LinkFinding> FragmentCheck::Missing(bool suggest) const {
   std::vector<LinkFinding> missing;
   for (const Expected& e : expected_) {
     const std::string_view text = std::string_view(texts_).substr(e.textAt);
-    if (Judge(e.target, text.substr(e.fragmentFrom, e.fragmentSize)) != Verdict::kMissing) continue;
+    const std::string_view fragment = text.substr(e.fragmentFrom, e.fragmentSize);
+    const TargetPage* last = nullptr;
+    if (Judge(e.target, fragment, &last) != Verdict::kMissing) continue;
     const std::string asWritten(text.substr(0, e.writtenSize));
     missing.push_back({*pages_[e.page].path, e.where.line, e.where.column, asWritten, asWritten});
+    if (suggest) missing.back().suggestion = AnchorMeant(*last, asWritten, fragment);
   }
   return missing;
 }

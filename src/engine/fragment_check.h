@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,8 +43,9 @@ class FragmentCheck {
 
   /// The links whose fragment names no anchor of their scanned target, nor of
   /// the pages its immediate redirects lead to, in the order they were
-  /// expected. A target that was never scanned is not judged.
-  std::vector<LinkFinding> Missing() const;
+  /// expected. A target that was never scanned is not judged. With
+  /// `suggest`, each names the anchor it likely meant, when there is one.
+  std::vector<LinkFinding> Missing(bool suggest = false) const;
 
   /// The links whose fragment is a script router's route ("#/a", "#!/a"),
   /// which are not judged. A text fragment's directive (":~:text=...") is not
@@ -91,8 +93,12 @@ class FragmentCheck {
   bool Defines(const TargetPage& page, std::string_view name) const;
   enum class Verdict : uint8_t { kFound, kMissing, kNotJudged };
   /// Whether the page at `target`, or a page it redirects to, defines
-  /// `fragment`, as far as the pages scanned so far tell.
-  Verdict Judge(int32_t target, std::string_view fragment) const;
+  /// `fragment`, as far as the pages scanned so far tell; when missing,
+  /// `last` is the page the redirects end at.
+  Verdict Judge(int32_t target, std::string_view fragment, const TargetPage** last = nullptr) const;
+  /// The anchor of `page` that `fragment` likely meant, for `asWritten`.
+  std::optional<Suggestion> AnchorMeant(const TargetPage& page, std::string_view asWritten,
+                                        std::string_view fragment) const;
 
   Array<Expected> expected_;
   Text texts_;  ///< the links as written and their fragments

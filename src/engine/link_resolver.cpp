@@ -119,6 +119,14 @@ void LinkResolver::ReportBroken(TextPosition where, std::string_view shown) {
   }
   findings_.BrokenLink(page_, where.line, where.column, shown, asWritten_);
   ++brokenLinks_;
+  SuggestFix(shown);
+}
+
+void LinkResolver::SuggestFix(std::string_view shown) {
+  if (rules_.suggestions == nullptr) return;
+  if (const std::optional<Suggestion> fix =
+          rules_.suggestions->ForBrokenLink(page_, asWritten_, shown))
+    findings_.Suggested(*fix);
 }
 
 void LinkResolver::ReportOutside(TextPosition where, std::string_view target) {

@@ -26,6 +26,7 @@
 #include "engine/page_verdicts.h"
 #include "engine/script_loads.h"
 #include "engine/site_urls.h"
+#include "engine/suggestions.h"
 
 namespace vestrel {
 
@@ -47,6 +48,8 @@ struct ResolveRules {
   /// Full reading: the scripts a used page loads are queued, to be read for
   /// the files they name (ResolveScriptNames).
   bool scriptRefs = false;
+  /// Where broken links look for their likely fix; none when they do not.
+  LinkSuggestions* suggestions = nullptr;
 };
 
 class LinkResolver {
@@ -103,6 +106,8 @@ class LinkResolver {
   /// A link whose scheme no browser takes as written; a web address that
   /// lacks its "//" is recorded as a browser reads it.
   void ReportBadUrl(std::string_view value, TextPosition where);
+  /// Tells the likely fix of the broken link just reported, if there is one.
+  void SuggestFix(std::string_view shown);
   void ResolveWithFragment(const PageLinks& links, const Link& link);
   /// Tells the fragment check where the page's immediate redirect leads.
   void NoteRedirect(const PageLinks& links);

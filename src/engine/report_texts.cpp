@@ -1,6 +1,7 @@
 #include "engine/report_texts.h"
 
 #include <array>
+#include <cstdio>
 
 namespace vestrel::texts {
 namespace {
@@ -93,6 +94,48 @@ constexpr bool CatalogComplete() {
   return true;
 }
 static_assert(CatalogComplete(), "every message needs its entry, in Japanese and in English");
+
+struct ReasonEntry {
+  SuggestionReason reason;
+  std::string_view japanese;
+  std::string_view english;
+};
+
+// In the order of SuggestionReason.
+constexpr std::array kReasons{
+    ReasonEntry{SuggestionReason::kLetterCase, "大文字と小文字だけが違うフアイルがあります",
+                "the file exists in another letter case"},
+    ReasonEntry{SuggestionReason::kEncoding, "別の文字コードで同じ名前のフアイルがあります",
+                "the name exists in the other encoding"},
+    ReasonEntry{SuggestionReason::kCompressed,
+                "圧縮されたフアイルしかないので、このリンクでは表示できません",
+                "shipped compressed, not servable as linked"},
+    ReasonEntry{SuggestionReason::kPageExtension, "拡張子の違うページがあります",
+                "the page exists with the other extension"},
+    ReasonEntry{SuggestionReason::kDirectoryIndex,
+                "ページがデイレクトリ－の index に（または逆に）なっています",
+                "the page exists as a directory's index page, or the reverse"},
+    ReasonEntry{SuggestionReason::kRelative, "ページからの相対パスなら見つかります",
+                "resolves when read relative to the page"},
+    ReasonEntry{SuggestionReason::kRootRelative, "サイトのル－トからなら見つかります",
+                "resolves when read from the site root"},
+    ReasonEntry{SuggestionReason::kMoved, "移動？ 同じ名前のフアイルが別のデイレクトリ－にあります",
+                "moved? the same name is in one other directory"},
+    ReasonEntry{SuggestionReason::kSpelling, "綴りの近い名前のフアイルがあります",
+                "the one name a letter or two away"},
+    ReasonEntry{SuggestionReason::kAnchorCase, "大文字と小文字だけが違うアンカ－があります",
+                "the anchor exists in another letter case"},
+    ReasonEntry{SuggestionReason::kAnchorDash, "- と _ だけが違うアンカ－があります",
+                "the anchor exists with - and _ swapped"},
+};
+
+constexpr bool ReasonsInOrder() {
+  for (size_t i = 0; i < kReasons.size(); ++i) {
+    if (static_cast<size_t>(kReasons[i].reason) != i) return false;
+  }
+  return kReasons.back().reason == SuggestionReason::kAnchorDash;
+}
+static_assert(ReasonsInOrder(), "every reason needs its entry, in the order of SuggestionReason");
 
 /// `text` padded with spaces to `width` bytes; a longer text is kept whole.
 void AppendPadded(std::string& line, std::string_view text, size_t width) {
@@ -201,6 +244,45 @@ std::string ListingLine(int32_t line, std::string_view url, Language language) {
   std::string text = "\t";
   text.append(Number(ReportLineNumber(line, language))).append("\t").append(url);
   return text;
+}
+
+std::string_view SuggestionReasonText(SuggestionReason reason, Language language) {
+  const ReasonEntry& entry = kReasons[static_cast<size_t>(reason)];
+  return language == Language::kJapanese ? entry.japanese : entry.english;
+}
+
+std::string SuggestionLine(std::string_view shown, SuggestionReason reason, Language language) {
+  const std::string_view why = SuggestionReasonText(reason, language);
+  std::string line = language == Language::kJapanese ? "    候補: " : "    suggestion: ";
+  line.append(shown);
+  return line.append(language == Language::kJapanese ? "  （" : "  (")
+      .append(why)
+      .append(language == Language::kJapanese ? "）" : ")");
+}
+
+std::string TargetGroupLine(std::string_view target, size_t links, Language language) {
+  std::string line(target);
+  const std::string count = std::to_string(links);
+  if (language == Language::kJapanese)
+    return line.append("  （リンク ").append(count).append(" 個）");
+  return line.append("  (").append(count).append(links == 1 ? " link)" : " links)");
+}
+
+std::string GroupedLinkLine(std::string_view page, int32_t line, Language language) {
+  std::string text = "    ";
+  AppendPadded(text, page, 40);
+  char number[16];
+  std::snprintf(number, sizeof number, "%6d", ReportLineNumber(line, language));
+  return text.append("  Line=").append(number);
+}
+
+std::string SuggestionNote(std::string_view value, SuggestionReason reason, Language language) {
+  const std::string_view why = SuggestionReasonText(reason, language);
+  std::string note = language == Language::kJapanese ? "．候補 '" : "; did you mean '";
+  note.append(value);
+  return note.append(language == Language::kJapanese ? "'（" : "'? (")
+      .append(why)
+      .append(language == Language::kJapanese ? "）" : ")");
 }
 
 }  // namespace vestrel::texts

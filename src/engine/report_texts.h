@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/suggestion.h"
+
 namespace vestrel::texts {
 
 enum class Language : uint8_t { kJapanese, kEnglish };
@@ -142,5 +144,20 @@ std::string VerdictLine(int32_t line, bool confirmed, std::string_view url,
 /// "<TAB>line<TAB>url".
 std::string ListingLine(int32_t line, std::string_view url,
                         Language language = Language::kJapanese);
+
+// Suggestions.
+/// Why a suggestion names its target, as a clause in `language`.
+std::string_view SuggestionReasonText(SuggestionReason reason, Language language);
+/// The line the text report adds under a finding with a suggestion: what to
+/// write (`shown`) and why, indented.
+std::string SuggestionLine(std::string_view shown, SuggestionReason reason, Language language);
+/// The head line of a broken target's group: the target and how many links
+/// name it.
+std::string TargetGroupLine(std::string_view target, size_t links, Language language);
+/// A link of a broken target's group, indented: its page and line.
+std::string GroupedLinkLine(std::string_view page, int32_t line, Language language);
+/// What a finding's message adds for its suggestion (the link to write and
+/// why), after the message's own words.
+std::string SuggestionNote(std::string_view value, SuggestionReason reason, Language language);
 
 }  // namespace vestrel::texts

@@ -144,10 +144,13 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
 
   FragmentCheck fragmentCheck;
   FragmentCheck* fragments = ChecksFragments(options) ? &fragmentCheck : nullptr;
+  std::optional<LinkSuggestions> suggestions;
+  if (options.suggest) suggestions.emplace(tables, options.indexFiles, options.otherEncodings);
   LinkResolver resolver(
       tables, findings,
       {options.scan, options.indexFiles, fragments, options.exclusions, options.siteUrls,
-       options.cleanUrls, options.scriptRefs && options.scan == ScanMode::kFull});
+       options.cleanUrls, options.scriptRefs && options.scan == ScanMode::kFull,
+       suggestions ? &*suggestions : nullptr});
   CheckSummary summary;
   summary.ran = true;
   // One pipeline for every reading: its threads and page buffers serve the
@@ -179,13 +182,17 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   if (options.sitemapOrphans && !options.siteUrls.empty())
     ListSitemapOrphans(tables, options, listed, findings);
   if (fragments != nullptr) {
-    const std::vector<LinkFinding> missing = fragments->Missing();
+    const std::vector<LinkFinding> missing = fragments->Missing(options.suggest);
     summary.missingFragments = static_cast<int32_t>(missing.size());
     findings.MissingFragments(missing);
   }
   if (options.orphans) {
-    const std::vector<LinkFinding> broken =
+    std::vector<LinkFinding> broken =
         FindBrokenOfUnreachedPages(tables, options, pipeline, resolver, findings);
+    if (suggestions) {
+      for (LinkFinding& link : broken)
+        link.suggestion = suggestions->ForBrokenLink(link.page, link.asWritten, link.target);
+    }
     summary.orphanBrokenLinks = static_cast<int32_t>(broken.size());
     findings.OrphanPageBrokenLinks(broken);
   }

@@ -15,6 +15,7 @@
 #include "engine/notices.h"
 #include "engine/page.h"
 #include "engine/stop_request.h"
+#include "engine/suggestions.h"
 
 namespace vestrel {
 
@@ -45,6 +46,10 @@ struct CheckOptions {
   bool cleanUrls = false;
   /// List the pages no sitemap lists (with site URLs).
   bool sitemapOrphans = false;
+  /// Look for the likely fix of each broken link and missing fragment.
+  bool suggest = false;
+  /// How a link's name is spelt in the other encoding, for the suggestions.
+  OtherEncodings otherEncodings = {};
 };
 
 /// Whether a run with `options` checks fragments: asked for, and in the full

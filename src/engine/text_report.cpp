@@ -2,6 +2,7 @@
 
 #include "engine/control_bytes.h"
 #include "engine/report_texts.h"
+#include "engine/target_groups.h"
 #include "engine/unused_listing.h"
 
 namespace vestrel {
@@ -61,8 +62,13 @@ void TextReport::CheckStarted() {
 }
 
 // The classic report shows no column.
-void TextReport::BrokenLink(std::string_view page, int32_t line, int32_t /*column*/,
-                            std::string_view target, std::string_view /*asWritten*/) {
+void TextReport::BrokenLink(std::string_view page, int32_t line, int32_t column,
+                            std::string_view target, std::string_view asWritten) {
+  if (groupByTarget_) {
+    broken_.push_back(
+        {std::string(page), line, column, std::string(target), std::string(asWritten)});
+    return;
+  }
   Add(texts::BrokenLinkLine(page, line, target, language_));
 }
 
@@ -78,6 +84,29 @@ void TextReport::BadUrl(std::string_view page, int32_t line, int32_t column,
   if (language_ == texts::Language::kJapanese) return;
   badUrls_.push_back(
       {std::string(page), line, column, std::string(asWritten), std::string(asWritten)});
+}
+
+void TextReport::Suggested(const Suggestion& suggestion) {
+  if (groupByTarget_ && !broken_.empty()) {
+    broken_.back().suggestion = suggestion;
+  } else if (withSuggestions_) {
+    Add(texts::SuggestionLine(suggestion.value, suggestion.reason, language_));
+  }
+}
+
+void TextReport::AddTargetGroups() {
+  for (const std::vector<const LinkFinding*>& group :
+       GroupsByTarget(std::span<const LinkFinding>(broken_))) {
+    const LinkFinding& first = *group.front();
+    Add(texts::TargetGroupLine(first.target, group.size(), language_));
+    if (first.suggestion) {
+      const Suggestion& fix = *first.suggestion;
+      Add(texts::SuggestionLine(fix.target, fix.reason, language_));
+    }
+    for (const LinkFinding* link : group)
+      Add(texts::GroupedLinkLine(link->page, link->line, language_));
+  }
+  broken_.clear();
 }
 
 void TextReport::FileUrlWarning(std::string_view page, int32_t line, int32_t /*column*/,
@@ -97,6 +126,7 @@ void TextReport::TableFull(FullTable table, int32_t limit) {
 }
 
 void TextReport::ScanEnded(const CheckSummary& summary) {
+  if (groupByTarget_) AddTargetGroups();
   if (language_ == texts::Language::kJapanese) {
     AddCount(texts::Message::kBrokenCount, summary.brokenLinks + summary.outsideLinks);
     return;
@@ -143,8 +173,11 @@ void TextReport::AddLinkSection(texts::Message heading, std::span<const LinkFind
   Add("");
   AddText(heading);
   Add("");
-  for (const LinkFinding& link : links)
+  for (const LinkFinding& link : links) {
     Add(texts::BrokenLinkLine(link.page, link.line, link.target, language_));
+    if (link.suggestion && withSuggestions_)
+      Add(texts::SuggestionLine(link.suggestion->value, link.suggestion->reason, language_));
+  }
   Add("");
   AddCount(countLine, links.size());
   Add("");

@@ -19,9 +19,16 @@ class TextReport : public Findings, public VerificationFindings {
   /// `withReasons`: an unconfirmed link's line ends with a tab and the reason.
   /// `language`: the window's report is Japanese, the command line's the
   /// user's.
+  /// `withSuggestions`: a line with the likely fix follows each finding that
+  /// has one.
   explicit TextReport(ReportSink& sink, bool withReasons = false,
-                      texts::Language language = texts::Language::kJapanese)
-      : sink_(sink), withReasons_(withReasons), language_(language) {}
+                      texts::Language language = texts::Language::kJapanese,
+                      bool withSuggestions = false, bool groupByTarget = false)
+      : sink_(sink),
+        withReasons_(withReasons),
+        language_(language),
+        withSuggestions_(withSuggestions),
+        groupByTarget_(groupByTarget) {}
 
   // Findings.
   void CheckStarted() override;
@@ -34,6 +41,7 @@ class TextReport : public Findings, public VerificationFindings {
   /// Only the English report shows these, in a section of their own.
   void BadUrl(std::string_view page, int32_t line, int32_t column,
               std::string_view asWritten) override;
+  void Suggested(const Suggestion& suggestion) override;
   void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                       std::string_view asWritten) override;
   void Unreadable(const UnreadableEntry& entry) override;
@@ -59,10 +67,16 @@ class TextReport : public Findings, public VerificationFindings {
                       texts::Message countLine);
   void AddText(texts::Message message) { Add(texts::Text(message, language_)); }
   void AddCount(texts::Message message, size_t count);
+  void AddTargetGroups();
 
   ReportSink& sink_;
   bool withReasons_;
   texts::Language language_;
+  bool withSuggestions_;
+  /// Each broken target once, its links under it, ahead of the count; the
+  /// broken links wait here until then.
+  bool groupByTarget_;
+  std::vector<LinkFinding> broken_;
   std::string previousPage_;  ///< the page whose line the verdicts last came under
   /// The English report's links outside the site and malformed URLs, for
   /// their sections.

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "report/text_escape.h"
+
 namespace vestrel::report {
 
 namespace {
@@ -339,6 +341,12 @@ std::string_view LevelWord(std::string_view level, texts::Language language) {
 
 std::string_view MessageOf(const FindingKindText& text, texts::Language language) {
   return language == texts::Language::kJapanese ? text.messageJa : text.message;
+}
+
+std::string SuggestionNoteOf(const std::optional<Suggestion>& suggestion,
+                             texts::Language language) {
+  if (!suggestion) return {};
+  return texts::SuggestionNote(EscapeBytes(suggestion->value), suggestion->reason, language);
 }
 
 std::string FullTableNote(FindingKind kind, int32_t limit) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -81,6 +82,12 @@ FindingKind FullTableKind(bool pageQueue);
 /// kExternalLinksFull) at `limit` entries left findings out, without its
 /// full stop.
 std::string FullTableNote(FindingKind kind, int32_t limit);
+
+/// What a link finding's message adds for its likely fix (the link to write,
+/// its bytes escaped as the formats escape values, and why), in `language`;
+/// empty without one.
+std::string SuggestionNoteOf(const std::optional<Suggestion>& suggestion,
+                             texts::Language language = texts::Language::kEnglish);
 
 /// The values that fill a template; those a kind does not name stay empty.
 struct FindingValues {

@@ -116,6 +116,7 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
           kind == FindingKind::kMissingFragment ? EscapeBytes(link.target) : rel(link.target);
       add(kind, link.page, TextPosition{link.line, link.column}, target,
           {.link = EscapeBytes(link.asWritten), .target = target});
+      out.back().message += SuggestionNoteOf(link.suggestion);
     }
   };
   links(FindingKind::kBrokenLink, model.brokenLinks);

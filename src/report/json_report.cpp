@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/extract/ascii.h"
+#include "engine/target_groups.h"
 #include "report/baseline.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
@@ -274,7 +275,60 @@ class JsonReport {
         Path(item.target);
       }
       Encoding(item.encoding);
+      if (item.suggestion) Suggested(*item.suggestion, resolved);
       if (model_.baseline) State(model_.Known(kind, i));
+      json_.EndObject();
+    }
+    json_.EndArray();
+  }
+  /// A finding's likely fix: why, the link to write, and the file (or, for a
+  /// fragment, the anchor) it names.
+  void Suggested(const Suggestion& suggestion, bool file) {
+    json_.Key("suggestion");
+    json_.BeginObject();
+    json_.Key("reason");
+    json_.String(SuggestionReasonId(suggestion.reason));
+    json_.Key("link");
+    json_.Bytes(suggestion.value);
+    json_.Key(file ? "target" : "anchor");
+    if (file) {
+      Path(suggestion.target);
+    } else {
+      json_.Bytes(suggestion.target);
+    }
+    json_.Key("fixes");
+    json_.Bool(suggestion.rewrites);
+    json_.EndObject();
+  }
+  /// The broken links grouped by target: each target once, with its likely
+  /// fix and every link to it.
+  void TargetGroups(std::string_view key, const std::vector<LinkItem>& items) {
+    json_.Key(key);
+    json_.BeginArray();
+    for (const std::vector<const LinkItem*>& group :
+         GroupsByTarget(std::span<const LinkItem>(items))) {
+      const LinkItem& first = *group.front();
+      json_.BeginObject();
+      json_.Key("target");
+      Path(first.target);
+      Count("links", static_cast<int64_t>(group.size()));
+      if (first.suggestion) {
+        json_.Key("suggestion");
+        json_.BeginObject();
+        json_.Key("reason");
+        json_.String(SuggestionReasonId(first.suggestion->reason));
+        json_.Key("target");
+        Path(first.suggestion->target);
+        json_.EndObject();
+      }
+      json_.Key("occurrences");
+      json_.BeginArray();
+      for (const LinkItem* link : group) {
+        json_.BeginObject();
+        PageLineColumn(link->page, link->line, link->column);
+        json_.EndObject();
+      }
+      json_.EndArray();
       json_.EndObject();
     }
     json_.EndArray();
@@ -431,6 +485,7 @@ void Write(const ReportModel& model, JsonWriter& json) {
 
   r.Paths("pagesScanned", model.scannedPages);
   r.Links("brokenLinks", FindingKind::kBrokenLink, model.brokenLinks, true);
+  r.TargetGroups("brokenTargets", model.brokenLinks);
   r.Links("fileUrlWarnings", FindingKind::kFileUrl, model.fileUrlWarnings, false);
   r.Links("outsideLinks", FindingKind::kOutsideLink, model.outsideLinks, true);
   r.Links("badUrls", FindingKind::kBadUrl, model.badUrls, false);

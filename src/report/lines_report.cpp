@@ -5,6 +5,7 @@
 // baseline, the lines are those of the new findings, then a note for each
 // fixed one: what a pull request changed.
 #include "engine/control_bytes.h"
+#include "engine/target_groups.h"
 #include "report/baseline.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
@@ -29,12 +30,14 @@ class Lines {
   /// A finding of `kind` at `location` ("PATH:LINE:COLUMN", "PATH").
   /// The lines go to a terminal: a control byte of a name or a value is
   /// shown as "\xHH", not obeyed.
-  void Add(FindingKind kind, const std::string& location, const FindingValues& values) {
-    Add(kind, TextOf(kind).level, location, values, {});
+  void Add(FindingKind kind, const std::string& location, const FindingValues& values,
+           const std::optional<Suggestion>& suggestion = std::nullopt) {
+    Add(kind, TextOf(kind).level, location, values, {}, suggestion);
   }
   /// The same at `level`, its message led by `lead`.
   void Add(FindingKind kind, std::string_view level, const std::string& location,
-           const FindingValues& values, std::string_view lead) {
+           const FindingValues& values, std::string_view lead,
+           const std::optional<Suggestion>& suggestion = std::nullopt) {
     const FindingKindText& text = TextOf(kind);
     std::string room;
     text_ += ShowControls(location, room);
@@ -45,6 +48,7 @@ class Lines {
     text_ += ": ";
     text_ += lead;
     text_ += ShowControls(Fill(MessageOf(text, language_), values), room);
+    text_ += ShowControls(SuggestionNoteOf(suggestion, language_), room);
     text_ += "\n";
   }
   /// The location of a page's line.
@@ -66,17 +70,30 @@ class Lines {
 
 }  // namespace
 
-std::string WriteLines(const ReportModel& model, texts::Language language, bool color) {
+std::string WriteLines(const ReportModel& model, texts::Language language, bool color,
+                       bool grouped) {
   Lines l(model, language, color);
   const auto links = [&](FindingKind kind, const std::vector<LinkItem>& items) {
     for (size_t i = 0; i < items.size(); ++i) {
       const LinkItem& link = items[i];
       if (model.Known(kind, i)) continue;
       l.Add(kind, l.At(link.page, link.line, link.column),
-            {.link = EscapeBytes(link.asWritten), .target = l.Rel(link.target)});
+            {.link = EscapeBytes(link.asWritten), .target = l.Rel(link.target)}, link.suggestion);
     }
   };
-  links(FindingKind::kBrokenLink, model.brokenLinks);
+  if (grouped) {
+    // Each target once, at its first link, with how many links name it.
+    for (const std::vector<const LinkItem*>& group :
+         GroupsByTarget(std::span<const LinkItem>(model.brokenLinks))) {
+      const LinkItem& first = *group.front();
+      std::string target = l.Rel(first.target);
+      if (group.size() > 1) target += " (" + std::to_string(group.size()) + " links)";
+      l.Add(FindingKind::kBrokenLink, l.At(first.page, first.line, first.column),
+            {.link = EscapeBytes(first.asWritten), .target = target}, first.suggestion);
+    }
+  } else {
+    links(FindingKind::kBrokenLink, model.brokenLinks);
+  }
   links(FindingKind::kMissingFragment, model.missingFragments);
   links(FindingKind::kOrphanBrokenLink, model.orphanBrokenLinks);
   links(FindingKind::kFileUrl, model.fileUrlWarnings);

@@ -1,5 +1,7 @@
 #include "report/report_format.h"
 
+#include "report/patch.h"
+
 namespace vestrel::report {
 
 std::optional<ReportFormat> ParseReportFormat(std::string_view name) {
@@ -11,6 +13,7 @@ std::optional<ReportFormat> ParseReportFormat(std::string_view name) {
   if (name == "markdown") return ReportFormat::kMarkdown;
   if (name == "html") return ReportFormat::kHtml;
   if (name == "lines") return ReportFormat::kLines;
+  if (name == "patch") return ReportFormat::kPatch;
   return std::nullopt;
 }
 
@@ -42,8 +45,15 @@ std::string WriteReport(ReportFormat format, const ReportModel& model, std::FILE
       report = WriteHtml(model);
       break;
     case ReportFormat::kLines:
-      report = WriteLines(model, inputs.language, inputs.color);
+      report = WriteLines(model, inputs.language, inputs.color, inputs.groupByTarget);
       break;
+    case ReportFormat::kPatch: {
+      std::vector<std::string> skipped;
+      report = WritePatch(model.rewrites, model.siteRoot, skipped);
+      for (const std::string& why : skipped)
+        problem += (problem.empty() ? "--fix: left out " : "\n--fix: left out ") + why;
+      break;
+    }
     case ReportFormat::kText:
       return problem;
   }

@@ -12,7 +12,9 @@
 
 namespace vestrel::report {
 
-enum class ReportFormat { kText, kJson, kSarif, kJunit, kGithub, kMarkdown, kHtml, kLines };
+/// kPatch is no report but the patch of the suggestions (patch.h), written
+/// where a report would go.
+enum class ReportFormat { kText, kJson, kSarif, kJunit, kGithub, kMarkdown, kHtml, kLines, kPatch };
 
 /// The format named `name` ("text", "json", ...), or nullopt.
 std::optional<ReportFormat> ParseReportFormat(std::string_view name);
@@ -54,7 +56,10 @@ std::string WriteHtml(const ReportModel& model);
 /// One finding per line, as compilers write them: "PATH:LINE:COLUMN: KIND:
 /// message", lines from 1, in `language`; KIND in the colours of GCC when
 /// `color`.
-std::string WriteLines(const ReportModel& model, texts::Language language, bool color);
+/// With `grouped`, each broken target once, at its first link, with the
+/// number of links to it.
+std::string WriteLines(const ReportModel& model, texts::Language language, bool color,
+                       bool grouped = false);
 
 /// GitHub takes a comment of up to 65,536 characters: the Markdown report's
 /// default budget leaves room for what a workflow adds around it.
@@ -72,6 +77,8 @@ struct ReportInputs {
   /// The lines format's language, and whether it colours the kinds.
   texts::Language language = texts::Language::kEnglish;
   bool color = false;
+  /// --group target: the lines format gives each broken target once.
+  bool groupByTarget = false;
 };
 
 /// Writes the report of `model` in `format` to `out`; not for kText, which

@@ -161,7 +161,24 @@ void ReportCollector::BrokenLink(std::string_view page, int32_t line, int32_t co
                                  std::string_view target, std::string_view asWritten) {
   LinkItem& item = model_.brokenLinks.emplace_back(
       LinkItem{std::string(page), line, column, std::string(target), std::string(asWritten)});
+  lastBrokenAsWritten_.assign(asWritten);
   DecodeItem(item, TargetIs::kPath);
+}
+
+void ReportCollector::Suggested(const Suggestion& suggestion) {
+  if (!model_.brokenLinks.empty())
+    AddSuggestion(model_.brokenLinks.back(), suggestion, lastBrokenAsWritten_);
+}
+
+void ReportCollector::AddSuggestion(LinkItem& item, const Suggestion& suggestion,
+                                    const std::string& asWritten) {
+  if (suggestion.rewrites)
+    model_.rewrites.push_back({item.page, item.line, item.column, asWritten, suggestion.value});
+  Suggestion& shown = item.suggestion.emplace(suggestion);
+  const bool file = shown.target.starts_with(model_.siteRoot);
+  const PagePart parts[] = {{&shown.value, 0}, {&shown.target, file ? model_.siteRoot.size() : 0}};
+  std::string encoding;
+  DecodeParts(item.page, parts, encoding);
 }
 
 void ReportCollector::FileUrlWarning(std::string_view page, int32_t line, int32_t column,
@@ -232,6 +249,7 @@ void ReportCollector::CollectLinks(std::span<const LinkFinding> links, std::vect
     // The target of a missing fragment is the link as written.
     const bool asWritten = fragments && item.target == item.asWritten;
     DecodeItem(item, asWritten ? TargetIs::kAsWritten : TargetIs::kPath);
+    if (link.suggestion) AddSuggestion(item, *link.suggestion, link.asWritten);
   }
 }
 

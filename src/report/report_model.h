@@ -14,6 +14,7 @@
 #include "engine/site_check.h"
 #include "report/finding_kinds.h"
 #include "report/page_encoding.h"
+#include "report/patch.h"
 
 namespace vestrel::report {
 
@@ -30,6 +31,9 @@ struct LinkItem {
   /// `asWritten` and the part of `target` after the site root were decoded
   /// to UTF-8; see ReportCollector.
   std::string encoding{};
+  /// The likely fix, its value and target decoded as the item's are; the
+  /// target a full path (an anchor's name for a missing fragment).
+  std::optional<Suggestion> suggestion{};
 };
 
 struct ExternalItem {
@@ -117,6 +121,9 @@ struct ReportModel {
   std::map<std::string, std::string, std::less<>> decodedPageNames{};
   /// Set when the run was compared with a baseline.
   std::optional<BaselineMarks> baseline{};
+  /// The rewrites of the suggestions that fix their link, the page's own
+  /// bytes, in the order found.
+  std::vector<Rewrite> rewrites{};
 
   int32_t UnconfirmedCount() const;
   /// Whether finding `index` of `kind` (see BaselineMarks::known) is in the
@@ -184,6 +191,7 @@ class ReportCollector : public Findings, public VerificationFindings {
   void PageRead(std::string_view page) override;
   void BrokenLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
                   std::string_view asWritten) override;
+  void Suggested(const Suggestion& suggestion) override;
   void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                       std::string_view asWritten) override;
   void OutsideLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
@@ -229,6 +237,9 @@ class ReportCollector : public Findings, public VerificationFindings {
   /// Adds the name of `page` to decodedPageNames when it is not UTF-8 and
   /// decodes.
   void DecodePageName(const std::string& page);
+  /// Gives `item` its suggestion, decoded, and keeps its rewrite of the link
+  /// `asWritten` (the page's bytes).
+  void AddSuggestion(LinkItem& item, const Suggestion& suggestion, const std::string& asWritten);
 
   ReportModel model_;
   PageHeadReader readHead_;
@@ -236,6 +247,7 @@ class ReportCollector : public Findings, public VerificationFindings {
   /// not be read.
   std::map<std::string, PageEncoding, std::less<>> encodings_;
   LosslessDecoder decoder_;
+  std::string lastBrokenAsWritten_;  ///< the last broken link's value, as in its page
 };
 
 }  // namespace vestrel::report

@@ -113,6 +113,33 @@ ordered_json RuleOf(const FindingKindText& rule) {
           {"defaultConfiguration", {{"level", rule.level}}}};
 }
 
+/// The likely fix of a link finding: named in its message and, when it fixes
+/// the link, as a replacement of the link's value.
+void AddFix(ordered_json& result, const ReportModel& model, const LinkItem& link) {
+  const Suggestion& fix = *link.suggestion;
+  std::string text = result["message"]["text"].get<std::string>();
+  if (text.ends_with('.')) text.pop_back();
+  result["message"]["text"] = text + SuggestionNoteOf(fix) + ".";
+  if (!fix.rewrites) return;
+  const ordered_json region = {{"startLine", ShownLine(link.line)},
+                               {"startColumn", link.column},
+                               {"endColumn", static_cast<int64_t>(link.column) +
+                                                 static_cast<int64_t>(link.asWritten.size())}};
+  result["fixes"] = ordered_json::array(
+      {{{"description",
+         {{"text",
+           std::string(texts::SuggestionReasonText(fix.reason, texts::Language::kEnglish))}}},
+        {"artifactChanges",
+         ordered_json::array(
+             {{{"artifactLocation",
+                LocationOf(model, link.page,
+                           RegionOf(link))[0]["physicalLocation"]["artifactLocation"]},
+               {"replacements",
+                ordered_json::array(
+                    {{{"deletedRegion", region},
+                      {"insertedContent", {{"text", EscapeBytes(fix.value)}}}}})}}})}}});
+}
+
 std::string Relative(const ReportModel& model, std::string_view path) {
   return EscapeBytes(RelativeTo(path, model.siteRoot));
 }
@@ -138,6 +165,7 @@ std::string WriteSarif(const ReportModel& model) {
           Result(kind, {.link = EscapeBytes(link.asWritten), .target = target, .fullTarget = full},
                  LocationOf(model, link.page, RegionOf(link)),
                  fingerprints.Of(kind, link.page, link.asWritten), link.encoding));
+      if (link.suggestion) AddFix(results.back(), model, link);
       state(kind, i);
     }
   };

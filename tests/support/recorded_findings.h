@@ -32,6 +32,9 @@ class RecordedFindings : public Findings {
     badUrls.push_back({std::string(page), line, column, {}, std::string(asWritten)});
   }
   void PageRead(std::string_view page) override { pagesRead.emplace_back(page); }
+  void Suggested(const Suggestion& suggestion) override {
+    if (!broken.empty()) broken.back().suggestion = suggestion;
+  }
   void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                       std::string_view asWritten) override {
     fileUrlWarnings.push_back({std::string(page), line, column, {}, std::string(asWritten)});
