@@ -79,6 +79,14 @@ std::optional<int64_t> ContentLength(std::string_view line) {
 /// Longest Retry-After value kept: a longer one is no date or number.
 constexpr size_t kRetryAfterMax = 64;
 
+/// Adds `line` to `list`; on failure the list stays as it was.
+void Append(std::unique_ptr<curl_slist, void (*)(curl_slist*)>& list, const std::string& line) {
+  if (curl_slist* grown = Curl().slist_append(list.get(), line.c_str())) {
+    (void)list.release();
+    list.reset(grown);
+  }
+}
+
 void SetText(CURL* easy, CURLoption option, const std::string& text) {
   if (!text.empty()) Curl().easy_setopt(easy, option, text.c_str());
 }
@@ -106,7 +114,8 @@ CurlTransfer::CurlTransfer(TransferCounters& counters, void* owner)
     : counters_(counters),
       owner_(owner),
       easy_(Curl().easy_init(), Curl().easy_cleanup),
-      headers_(nullptr, Curl().slist_free_all) {
+      headers_(nullptr, Curl().slist_free_all),
+      resolve_(nullptr, Curl().slist_free_all) {
   if (!easy_) throw std::bad_alloc();
 }
 
@@ -119,6 +128,7 @@ void CurlTransfer::Configure(const TransferRequest& request) {
   CURL* easy = easy_.get();
   curl.easy_reset(easy);
   headers_.reset();
+  resolve_.reset();
   curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   curl.easy_setopt(easy, CURLOPT_PRIVATE, owner_);
   curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
@@ -143,6 +153,8 @@ void CurlTransfer::Configure(const TransferRequest& request) {
   curl.easy_setopt(easy, CURLOPT_DEBUGDATA, this);
 
   curl.easy_setopt(easy, CURLOPT_PORT, request.port);
+  for (const std::string& entry : request.resolve) Append(resolve_, entry);
+  if (resolve_) curl.easy_setopt(easy, CURLOPT_RESOLVE, resolve_.get());
   // A trickle (a header line every few seconds, say) keeps every wait short
   // and would hold the attempt to its end: libcurl measures its speed.
   lowSpeedLimit_ = request.lowSpeedLimit;

@@ -39,6 +39,9 @@ struct TransferRequest {
   std::string proxy;  ///< empty: the environment's proxy settings, as libcurl reads them
   long proxyPort = 0;
   RequestHeaders headers;
+  /// Addresses given for host names instead of a lookup, as curl's --resolve
+  /// takes them ("HOST:PORT:ADDRESS").
+  std::vector<std::string> resolve;
   /// Keep the answer's body and header lines; without it only their sizes
   /// and the Retry-After header are kept.
   bool keepAnswer = false;
@@ -150,6 +153,7 @@ class CurlTransfer {
   CURLM* multi_ = nullptr;  ///< the multi handle the transfer is on, while it is
   std::unique_ptr<CURL, void (*)(CURL*)> easy_;
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers_;
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> resolve_;
   char errorText_[CURL_ERROR_SIZE] = {};
 
   // State of the run under way.

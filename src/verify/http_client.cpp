@@ -92,6 +92,7 @@ class HttpClient::Request {
     TransferRequest request;
     request.url = target_;
     request.port = client_.port;
+    request.resolve = client_.resolve;
     request.proxy = client_.proxy;
     request.proxyPort = client_.proxyPort;
     request.headers = client_.headers;

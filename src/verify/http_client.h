@@ -91,7 +91,10 @@ class HttpClient {
   RequestHeaders headers;
   std::string proxy;  ///< empty: the environment's (http_proxy, https_proxy, no_proxy)
   long proxyPort = 0;
-  long port = 0;                                 ///< 0: the port that the link names or implies
+  long port = 0;  ///< 0: the port that the link names or implies
+  /// Addresses given for host names, as curl's --resolve takes them
+  /// ("HOST:PORT:ADDRESS"); the others are looked up.
+  std::vector<std::string> resolve;
   std::chrono::milliseconds idleTimeout{10000};  ///< longest any one wait may last
   std::chrono::milliseconds attemptTimeout{
       30000};  ///< longest one request may last, redirects included

@@ -14,6 +14,7 @@
 #include "engine/report_texts.h"
 #include "verify/attempt_verdict.h"
 #include "verify/progress_texts.h"
+#include "verify/request_url.h"
 
 namespace vestrel {
 namespace {
@@ -41,6 +42,24 @@ class ProgressObserver : public HttpObserver {
  private:
   VerifyProgress& progress_;
   texts::Language language_;
+};
+
+/// The encoding each page declares, read once per page: the links of a page
+/// stand together in the table.
+class PageEncodings {
+ public:
+  report::PageEncoding Of(const std::string& page) {
+    if (page != page_) {
+      page_ = page;
+      const std::optional<std::string> head = report::ReadPageHead(page);
+      encoding_ = head ? report::PrescanEncoding(*head) : report::PageEncoding::kUnknown;
+    }
+    return encoding_;
+  }
+
+ private:
+  std::string page_;
+  report::PageEncoding encoding_ = report::PageEncoding::kUnknown;
 };
 
 /// One distinct URL to verify, for every record that links to it.
@@ -104,21 +123,31 @@ class Verification {
   }
 
  private:
-  /// One job per distinct URL, in the order of their first records; a URL
-  /// that the cache holds is confirmed without a request.
+  /// One job per distinct URL as requested, in the order of their first
+  /// records; a URL that the cache holds is confirmed without a request, and
+  /// a link that does not parse is unconfirmed without one.
   void Plan() {
     std::unordered_map<std::string, int32_t> jobOf;
     std::unordered_map<std::string, int32_t> hostOf;
     const auto now = std::chrono::system_clock::now();
+    PageEncodings encodings;
     recordJob_.resize(links_.links.size());
     for (int32_t i = 0; i < links_.size(); ++i) {
       const ExternalLink& link = links_.links[i];
-      std::string url = RequestUrlOf(link.url);
+      RequestUrl request = BrowserRequestUrl(link.url, encodings.Of(link.page));
+      // A link that does not parse is its own key: no request URL holds a newline.
+      std::string url = request.url.empty() ? "\n" + link.url : std::move(request.url);
       const auto [known, added] = jobOf.try_emplace(url, static_cast<int32_t>(jobs_.size()));
       recordJob_[i] = known->second;
       if (!added) continue;
       Job job;
       job.asWritten = link.url;
+      if (!request.error.empty()) {
+        job.over = true;
+        job.reason = std::move(request.error);
+        jobs_.push_back(std::move(job));
+        continue;
+      }
       const auto [host, newHost] =
           hostOf.try_emplace(HostOf(url), static_cast<int32_t>(hosts_.size()));
       if (newHost) hosts_.emplace_back();
@@ -271,10 +300,6 @@ class Verification {
 };
 
 }  // namespace
-
-std::string RequestUrlOf(const std::string& url) {
-  return url.starts_with("//") ? "https:" + url : url;
-}
 
 VerifySummary VerifyExternalLinks(ExternalLinks& links, HttpClient& http,
                                   VerificationFindings& findings, Notices& notices,

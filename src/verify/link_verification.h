@@ -69,10 +69,6 @@ struct VerifySummary {
   bool stopped = false;     ///< the user stopped the run before its end
 };
 
-/// The address requested for the external link `url` as written: a
-/// network-path reference ("//host/path") is requested over https.
-std::string RequestUrlOf(const std::string& url);
-
 /// Verifies every link of `links`, marking each one a request confirmed (a
 /// confirmed link stays confirmed) and giving the others their reason, and
 /// hands the verdicts to `findings` in table order. After a stop the verdicts
