@@ -16,6 +16,7 @@
 #include "report/report_format.h"
 #include "verify/accepted_statuses.h"
 #include "verify/curl_transfer.h"
+#include "verify/host_policy.h"
 #include "verify/link_verification.h"
 
 namespace vestrel::cli {
@@ -70,9 +71,11 @@ struct CliOptions {
   int64_t verifyTimeoutSeconds = 10 * 60;      ///< how long the whole verification may last
   int32_t jobs = 16;                           ///< requests under way at once
   int32_t perHost = 2;                         ///< of those, to any one host
-  std::optional<std::string> cacheFile;        ///< --cache, as given
-  int64_t cacheAgeSeconds = 24 * 60 * 60;      ///< how long a cached confirmation holds
-  bool reasons = false;  ///< the text report gives each unconfirmed link's reason
+  /// The config's [hosts."NAME"] tables: settings of some hosts' own.
+  HostPolicies hosts;
+  std::optional<std::string> cacheFile;    ///< --cache, as given
+  int64_t cacheAgeSeconds = 24 * 60 * 60;  ///< how long a cached confirmation holds
+  bool reasons = false;                    ///< the text report gives each unconfirmed link's reason
   /// Names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();
   ColorWhen color = ColorWhen::kAuto;

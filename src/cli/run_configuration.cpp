@@ -51,6 +51,7 @@ void RunConfiguration::ApplyTo(HttpClient& http) const {
   http.idleTimeout = idleTimeout;
   http.attemptTimeout = attemptTimeout;
   http.lowSpeedTime = lowSpeedTime;
+  http.policies = hosts;
 }
 
 std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::string& error) {
@@ -93,6 +94,7 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
   run.idleTimeout = std::chrono::seconds(options.timeoutSeconds);
   run.attemptTimeout = 3 * run.idleTimeout;
   run.lowSpeedTime = std::chrono::seconds(options.timeoutSeconds);
+  run.hosts = options.hosts;
 
   VerifyOptions& verify = run.verify;
   verify.jobs = options.jobs;

@@ -172,10 +172,9 @@ void CurlTransfer::Configure(const TransferRequest& request) {
   SetText(easy, CURLOPT_COOKIE, request.headers.cookie);
   SetText(easy, CURLOPT_USERAGENT, request.headers.userAgent);
   SetText(easy, CURLOPT_REFERER, request.headers.referer);
-  if (!request.headers.from.empty()) {
-    headers_.reset(curl.slist_append(nullptr, ("From: " + request.headers.from).c_str()));
-    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers_.get());
-  }
+  if (!request.headers.from.empty()) Append(headers_, "From: " + request.headers.from);
+  for (const std::string& line : request.extraHeaders) Append(headers_, line);
+  if (headers_) curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers_.get());
   if (!request.headers.userId.empty() || !request.headers.password.empty()) {
     curl.easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     curl.easy_setopt(easy, CURLOPT_USERNAME, request.headers.userId.c_str());

@@ -39,6 +39,8 @@ struct TransferRequest {
   std::string proxy;  ///< empty: the environment's proxy settings, as libcurl reads them
   long proxyPort = 0;
   RequestHeaders headers;
+  /// Header lines of the host's own ("Name: value"), for this hop only.
+  std::vector<std::string> extraHeaders;
   /// Addresses given for host names instead of a lookup, as curl's --resolve
   /// takes them ("HOST:PORT:ADDRESS").
   std::vector<std::string> resolve;

@@ -73,8 +73,12 @@ struct Job {
   std::string reason;
 };
 
-/// A host's requests under way and its jobs ready to start, by table order.
+/// A host's limits, its requests under way and its jobs ready to start, by
+/// table order.
 struct Host {
+  std::string name;
+  int32_t perHost = 0;
+  int32_t retries = 0;
   int32_t running = 0;
   std::set<int32_t> ready;
   std::optional<int32_t> startableAt;  ///< its key among the startable hosts, when it is one
@@ -150,7 +154,7 @@ class Verification {
       }
       const auto [host, newHost] =
           hostOf.try_emplace(HostOf(url), static_cast<int32_t>(hosts_.size()));
-      if (newHost) hosts_.emplace_back();
+      if (newHost) AddHost(host->first);
       job.host = host->second;
       if (options_.cache && options_.cache->Holds(url, now)) {
         job.over = job.confirmed = true;
@@ -163,23 +167,47 @@ class Verification {
     }
   }
 
+  /// A host with the limits its policy sets, else the run's.
+  void AddHost(const std::string& name) {
+    Host& host = hosts_.emplace_back();
+    host.name = name;
+    const HostPolicy* policy = http_.policies.For(name);
+    host.perHost = policy && policy->perHost ? *policy->perHost : options_.perHost;
+    host.retries = policy && policy->retries ? *policy->retries : options_.retries;
+  }
+
   /// Files `host` among the startable hosts when it has a ready job and room
   /// for one more request.
   void Refresh(int32_t host) {
     Host& h = hosts_[host];
     if (h.startableAt) startable_.erase({*h.startableAt, host});
     h.startableAt.reset();
-    if (!h.ready.empty() && h.running < options_.perHost) {
+    if (!h.ready.empty() && h.running < h.perHost) {
       h.startableAt = *h.ready.begin();
       startable_.emplace(*h.startableAt, host);
     }
   }
 
+  /// The first startable host whose interval has passed, or none; notes
+  /// when the next of the others may start.
+  std::optional<std::pair<int32_t, int32_t>> FirstStartable() {
+    const auto now = Clock::now();
+    for (const auto& entry : startable_) {
+      const auto ready = http_.ReadyAt(hosts_[entry.second].name);
+      if (ready <= now) return entry;
+      pacedUntil_ = std::min(pacedUntil_, ready);
+    }
+    return std::nullopt;
+  }
+
   /// Starts ready jobs, the earliest in table order first, as far as the
   /// limits allow.
   void StartReadyJobs() {
-    while (running_ < options_.jobs && !startable_.empty()) {
-      const auto [index, host] = *startable_.begin();
+    pacedUntil_ = Clock::time_point::max();
+    while (running_ < options_.jobs) {
+      const auto first = FirstStartable();
+      if (!first) break;
+      const auto [index, host] = *first;
       hosts_[host].ready.erase(index);
       ++hosts_[host].running;
       ++running_;
@@ -204,7 +232,8 @@ class Verification {
     AttemptAssessment assessment =
         AssessAttempt(result, options_.retryAfterLimit, std::time(nullptr));
     job.reason = std::move(assessment.reason);
-    if (assessment.verdict == AttemptVerdict::kTryAgain && job.attempts <= options_.retries) {
+    if (assessment.verdict == AttemptVerdict::kTryAgain &&
+        job.attempts <= hosts_[job.host].retries) {
       const auto pause = std::max<Clock::duration>(
           Backoff(job.attempts), assessment.retryAfter.value_or(std::chrono::seconds{0}));
       waiting_.emplace(Clock::now() + pause, index);
@@ -268,15 +297,14 @@ class Verification {
     }
   }
 
-  /// Until something is due: the next paused job, at most kEventInterval.
+  /// Until something is due: the next paused job or paced host, at most
+  /// kEventInterval.
   std::chrono::milliseconds NextWait() const {
-    auto wait = kEventInterval;
-    if (!waiting_.empty()) {
-      const auto due =
-          std::chrono::ceil<std::chrono::milliseconds>(waiting_.begin()->first - Clock::now());
-      wait = std::clamp(due, std::chrono::milliseconds(0), wait);
-    }
-    return wait;
+    auto due = pacedUntil_;
+    if (!waiting_.empty()) due = std::min(due, waiting_.begin()->first);
+    if (due == Clock::time_point::max()) return kEventInterval;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
+    return std::clamp(wait, std::chrono::milliseconds(0), kEventInterval);
   }
 
   ExternalLinks& links_;
@@ -294,6 +322,8 @@ class Verification {
   std::set<std::pair<int32_t, int32_t>> startable_;
   std::multimap<Clock::time_point, int32_t> waiting_;  ///< paused jobs, by when they are due
   int32_t running_ = 0;
+  /// When the next host held back by its interval may start; max for none.
+  Clock::time_point pacedUntil_ = Clock::time_point::max();
   int32_t handedOver_ = 0;
   bool cancelling_ = false;
   VerifySummary summary_;
