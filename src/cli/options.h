@@ -32,7 +32,8 @@ inline constexpr int kExitBrokenLinks = 1;
 /// root page, not an HTML page, the file or directory limit reached.
 inline constexpr int kExitCannotRun = 2;
 /// No broken local link or missing fragment, but --verify left at least one
-/// external link unconfirmed.
+/// external link unconfirmed (a blocked one only with --fail-on-blocked; with
+/// --fail-after, one that failed that many runs in a row).
 inline constexpr int kExitUnconfirmed = 3;
 /// A stop signal ended the check or the verification of the external links:
 /// the status is this plus the signal's number (InterruptCatcher::ExitStatus):
@@ -75,7 +76,9 @@ struct CliOptions {
   HostPolicies hosts;
   std::optional<std::string> cacheFile;    ///< --cache, as given
   int64_t cacheAgeSeconds = 24 * 60 * 60;  ///< how long a cached confirmation holds
-  bool reasons = false;                    ///< the text report gives each unconfirmed link's reason
+  int32_t failAfter = 1;       ///< failing runs in a row before a link fails the exit status
+  bool failOnBlocked = false;  ///< a blocked link fails the exit status
+  bool reasons = false;        ///< the text report gives each unconfirmed link's reason
   /// Names of a directory's index page, in the order tried.
   std::vector<std::string> indexFiles = DefaultIndexFiles();
   ColorWhen color = ColorWhen::kAuto;

@@ -100,6 +100,7 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
   verify.jobs = options.jobs;
   verify.perHost = options.perHost;
   verify.retries = options.retries;
+  verify.failAfter = options.failAfter;
   verify.timeLimit = std::chrono::seconds(options.verifyTimeoutSeconds);
   run.verifyTimeLimit = "--verify-timeout " + DurationText(options.verifyTimeoutSeconds);
   verify.timeLimitReason = "not finished within " + run.verifyTimeLimit;

@@ -113,6 +113,13 @@ struct ExternalLink {
   int32_t column = 1;      ///< 1-based byte column of the link in its page
   bool confirmed = false;  ///< a request for the link has succeeded
   std::string reason{};    ///< why the last verification did not confirm it; else empty
+  /// Not confirmed because a wall against robots answered: not known broken.
+  bool blocked = false;
+  /// Verifications in a row, this one included, that did not confirm the
+  /// link, as the verdict cache keeps them, and since when (seconds since the
+  /// epoch); 0 without a cache.
+  int32_t failingRuns = 0;
+  int64_t failingSince = 0;
 };
 
 /// The external links of the last check run, in the order found.

@@ -20,6 +20,7 @@ enum class FindingKind {
   kUnusedFile,
   kUnusedDirectory,
   kUnconfirmedExternalLink,
+  kBlockedExternalLink,
   kUnreadable,
   kPageQueueFull,
   kExternalLinksFull,

@@ -131,7 +131,7 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
     if (link.confirmed) continue;
     const std::string url = EscapeBytes(link.url);
     std::string reason = EscapeBytes(link.reason);
-    add(FindingKind::kUnconfirmedExternalLink, link.page, TextPosition{link.line, link.column}, url,
+    add(VerdictKind(link), link.page, TextPosition{link.line, link.column}, url,
         {.url = url, .reason = reason}, reason);
   }
   for (const std::string& file : model.unusedFiles) {
@@ -275,6 +275,7 @@ std::vector<std::pair<FindingKind, size_t>> CountsOf(const ReportModel& model) {
   }
   if (model.verificationRan)
     counts.emplace_back(FindingKind::kUnconfirmedExternalLink, model.UnconfirmedCount());
+  counts.emplace_back(FindingKind::kBlockedExternalLink, model.BlockedCount());
   counts.emplace_back(FindingKind::kUnreadable, model.unreadable.size());
   return counts;
 }

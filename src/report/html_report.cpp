@@ -227,8 +227,9 @@ class HtmlDocument {
              html_ += "<td class=\"num\">" + LineColumnText(link.line, link.column) +
                       "</td><td><code>" + H(link.url) + "</code></td>";
              if (withVerdict) {
-               html_ += link.confirmed
-                            ? "<td>confirmed</td>"
+               html_ += link.confirmed ? "<td>confirmed</td>"
+                        : link.blocked
+                            ? "<td>blocked: " + H(link.reason) + "</td>"
                             : "<td class=\"error\">unconfirmed: " + H(link.reason) + "</td>";
              }
            });

@@ -209,8 +209,7 @@ std::string WriteJunit(const ReportModel& model) {
     if (link.confirmed) {
       external.AddPassing(ShownPath(model, link.page), link.url);
     } else {
-      external.AddLine(model, link.page, link.line, link.column,
-                       FindingKind::kUnconfirmedExternalLink,
+      external.AddLine(model, link.page, link.line, link.column, VerdictKind(link),
                        {.url = link.url, .reason = link.reason});
     }
   }

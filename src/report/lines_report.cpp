@@ -71,7 +71,7 @@ std::string WriteLines(const ReportModel& model, texts::Language language, bool 
   links(FindingKind::kFileUrl, model.fileUrlWarnings);
   for (const ExternalItem& link : model.verdicts) {
     if (!link.confirmed) {
-      l.Add(FindingKind::kUnconfirmedExternalLink, l.At(link.page, link.line, link.column),
+      l.Add(VerdictKind(link), l.At(link.page, link.line, link.column),
             {.url = EscapeBytes(link.url), .reason = EscapeBytes(link.reason)});
     }
   }

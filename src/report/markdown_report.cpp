@@ -203,7 +203,9 @@ SectionCount ExternalSection(Output& out, std::string_view heading, const Report
     std::string row = "| " + Cell(RelativeTo(link.page, model.siteRoot)) + " | " +
                       LineColumnText(link.line, link.column) + " | " + Cell(link.url) + " |";
     if (withVerdict)
-      row += link.confirmed ? " confirmed | |" : " **unconfirmed** | " + Cell(link.reason) + " |";
+      row += link.confirmed ? " confirmed | |"
+             : link.blocked ? " blocked | " + Cell(link.reason) + " |"
+                            : " **unconfirmed** | " + Cell(link.reason) + " |";
     return row + "\n";
   });
   return count;

@@ -18,7 +18,7 @@ enum class ReportFormat { kText, kJson, kSarif, kJunit, kGithub, kMarkdown, kHtm
 std::optional<ReportFormat> ParseReportFormat(std::string_view name);
 
 /// The version of the JSON report's schema (docs/report-schema.json).
-inline constexpr std::string_view kJsonSchemaVersion = "1.4";
+inline constexpr std::string_view kJsonSchemaVersion = "1.5";
 
 std::string WriteJson(const ReportModel& model);
 /// The JSON report written to `out` as it is made, a piece at a time, so that

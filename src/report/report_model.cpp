@@ -9,8 +9,14 @@
 namespace vestrel::report {
 
 int32_t ReportModel::UnconfirmedCount() const {
+  return static_cast<int32_t>(
+      std::count_if(verdicts.begin(), verdicts.end(),
+                    [](const ExternalItem& v) { return !v.confirmed && !v.blocked; }));
+}
+
+int32_t ReportModel::BlockedCount() const {
   return static_cast<int32_t>(std::count_if(verdicts.begin(), verdicts.end(),
-                                            [](const ExternalItem& v) { return !v.confirmed; }));
+                                            [](const ExternalItem& v) { return v.blocked; }));
 }
 
 bool ReportModel::Completed() const {
@@ -227,8 +233,16 @@ void ReportCollector::VerificationStarted() {
 void ReportCollector::LinkRequested(const ExternalLink& /*link*/) {}
 
 void ReportCollector::LinkVerified(const ExternalLink& link) {
-  ExternalItem& item = model_.verdicts.emplace_back(
-      ExternalItem{link.page, link.line, link.column, link.url, link.confirmed, link.reason});
+  ExternalItem& item = model_.verdicts.emplace_back(ExternalItem{link.page,
+                                                                 link.line,
+                                                                 link.column,
+                                                                 link.url,
+                                                                 link.confirmed,
+                                                                 link.reason,
+                                                                 {},
+                                                                 link.blocked,
+                                                                 link.failingRuns,
+                                                                 link.failingSince});
   // The reason is the verifier's words, not the page's: never decoded.
   const PagePart url[] = {{&item.url, 0}};
   DecodeParts(item.page, url, item.encoding);

@@ -12,6 +12,7 @@
 
 #include "engine/findings.h"
 #include "engine/site_check.h"
+#include "report/finding_kinds.h"
 #include "report/page_encoding.h"
 
 namespace vestrel::report {
@@ -39,6 +40,11 @@ struct ExternalItem {
   bool confirmed = false;
   std::string reason{};    ///< why a verified link is not confirmed; else empty
   std::string encoding{};  ///< as LinkItem's, for `url`
+  bool blocked = false;    ///< not confirmed: a wall against robots answered
+  /// Runs in a row that did not confirm it, and since when (seconds since the
+  /// epoch), as the verdict cache keeps them; 0 without one.
+  int32_t failingRuns = 0;
+  int64_t failingSince = 0;
 };
 
 struct TableFullNote {
@@ -80,12 +86,19 @@ struct ReportModel {
   /// collector decodes link values. Pages that are not here keep their bytes.
   std::map<std::string, std::string, std::less<>> decodedPageNames{};
 
+  /// The links not confirmed, the blocked ones apart.
   int32_t UnconfirmedCount() const;
+  int32_t BlockedCount() const;
   bool ChecksFragments() const { return vestrel::ChecksFragments(check); }
   /// The check ran to its end and scanned every page it reached: no limit of
   /// the page queue left one out.
   bool Completed() const;
 };
+
+/// The kind of the finding of a link that is not confirmed.
+inline FindingKind VerdictKind(const ExternalItem& item) {
+  return item.blocked ? FindingKind::kBlockedExternalLink : FindingKind::kUnconfirmedExternalLink;
+}
 
 /// The path relative to `root` (a directory ending with "/"): `path` without
 /// the prefix when it lies under it, else a path climbing out with "../". A

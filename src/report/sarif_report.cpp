@@ -148,12 +148,10 @@ std::string WriteSarif(const ReportModel& model) {
   for (const ExternalItem& link : model.verdicts) {
     if (link.confirmed) continue;
     // Not the reason: a server's answer may change from run to run.
-    results.push_back(
-        Result(FindingKind::kUnconfirmedExternalLink,
-               {.url = EscapeBytes(link.url), .reason = EscapeBytes(link.reason)},
-               LocationOf(model, link.page, RegionOf(link)),
-               fingerprints.Of(FindingKind::kUnconfirmedExternalLink, link.page, link.url),
-               link.encoding));
+    results.push_back(Result(
+        VerdictKind(link), {.url = EscapeBytes(link.url), .reason = EscapeBytes(link.reason)},
+        LocationOf(model, link.page, RegionOf(link)),
+        fingerprints.Of(VerdictKind(link), link.page, link.url), link.encoding));
   }
 
   ordered_json notifications = ordered_json::array();

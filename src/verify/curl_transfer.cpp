@@ -188,6 +188,7 @@ void CurlTransfer::ResetForRun(CURLU* link, bool keepAnswer) {
   header_.clear();
   bodyBytes_ = headerBytes_ = 0;
   retryAfter_.clear();
+  mitigated_.clear();
   counters_.received = 0;
   counters_.announced = 0;
   errorText_[0] = '\0';
@@ -260,6 +261,7 @@ TransferOutcome CurlTransfer::Outcome(TransferEnd end) {
     if (target) outcome.redirectUrl = WithoutCredentials(target);
   }
   outcome.retryAfter = retryAfter_;
+  outcome.mitigated = mitigated_;
   if (end == TransferEnd::Cancelled)
     outcome.error = "the request was cancelled";
   else if (end == TransferEnd::TimedOut)
@@ -338,6 +340,7 @@ size_t CurlTransfer::WriteHeader(char* data, size_t size, size_t count, void* se
     transfer.header_.clear();
     transfer.headerBytes_ = 0;
     transfer.retryAfter_.clear();
+    transfer.mitigated_.clear();
     transfer.counters_.announced = 0;
     transfer.counters_.received = 0;
   }
@@ -351,6 +354,10 @@ size_t CurlTransfer::WriteHeader(char* data, size_t size, size_t count, void* se
   if (const auto value = HeaderValue(line, "retry-after:");
       value && value->size() <= kRetryAfterMax)
     transfer.retryAfter_ = *value;
+  // A bot wall says so here (Cloudflare's "challenge").
+  if (const auto value = HeaderValue(line, "cf-mitigated:");
+      value && value->size() <= kRetryAfterMax)
+    transfer.mitigated_ = *value;
   return line.size();
 }
 int CurlTransfer::SocketOpened(void* self, curl_socket_t, curlsocktype) {

@@ -96,6 +96,7 @@ struct TransferOutcome {
   bool connected = false;   ///< a connection was established or reused
   std::string redirectUrl;  ///< absolute target of a redirect answer, else empty
   std::string retryAfter;   ///< the last response's Retry-After value, else empty
+  std::string mitigated;    ///< the last response's cf-mitigated value, else empty
   std::string error;        ///< why the transfer ended, when it did not complete
 };
 
@@ -165,6 +166,7 @@ class CurlTransfer {
   size_t bodyBytes_ = 0;    ///< of the current response, kept or not
   size_t headerBytes_ = 0;  ///< of the current response, kept or not
   std::string retryAfter_;
+  std::string mitigated_;
   std::chrono::steady_clock::time_point lastActivity_;
   bool keepAnswer_ = false;
   long lowSpeedLimit_ = 0;

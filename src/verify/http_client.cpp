@@ -156,14 +156,15 @@ class HttpClient::Request {
     result.error = hop.error;
     result.tooManyRedirects = !hop.redirectUrl.empty();
     result.retryAfter = hop.retryAfter;
+    result.mitigated = hop.mitigated;
     End(std::move(result));
   }
 
   bool IsSuccess(const TransferOutcome& hop) const {
     if (hop.end == TransferEnd::Broken || hop.end == TransferEnd::Malformed) return false;
-    const AcceptedStatuses& accepted =
+    const AcceptedStatuses& statuses =
         policy_ && policy_->accept ? *policy_->accept : client_.accepted;
-    return hop.ftp || accepted.Contains(hop.status);
+    return hop.ftp || statuses.Contains(hop.status);
   }
 
   HttpResult Unanswered(const TransferOutcome& hop) {

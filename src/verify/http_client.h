@@ -57,6 +57,7 @@ struct HttpResult {
   /// The final answer is a redirect that was not followed: one too many.
   bool tooManyRedirects = false;
   std::string retryAfter;  ///< the final answer's Retry-After value, else empty
+  std::string mitigated;   ///< the final answer's cf-mitigated value, else empty
   /// The last answer's body (up to CurlTransfer::kBodyLimit bytes) and header
   /// lines, when the client keeps answers; else empty.
   std::string body;

@@ -70,6 +70,7 @@ struct Job {
   int32_t attempts = 0;
   bool over = false;
   bool confirmed = false;
+  bool blocked = false;
   std::string reason;
 };
 
@@ -242,7 +243,10 @@ class Verification {
     }
     job.over = true;
     job.confirmed = assessment.verdict == AttemptVerdict::kConfirmed;
-    if (options_.cache)
+    job.blocked = assessment.verdict == AttemptVerdict::kBlocked;
+    if (options_.cache && job.blocked)
+      options_.cache->RecordBlocked(job.url);
+    else if (options_.cache)
       options_.cache->Record(job.url, job.confirmed, std::chrono::system_clock::now());
   }
 
@@ -292,9 +296,30 @@ class Verification {
       findings_.LinkRequested(link);
       link.confirmed = link.confirmed || job.confirmed;
       link.reason = link.confirmed ? "" : job.reason;
+      link.blocked = !link.confirmed && job.blocked;
+      Count(link);
       findings_.LinkVerified(link);
-      ++(link.confirmed ? summary_.confirmed : summary_.unconfirmed);
     }
+  }
+
+  /// Counts the verdict of `link`, with the failing streak the cache keeps.
+  void Count(ExternalLink& link) {
+    if (link.confirmed) {
+      ++summary_.confirmed;
+      return;
+    }
+    ++summary_.unconfirmed;
+    if (link.blocked) {
+      ++summary_.blocked;
+      return;
+    }
+    const auto streak =
+        options_.cache ? options_.cache->Streak(jobs_[recordJob_[handedOver_]].url) : std::nullopt;
+    link.failingRuns = streak ? streak->runs : 0;
+    link.failingSince = streak ? streak->since : 0;
+    // A link that no request reached (it does not parse) has no streak.
+    if (!options_.cache || options_.failAfter <= 1 || link.failingRuns >= options_.failAfter)
+      ++summary_.failing;
   }
 
   /// Until something is due: the next paused job or paced host, at most

@@ -18,6 +18,8 @@ namespace {
 constexpr char kFormatKey[] = "vestrelVerdictCache";
 constexpr int kFormatVersion = 1;
 constexpr char kConfirmedKey[] = "confirmed";
+/// Optional: readers that know only the confirmations keep working.
+constexpr char kFailingKey[] = "failing";
 /// A larger file is not one this program wrote for any site it can check.
 constexpr size_t kMaxFileSize = 64 << 20;
 /// Said of every file that is not this cache.
@@ -68,13 +70,37 @@ bool ReadCacheText(int fd, std::string& text) {
   return true;
 }
 
-/// The confirmations in `text`, or false with `why` set when it is not
-/// recognisably this program's cache (then it must not be written). An
-/// empty text is an empty cache; a cache of this layout with a time that
-/// is not a number is kept as an empty one, with `why` saying so.
+using Streaks = std::map<std::string, VerdictCache::FailingStreak>;
+
+/// The failing streaks of `cache`; an entry that is not one is left out.
+Streaks ParseStreaks(const nlohmann::json& cache) {
+  Streaks streaks;
+  const auto failing = cache.find(kFailingKey);
+  if (failing == cache.end() || !failing->is_object()) return streaks;
+  for (const auto& [url, entry] : failing->items()) {
+    if (!entry.is_object()) continue;
+    const auto runs = entry.find("runs");
+    const auto since = entry.find("since");
+    const auto last = entry.find("last");
+    if (runs == entry.end() || since == entry.end() || last == entry.end() ||
+        !runs->is_number_integer() || !since->is_number_integer() || !last->is_number_integer())
+      continue;
+    const int64_t count = runs->get<int64_t>();
+    if (count < 1 || count > INT32_MAX) continue;
+    streaks.emplace(url, VerdictCache::FailingStreak{static_cast<int32_t>(count),
+                                                     since->get<int64_t>(), last->get<int64_t>()});
+  }
+  return streaks;
+}
+
+/// The confirmations and failing streaks in `text`, or false with `why` set
+/// when it is not recognisably this program's cache (then it must not be
+/// written). An empty text is an empty cache; a cache of this layout with a
+/// time that is not a number is kept as an empty one, with `why` saying so.
 bool ParseCache(const std::string& text, std::map<std::string, int64_t>& confirmed,
-                std::string& why) {
+                Streaks& failing, std::string& why) {
   confirmed.clear();
+  failing.clear();
   if (text.empty()) return true;
   if (text.size() > kMaxFileSize) {
     why = "too large for a verdict cache";
@@ -99,6 +125,7 @@ bool ParseCache(const std::string& text, std::map<std::string, int64_t>& confirm
     }
     confirmed.emplace(url, time.get<int64_t>());
   }
+  failing = ParseStreaks(cache);
   return true;
 }
 
@@ -146,6 +173,7 @@ VerdictCache::VerdictCache(std::string path, std::chrono::seconds maxAge)
 
 VerdictCache::Opened VerdictCache::Load(std::string& message) {
   confirmed_.clear();
+  failing_.clear();
   recorded_.clear();
   message.clear();
   leftAlone_ = false;
@@ -167,7 +195,7 @@ VerdictCache::Opened VerdictCache::Load(std::string& message) {
     const int error = errno;
     close(fd);
     std::string why;
-    if (!read || !ParseCache(text, confirmed_, why)) {
+    if (!read || !ParseCache(text, confirmed_, failing_, why)) {
       message = path_ + ": " + (read ? why : "cannot be read: " + std::string(strerror(error))) +
                 kLeftAlone;
       leftAlone_ = true;
@@ -189,11 +217,30 @@ bool VerdictCache::Holds(const std::string& url, Time now) const {
 }
 
 void VerdictCache::Record(const std::string& url, bool confirmed, Time now) {
-  recorded_.insert(url);
-  if (confirmed)
+  // One verdict a run: a URL asked again in the same run counts once.
+  const bool first = recorded_.insert(url).second;
+  if (confirmed) {
     confirmed_[url] = SecondsOf(now);
-  else
-    confirmed_.erase(url);
+    failing_.erase(url);
+    return;
+  }
+  confirmed_.erase(url);
+  const int64_t at = SecondsOf(now);
+  const auto [streak, added] = failing_.try_emplace(url, FailingStreak{0, at, at});
+  if (!added && !first) return;
+  if (streak->second.runs < INT32_MAX) ++streak->second.runs;
+  streak->second.last = at;
+}
+
+void VerdictCache::RecordBlocked(const std::string& url) {
+  recorded_.insert(url);
+  confirmed_.erase(url);
+}
+
+std::optional<VerdictCache::FailingStreak> VerdictCache::Streak(const std::string& url) const {
+  const auto found = failing_.find(url);
+  if (found == failing_.end()) return std::nullopt;
+  return found->second;
 }
 
 bool VerdictCache::Save(Time now, std::string& why) const {
@@ -203,12 +250,13 @@ bool VerdictCache::Save(Time now, std::string& why) const {
   // What the file holds now: this run's load, or another run's save since.
   std::string text;
   std::map<std::string, int64_t> merged;
+  Streaks mergedFailing;
   std::string damaged;
   if (lock.fd() != kNothingToLock && !ReadCacheText(lock.fd(), text)) {
     why = path_ + ": cannot be read: " + std::strerror(errno);
     return false;
   }
-  if (!ParseCache(text, merged, damaged)) {
+  if (!ParseCache(text, merged, mergedFailing, damaged)) {
     why = path_ + ": became a file that is " + damaged + "; left as it is";
     return false;
   }
@@ -218,6 +266,11 @@ bool VerdictCache::Save(Time now, std::string& why) const {
       merged.erase(url);
     else
       merged[url] = found->second;
+    const auto streak = failing_.find(url);
+    if (streak == failing_.end())
+      mergedFailing.erase(url);
+    else
+      mergedFailing[url] = streak->second;
   }
   // The object is kept sorted by its key: each entry costs a logarithm.
   nlohmann::json held = nlohmann::json::object();
@@ -227,6 +280,15 @@ bool VerdictCache::Save(Time now, std::string& why) const {
   nlohmann::json cache = nlohmann::json::object();
   cache[kFormatKey] = kFormatVersion;
   cache[kConfirmedKey] = std::move(held);
+  nlohmann::json streaks = nlohmann::json::object();
+  const int64_t kept = std::chrono::duration_cast<std::chrono::seconds>(kStreakKept).count();
+  for (const auto& [url, streak] : mergedFailing) {
+    if (SecondsOf(now) - streak.last < kept)
+      streaks.emplace(
+          url,
+          nlohmann::json{{"runs", streak.runs}, {"since", streak.since}, {"last", streak.last}});
+  }
+  cache[kFailingKey] = std::move(streaks);
   // Invalid UTF-8 in a URL is written as the replacement character rather
   // than failing the whole file; such a URL is then simply not found.
   const std::string bytes =

@@ -184,7 +184,7 @@ TEST(DecodedFindingsTest, EveryKindOfLinkFindingNamesTheEncoding) {
   model.scannedPages = {kIndex, kRoot + kDaySjis + "/p.html"};
 
   const json report = json::parse(WriteJson(model));
-  EXPECT_EQ(report["schemaVersion"], "1.4");
+  EXPECT_EQ(report["schemaVersion"], "1.5");
   const auto expectDecoded = [](const json& finding, const std::string& key,
                                 const std::string& text) {
     EXPECT_EQ(finding[key], text) << finding;

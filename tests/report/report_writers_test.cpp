@@ -107,7 +107,7 @@ TEST(JsonReportTest, CarriesEveryFindingWithLinesFromOneAndItsColumn) {
   const json report = json::parse(text);
   // The layout of nlohmann-json's dump(2), which the report has always had.
   EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(2) + "\n", text);
-  EXPECT_EQ(report["schemaVersion"], "1.4");
+  EXPECT_EQ(report["schemaVersion"], "1.5");
   EXPECT_EQ(report["tool"]["version"], VESTREL_VERSION);
   ASSERT_EQ(report["brokenLinks"].size(), kHostile.size());
   for (size_t i = 0; i < kHostile.size(); ++i) {
