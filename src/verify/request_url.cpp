@@ -212,7 +212,13 @@ RequestUrl Failed(const std::string& why) {
 
 RequestUrl BrowserRequestUrl(std::string_view link, PageEncoding encoding) {
   std::string text = Cleaned(link);
-  // No byte of a multi-byte character in these encodings is a '#' or '?'.
+  // ISO-2022-JP writes its two-byte characters in ASCII bytes, '#' and '?'
+  // among them: such a link is read whole first, and its query goes in UTF-8.
+  // In the other encodings no byte of a multi-byte character is either.
+  if (encoding == PageEncoding::kIso2022Jp) {
+    text = AsUtf8(text, encoding);
+    encoding = PageEncoding::kUtf8;
+  }
   text = text.substr(0, text.find('#'));
   const size_t question = text.find('?');
   const std::string_view query =

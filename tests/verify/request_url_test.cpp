@@ -124,6 +124,9 @@ TEST(BrowserRequestUrlTest, ThePathGoesToUtf8AndTheQueryStaysInThePageEncoding) 
       // windows-1252: E9 is é.
       {"http://example.com/caf\xe9?q=caf\xe9", PageEncoding::kWindows1252,
        "http://example.com/caf%C3%A9?q=caf%E9"},
+      // ISO-2022-JP: ０ is ESC $ B "#0" ESC ( B, whose "#" is no fragment.
+      {"http://example.com/a\x1b$B#0\x1b(B?q=\x1b$B#0\x1b(B#top", PageEncoding::kIso2022Jp,
+       "http://example.com/a%EF%BC%90?q=%EF%BC%90"},
       // A host in the page's encoding is a name like any other. 表 (95 5C)
       // holds a backslash byte, which is no separator once decoded.
       {"http://" + sjis + ".jp/\x95\x5c", PageEncoding::kShiftJis,
