@@ -17,15 +17,15 @@ _vestrel_check() {
     --root-dir | --path-base)
       mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
     --user-agent | --accept | --timeout | --retries | --verify-timeout | --jobs | --per-host | \
-      --cache-age | --site-url | --index-files | --exclude | --exclude-path | --threads | --max-page-size | \
+      --cache-age | --fail-after | --site-url | --index-files | --exclude | --exclude-path | --threads | --max-page-size | \
       --max-files | --max-dirs | --max-pages | --max-bytes)
       return ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--scan --fragments --orphans --script-refs --no-unused --external
       --verify --list-external --list-unconfirmed --user-agent --accept --timeout --retries
-      --verify-timeout --jobs --per-host --cache --cache-age --reasons --suggest --group --fix
-      --baseline --fail-on --suggest-https --fix-https --root-dir --path-base
+      --verify-timeout --jobs --per-host --cache --cache-age --fail-after --fail-on-blocked
+      --reasons --suggest --group --fix --baseline --fail-on --suggest-https --fix-https --root-dir --path-base
       --site-url --clean-urls --sitemap-orphans --index-files --exclude --exclude-path --color --lang --format --max-bytes --output --threads
       --max-page-size --max-files --max-dirs --follow-outside --fail-on-outside --max-pages --config --help
       --version -h --quiet -q --verbose -v' -- "$cur")

@@ -194,7 +194,7 @@ class RunFindings : public FindingsFanOut {
 
 enum class ExternalResult {
   kDone,         ///< nothing asked for, or every verified link was confirmed
-  kUnconfirmed,  ///< the verification left at least one link unconfirmed
+  kUnconfirmed,  ///< the verification left at least one link failing, as the options count it
   kInterrupted,  ///< a stop signal (Ctrl-C) stopped the verification
 };
 
@@ -243,7 +243,8 @@ ExternalResult RunExternalSteps(const CliOptions& options, const RunConfiguratio
   if (options.verify) {
     const VerifySummary summary = Verify(run, cache, tables, report, terminal);
     if (summary.stopped) return ExternalResult::kInterrupted;
-    if (summary.unconfirmed > 0) result = ExternalResult::kUnconfirmed;
+    if (summary.failing > 0 || (options.failOnBlocked && summary.blocked > 0))
+      result = ExternalResult::kUnconfirmed;
   }
   if (textLines.empty()) return result;
   if (options.listAllExternal) ListExternalLinks(tables.external, textLines, terminal.notices());

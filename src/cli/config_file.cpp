@@ -109,6 +109,72 @@ std::string Located(const std::string& path, toml::source_index line) {
   return path + ":" + std::to_string(line) + ": ";
 }
 
+/// `node` as the text an option takes: a string, or a whole number.
+std::optional<std::string> OptionText(const toml::node& node) {
+  if (const auto text = node.value_exact<std::string>()) return *text;
+  if (const auto number = node.value_exact<int64_t>()) return std::to_string(*number);
+  return std::nullopt;
+}
+
+/// The error of one key of a host's table, or "": accept, per-host, timeout
+/// and retries take what their options take, and are checked as they are.
+std::string ApplyHostKey(std::string_view key, const toml::node& node, HostPolicy& policy) {
+  const std::string name(key);
+  if (key == "headers") {
+    const toml::table* headers = node.as_table();
+    if (headers == nullptr) return "headers must be a table of names and strings";
+    for (const auto& [header, value] : *headers) {
+      if (std::string why = CheckHeaderName(header.str()); !why.empty())
+        return "headers: " + Printable(why);
+      const auto text = value.value_exact<std::string>();
+      if (!text || text->find_first_of("\r\n") != std::string::npos)
+        return "headers: " + Printable(header.str()) + " must be a string of one line";
+      policy.headers.emplace_back(header.str(), *text);
+    }
+    return {};
+  }
+  const std::optional<std::string> text = OptionText(node);
+  if (key == "interval") {
+    const auto interval = text ? ParseInterval(*text) : std::nullopt;
+    if (!interval) return "interval takes seconds, or milliseconds as \"500ms\"";
+    policy.interval = *interval;
+    return {};
+  }
+  const OptionSpec* spec =
+      key == "accept" || key == "per-host" || key == "timeout" || key == "retries" ? FindOption(key)
+                                                                                   : nullptr;
+  if (spec == nullptr) return "unknown key '" + Printable(name) + "'";
+  if (!text) return name + " must be a whole number or a string";
+  CliOptions taken;
+  if (const std::string why = spec->setValue(taken, *text); !why.empty())
+    return name + " " + Printable(why);
+  if (key == "accept") policy.accept = taken.accept;
+  if (key == "per-host") policy.perHost = taken.perHost;
+  if (key == "timeout") policy.timeout = std::chrono::seconds(taken.timeoutSeconds);
+  if (key == "retries") policy.retries = taken.retries;
+  return {};
+}
+
+/// The error of the [hosts] table, or "". Each of its tables is one host's.
+std::string ApplyHosts(const toml::node& node, const std::string& path, CliOptions& options) {
+  const toml::table* hosts = node.as_table();
+  if (hosts == nullptr) return Located(path, node.source().begin.line) + "hosts must be a table";
+  for (const auto& [pattern, entry] : *hosts) {
+    const std::string at =
+        Located(path, pattern.source().begin.line) + "hosts.\"" + Printable(pattern.str()) + "\": ";
+    if (std::string why = CheckHostPattern(pattern.str()); !why.empty()) return at + Printable(why);
+    const toml::table* keys = entry.as_table();
+    if (keys == nullptr) return at + "must be a table";
+    HostPolicy policy;
+    policy.pattern = std::string(pattern.str());
+    for (const auto& [key, value] : *keys) {
+      if (std::string why = ApplyHostKey(key.str(), value, policy); !why.empty()) return at + why;
+    }
+    options.hosts.Add(std::move(policy));
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string ApplyConfigText(std::string_view text, const std::string& path, ConfigOrigin origin,
@@ -130,6 +196,12 @@ std::string ApplyConfigText(std::string_view text, const std::string& path, Conf
 
   for (const auto& [key, node] : entries) {
     const std::string at = Located(path, key->source().begin.line);
+    // Headers and tokens go to the network: the user's own config only.
+    if (key->str() == "hosts") {
+      if (origin == ConfigOrigin::kFoundInSite) return at + NotTrusted("hosts", path);
+      if (std::string why = ApplyHosts(*node, path, options); !why.empty()) return why;
+      continue;
+    }
     const OptionSpec* spec = FindOption(key->str());
     if (spec == nullptr) return at + "unknown key '" + Printable(key->str()) + "'";
     if (!spec->inConfigFile)

@@ -220,6 +220,8 @@ constexpr int32_t kJobsMax = 256;
 constexpr int32_t kTimeoutMax = 24 * 60 * 60;
 // The pauses between attempts double: more would hold a dead link for hours.
 constexpr int32_t kRetriesMax = 10;
+// A streak longer than this is a link to mend, not a flaky host.
+constexpr int32_t kFailAfterMax = 1000;
 
 /// A name of a file in the directory itself: not empty, "." or "..", no "/".
 bool IsPlainFileName(std::string_view name) {
@@ -349,6 +351,18 @@ const std::array kOptions{
         .setValue = [](CliOptions& o,
                        const std::string& v) { return SetDuration(v, 0, o.cacheAgeSeconds); },
         .isNumber = true},
+    OptionSpec{.name = "fail-after",
+               .kind = OptionKind::kValue,
+               .inConfigFile = true,
+               .setValue =
+                   [](CliOptions& o, const std::string& v) {
+                     return SetNumber(v, 1, kFailAfterMax, o.failAfter);
+                   },
+               .isNumber = true},
+    OptionSpec{.name = "fail-on-blocked",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::failOnBlocked},
     OptionSpec{.name = "reasons",
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
@@ -778,6 +792,13 @@ Options:
                      cache is left as it is, with a warning
   --cache-age AGE    how long a cached confirmation holds: a number with s, m,
                      h or d (default: 1d)
+  --fail-after N     with --cache, an unconfirmed link fails the exit status
+                     only once N runs in a row have not confirmed it (default:
+                     1); the report lists it with its streak all the same
+  --fail-on-blocked  a link that a wall against robots answered (403 or 429
+                     with cf-mitigated: challenge or a Retry-After over the
+                     bound, LinkedIn's 999) fails the exit status; it is
+                     reported as blocked, apart from the unconfirmed, either way
   --reasons          in the text report, follow each 不明 link with a tab and
                      why it is unconfirmed ("status 404", "no answer", ...)
   --suggest          in the text report, follow each broken link and missing

@@ -16,6 +16,7 @@
 #include "report/report_format.h"
 #include "verify/accepted_statuses.h"
 #include "verify/curl_transfer.h"
+#include "verify/host_policy.h"
 #include "verify/link_verification.h"
 
 namespace vestrel::cli {
@@ -31,7 +32,8 @@ inline constexpr int kExitBrokenLinks = 1;
 /// root page, not an HTML page, the file or directory limit reached.
 inline constexpr int kExitCannotRun = 2;
 /// No broken local link or missing fragment, but --verify left at least one
-/// external link unconfirmed.
+/// external link unconfirmed (a blocked one only with --fail-on-blocked; with
+/// --fail-after, one that failed that many runs in a row).
 inline constexpr int kExitUnconfirmed = 3;
 /// A stop signal ended the check or the verification of the external links:
 /// the status is this plus the signal's number (InterruptCatcher::ExitStatus):
@@ -70,8 +72,12 @@ struct CliOptions {
   int64_t verifyTimeoutSeconds = 10 * 60;      ///< how long the whole verification may last
   int32_t jobs = 16;                           ///< requests under way at once
   int32_t perHost = 2;                         ///< of those, to any one host
-  std::optional<std::string> cacheFile;        ///< --cache, as given
-  int64_t cacheAgeSeconds = 24 * 60 * 60;      ///< how long a cached confirmation holds
+  /// The config's [hosts."NAME"] tables: settings of some hosts' own.
+  HostPolicies hosts;
+  std::optional<std::string> cacheFile;    ///< --cache, as given
+  int64_t cacheAgeSeconds = 24 * 60 * 60;  ///< how long a cached confirmation holds
+  int32_t failAfter = 1;       ///< failing runs in a row before a link fails the exit status
+  bool failOnBlocked = false;  ///< a blocked link fails the exit status
   bool reasons = false;        ///< the text report gives each unconfirmed link's reason
   bool suggest = false;        ///< the text report gives each finding's likely fix
   bool groupByTarget = false;  ///< --group target: each broken target once, with its links

@@ -52,6 +52,7 @@ void RunConfiguration::ApplyTo(HttpClient& http) const {
   http.idleTimeout = idleTimeout;
   http.attemptTimeout = attemptTimeout;
   http.lowSpeedTime = lowSpeedTime;
+  http.policies = hosts;
 }
 
 std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::string& error) {
@@ -107,12 +108,14 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
   run.idleTimeout = std::chrono::seconds(options.timeoutSeconds);
   run.attemptTimeout = 3 * run.idleTimeout;
   run.lowSpeedTime = std::chrono::seconds(options.timeoutSeconds);
+  run.hosts = options.hosts;
 
   VerifyOptions& verify = run.verify;
   verify.jobs = options.jobs;
   verify.perHost = options.perHost;
   if (options.suggestHttps) verify.httpsForm = HttpsFormOf;
   verify.retries = options.retries;
+  verify.failAfter = options.failAfter;
   verify.timeLimit = std::chrono::seconds(options.verifyTimeoutSeconds);
   run.verifyTimeLimit = "--verify-timeout " + DurationText(options.verifyTimeoutSeconds);
   verify.timeLimitReason = "not finished within " + run.verifyTimeLimit;

@@ -35,6 +35,7 @@ struct RunConfiguration {
   std::chrono::milliseconds idleTimeout{0};
   std::chrono::milliseconds attemptTimeout{0};
   std::chrono::seconds lowSpeedTime{0};
+  HostPolicies hosts;  ///< what the user's config sets for some hosts
   /// The verification's; it has no verdict cache until the run opens one.
   VerifyOptions verify;
   /// What the report's writer takes of the options (the command line adds

@@ -119,6 +119,13 @@ struct ExternalLink {
   /// The https:// form of an http:// link, when a request confirmed it
   /// (asked for with the verification's httpsForms); else empty.
   std::string httpsUrl{};
+  /// Not confirmed because a wall against robots answered: not known broken.
+  bool blocked = false;
+  /// Verifications in a row, this one included, that did not confirm the
+  /// link, as the verdict cache keeps them, and since when (seconds since the
+  /// epoch); 0 without a cache.
+  int32_t failingRuns = 0;
+  int64_t failingSince = 0;
 };
 
 /// The external links of the last check run, in the order found.

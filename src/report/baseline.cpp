@@ -45,7 +45,8 @@ constexpr ListKind kLists[] = {
 };
 
 bool FromVerdicts(FindingKind kind) {
-  return kind == FindingKind::kUnconfirmedExternalLink || kind == FindingKind::kMovedLink ||
+  return kind == FindingKind::kUnconfirmedExternalLink ||
+         kind == FindingKind::kBlockedExternalLink || kind == FindingKind::kMovedLink ||
          kind == FindingKind::kHttpsAvailable;
 }
 
@@ -94,7 +95,7 @@ void ForEachFinding(const ReportModel& model,
     const auto verdict = [&](FindingKind kind, std::string_view target) {
       visit(kind, i, {kind, Rel(model, link.page), EscapeBytes(link.url), EscapeBytes(target)});
     };
-    if (!link.confirmed) verdict(FindingKind::kUnconfirmedExternalLink, {});
+    if (!link.confirmed) verdict(VerdictKind(link), {});
     if (!link.movedTo.empty()) verdict(FindingKind::kMovedLink, link.movedTo);
     if (!link.httpsUrl.empty()) verdict(FindingKind::kHttpsAvailable, link.httpsUrl);
   }
@@ -114,6 +115,7 @@ bool LooksFor(const ReportModel& model, FindingKind kind) {
     case FindingKind::kUnusedDirectory:
       return model.check.listUnused;
     case FindingKind::kUnconfirmedExternalLink:
+    case FindingKind::kBlockedExternalLink:
     case FindingKind::kMovedLink:
       return model.verificationRan && !model.verificationStopped;
     case FindingKind::kHttpsAvailable:
@@ -134,6 +136,7 @@ class BaselineReader {
   bool null() { return Value(); }
   bool boolean(bool value) {
     if (InEntry() && Sub() == std::vector<std::string_view>{"confirmed"}) entry_.confirmed = value;
+    if (InEntry() && Sub() == std::vector<std::string_view>{"blocked"}) entry_.blocked = value;
     return Value();
   }
   bool number_integer(json::number_integer_t /*value*/) { return Value(); }
@@ -187,6 +190,7 @@ class BaselineReader {
     bool verdict = false;
     std::string page{}, value{}, target{}, movedTo{}, httpsUrl{};
     bool confirmed = true;
+    bool blocked = false;
   };
 
   bool Open(bool array) {
@@ -252,7 +256,10 @@ class BaselineReader {
       ++baseline_.findings_[{kind, entry_.page, entry_.value, std::move(target)}];
     };
     if (!entry_.verdict) return add(entry_.kind, std::move(entry_.target));
-    if (!entry_.confirmed) add(FindingKind::kUnconfirmedExternalLink, {});
+    if (!entry_.confirmed)
+      add(entry_.blocked ? FindingKind::kBlockedExternalLink
+                         : FindingKind::kUnconfirmedExternalLink,
+          {});
     if (!entry_.movedTo.empty()) add(FindingKind::kMovedLink, std::move(entry_.movedTo));
     if (!entry_.httpsUrl.empty()) add(FindingKind::kHttpsAvailable, std::move(entry_.httpsUrl));
   }
@@ -406,11 +413,11 @@ ReportModel NewFirst(const ReportModel& model) {
   list(sorted.baseMissing, FindingKind::kBaseMissingDirectory);
   PutNewFirst(
       sorted.verdicts,
-      {FindingKind::kUnconfirmedExternalLink, FindingKind::kMovedLink,
-       FindingKind::kHttpsAvailable},
+      {FindingKind::kUnconfirmedExternalLink, FindingKind::kBlockedExternalLink,
+       FindingKind::kMovedLink, FindingKind::kHttpsAvailable},
       [&](size_t i) {
         const ExternalItem& link = model.verdicts[i];
-        return (!link.confirmed && !model.Known(FindingKind::kUnconfirmedExternalLink, i)) ||
+        return (!link.confirmed && !model.Known(VerdictKind(link), i)) ||
                (!link.movedTo.empty() && !model.Known(FindingKind::kMovedLink, i)) ||
                (!link.httpsUrl.empty() && !model.Known(FindingKind::kHttpsAvailable, i));
       },
@@ -427,6 +434,7 @@ FindingValues ValuesOf(const FixedFinding& fixed) {
     case FindingKind::kSitemapOrphan:
       return {.path = fixed.page, .reason = "-"};
     case FindingKind::kUnconfirmedExternalLink:
+    case FindingKind::kBlockedExternalLink:
       return {.url = fixed.value, .reason = "-"};
     case FindingKind::kMovedLink:
     case FindingKind::kHttpsAvailable:

@@ -9,7 +9,7 @@ namespace vestrel::report {
 namespace {
 
 // In the order of FindingKind.
-constexpr std::array<FindingKindText, 18> kKinds = {{
+constexpr std::array<FindingKindText, 19> kKinds = {{
     {.kind = FindingKind::kBrokenLink,
      .id = "broken-link",
      .name = "BrokenLink",
@@ -115,6 +115,22 @@ constexpr std::array<FindingKindText, 18> kKinds = {{
      .message = "No request confirmed '{url}': {reason}",
      .messageJa = "'{url}' を確認できませんでした: {reason}",
      .plain = "unconfirmed: {url} ({reason})",
+     .caseName = "{url}"},
+    {.kind = FindingKind::kBlockedExternalLink,
+     .id = "blocked-external-link",
+     .name = "BlockedExternalLink",
+     .level = "note",
+     .title = "Blocked external link",
+     .description = "An external link whose server answered with a wall against robots.",
+     .help = "The server turned the check away as a robot (a Cloudflare challenge, LinkedIn's "
+             "999, a 403 or 429 asking to wait too long), which says nothing of whether the link "
+             "works. Check it in a browser; set accept for the host in [hosts] to confirm its "
+             "answer, or --fail-on-blocked to fail the run on it.",
+     .heading = "Blocked external links",
+     .countName = "Blocked external links",
+     .message = "A wall against robots answered '{url}': {reason}",
+     .messageJa = "'{url}' はロボットを拒みました: {reason}",
+     .plain = "blocked: {url} ({reason})",
      .caseName = "{url}"},
     {.kind = FindingKind::kUnreadable,
      .id = "unreadable",
@@ -287,6 +303,7 @@ constexpr FindingKind kRuleOrder[] = {
     FindingKind::kUnusedFile,
     FindingKind::kUnusedDirectory,
     FindingKind::kUnconfirmedExternalLink,
+    FindingKind::kBlockedExternalLink,
     FindingKind::kUnreadable,
     FindingKind::kMovedLink,
     FindingKind::kHttpsAvailable,

@@ -21,6 +21,7 @@ enum class FindingKind {
   kUnusedFile,
   kUnusedDirectory,
   kUnconfirmedExternalLink,
+  kBlockedExternalLink,
   kUnreadable,
   kMovedLink,
   kHttpsAvailable,

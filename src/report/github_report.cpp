@@ -158,10 +158,9 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
     const ExternalItem& link = model.verdicts[i];
     const TextPosition at{link.line, link.column};
     const std::string url = EscapeBytes(link.url);
-    if (!link.confirmed && !model.Known(FindingKind::kUnconfirmedExternalLink, i)) {
+    if (!link.confirmed && !model.Known(VerdictKind(link), i)) {
       std::string reason = EscapeBytes(link.reason);
-      add(FindingKind::kUnconfirmedExternalLink, link.page, at, url, {.url = url, .reason = reason},
-          reason);
+      add(VerdictKind(link), link.page, at, url, {.url = url, .reason = reason}, reason);
     }
     if (!link.movedTo.empty() && !model.Known(FindingKind::kMovedLink, i))
       add(FindingKind::kMovedLink, link.page, at, url,
@@ -327,6 +326,7 @@ std::vector<std::pair<FindingKind, size_t>> CountsOf(const ReportModel& model) {
   }
   if (model.verificationRan)
     counts.emplace_back(FindingKind::kUnconfirmedExternalLink, model.UnconfirmedCount());
+  counts.emplace_back(FindingKind::kBlockedExternalLink, model.BlockedCount());
   counts.emplace_back(FindingKind::kUnreadable, model.unreadable.size());
   if (!model.outsideLinks.empty())
     counts.emplace_back(FindingKind::kOutsideLink, model.outsideLinks.size());

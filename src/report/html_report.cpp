@@ -245,8 +245,9 @@ class HtmlDocument {
              if (withVerdict && !link.movedTo.empty()) {
                html_ += "<td>moved to <code>" + H(link.movedTo) + "</code></td>";
              } else if (withVerdict) {
-               html_ += link.confirmed
-                            ? "<td>confirmed</td>"
+               html_ += link.confirmed ? "<td>confirmed</td>"
+                        : link.blocked
+                            ? "<td>blocked: " + H(link.reason) + "</td>"
                             : "<td class=\"error\">unconfirmed: " + H(link.reason) + "</td>";
              }
            });

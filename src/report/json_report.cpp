@@ -333,6 +333,21 @@ class JsonReport {
     }
     json_.EndArray();
   }
+  /// Whether a wall against robots answered an unconfirmed link, and its
+  /// failing streak when the cache keeps one.
+  void Streak(const ExternalItem& item) {
+    if (item.blocked) {
+      json_.Key("blocked");
+      json_.Bool(true);
+    }
+    if (item.failingRuns > 0) {
+      json_.Key("failingRuns");
+      json_.Number(item.failingRuns);
+      json_.Key("failingSince");
+      json_.Number(item.failingSince);
+    }
+  }
+
   /// External links, and with `withVerdict` whether each was confirmed, or
   /// why not.
   void Externals(std::string_view key, const std::vector<ExternalItem>& items, bool withVerdict) {
@@ -353,6 +368,7 @@ class JsonReport {
         }
         Url("movedTo", item.movedTo);
         Url("httpsUrl", item.httpsUrl);
+        Streak(item);
       }
       Encoding(item.encoding);
       if (withVerdict) VerdictState(item, i);
@@ -471,6 +487,7 @@ void Write(const ReportModel& model, JsonWriter& json) {
   if (model.verificationRan) {
     r.Count("verifiedLinks", SizeOf(model.verdicts));
     r.Count("unconfirmedLinks", model.UnconfirmedCount());
+    r.Count("blockedLinks", model.BlockedCount());
     r.Count("movedLinks", static_cast<int64_t>(CountOf(model, FindingKind::kMovedLink, true)));
     if (model.httpsForms)
       r.Count("httpsAvailable",

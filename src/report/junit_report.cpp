@@ -239,8 +239,7 @@ std::string WriteJunit(const ReportModel& model) {
       external.AddLine(model, link.page, link.line, link.column, kind, values,
                        model.Known(kind, i));
     };
-    if (!link.confirmed)
-      finding(FindingKind::kUnconfirmedExternalLink, {.url = link.url, .reason = link.reason});
+    if (!link.confirmed) finding(VerdictKind(link), {.url = link.url, .reason = link.reason});
     if (!link.movedTo.empty())
       finding(FindingKind::kMovedLink, {.url = link.url, .newUrl = link.movedTo});
     if (!link.httpsUrl.empty())

@@ -111,9 +111,8 @@ std::string WriteLines(const ReportModel& model, texts::Language language, bool 
     const ExternalItem& link = model.verdicts[i];
     const std::string at = l.At(link.page, link.line, link.column);
     const std::string url = EscapeBytes(link.url);
-    if (!link.confirmed && !model.Known(FindingKind::kUnconfirmedExternalLink, i))
-      l.Add(FindingKind::kUnconfirmedExternalLink, at,
-            {.url = url, .reason = EscapeBytes(link.reason)});
+    if (!link.confirmed && !model.Known(VerdictKind(link), i))
+      l.Add(VerdictKind(link), at, {.url = url, .reason = EscapeBytes(link.reason)});
     if (!link.movedTo.empty() && !model.Known(FindingKind::kMovedLink, i))
       l.Add(FindingKind::kMovedLink, at, {.url = url, .newUrl = EscapeBytes(link.movedTo)});
     if (!link.httpsUrl.empty() && !model.Known(FindingKind::kHttpsAvailable, i))

@@ -264,13 +264,14 @@ SectionCount ExternalSection(Output& out, std::string_view heading, const Report
     std::string row = "| " + Cell(RelativeTo(link.page, model.siteRoot)) + " | " +
                       LineColumnText(link.line, link.column) + " | " + Cell(link.url) + " |";
     if (withVerdict) {
-      const bool known = model.Known(FindingKind::kUnconfirmedExternalLink, i);
+      const bool known = model.Known(VerdictKind(link), i);
       if (!link.movedTo.empty())
         row += " moved to " + Cell(link.movedTo) +
                KnownMark(model.Known(FindingKind::kMovedLink, i)) + " | |";
       else
-        row += link.confirmed
-                   ? " confirmed | |"
+        row += link.confirmed ? " confirmed | |"
+               : link.blocked
+                   ? " blocked" + KnownMark(known) + " | " + Cell(link.reason) + " |"
                    : " **unconfirmed**" + KnownMark(known) + " | " + Cell(link.reason) + " |";
     }
     return row + "\n";

@@ -10,8 +10,14 @@
 namespace vestrel::report {
 
 int32_t ReportModel::UnconfirmedCount() const {
+  return static_cast<int32_t>(
+      std::count_if(verdicts.begin(), verdicts.end(),
+                    [](const ExternalItem& v) { return !v.confirmed && !v.blocked; }));
+}
+
+int32_t ReportModel::BlockedCount() const {
   return static_cast<int32_t>(std::count_if(verdicts.begin(), verdicts.end(),
-                                            [](const ExternalItem& v) { return !v.confirmed; }));
+                                            [](const ExternalItem& v) { return v.blocked; }));
 }
 
 bool ReportModel::Known(FindingKind kind, size_t index) const {
@@ -312,7 +318,10 @@ void ReportCollector::LinkVerified(const ExternalLink& link) {
                                                                  link.reason,
                                                                  {},
                                                                  link.movedTo,
-                                                                 link.httpsUrl});
+                                                                 link.httpsUrl,
+                                                                 link.blocked,
+                                                                 link.failingRuns,
+                                                                 link.failingSince});
   // The reason is the verifier's words, not the page's: never decoded.
   const PagePart url[] = {{&item.url, 0}};
   DecodeParts(item.page, url, item.encoding);

@@ -46,6 +46,11 @@ struct ExternalItem {
   std::string encoding{};  ///< as LinkItem's, for `url`
   std::string movedTo{};   ///< where permanent redirects led a confirmed link; else empty
   std::string httpsUrl{};  ///< the confirmed https:// form of an http:// link; else empty
+  bool blocked = false;    ///< not confirmed: a wall against robots answered
+  /// Runs in a row that did not confirm it, and since when (seconds since the
+  /// epoch), as the verdict cache keeps them; 0 without one.
+  int32_t failingRuns = 0;
+  int64_t failingSince = 0;
 };
 
 struct TableFullNote {
@@ -125,10 +130,12 @@ struct ReportModel {
   /// bytes, in the order found.
   std::vector<Rewrite> rewrites{};
 
+  /// The links not confirmed, the blocked ones apart.
   int32_t UnconfirmedCount() const;
   /// Whether finding `index` of `kind` (see BaselineMarks::known) is in the
   /// baseline; false without one.
   bool Known(FindingKind kind, size_t index) const;
+  int32_t BlockedCount() const;
   bool ChecksFragments() const { return vestrel::ChecksFragments(check); }
   /// The check ran to its end and scanned every page it reached: no limit of
   /// the page queue left one out.
@@ -154,6 +161,10 @@ struct UnusedListing {
   std::vector<UnusedDirectoryItem> dirs{};
 };
 UnusedListing ListUnused(const ReportModel& model);
+/// The kind of the finding of a link that is not confirmed.
+inline FindingKind VerdictKind(const ExternalItem& item) {
+  return item.blocked ? FindingKind::kBlockedExternalLink : FindingKind::kUnconfirmedExternalLink;
+}
 
 /// The path relative to `root` (a directory ending with "/"): `path` without
 /// the prefix when it lies under it, else a path climbing out with "../". A

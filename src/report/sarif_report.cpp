@@ -207,8 +207,7 @@ std::string WriteSarif(const ReportModel& model) {
     // Not the reason in the fingerprint: a server's answer may change from
     // run to run.
     if (!link.confirmed)
-      verdictResult(FindingKind::kUnconfirmedExternalLink,
-                    {.url = url, .reason = EscapeBytes(link.reason)});
+      verdictResult(VerdictKind(link), {.url = url, .reason = EscapeBytes(link.reason)});
     if (!link.movedTo.empty())
       verdictResult(FindingKind::kMovedLink, {.url = url, .newUrl = EscapeBytes(link.movedTo)});
     if (!link.httpsUrl.empty())

@@ -1,5 +1,7 @@
 #include "verify/attempt_verdict.h"
 
+#include <strings.h>
+
 #include <charconv>
 #include <limits>
 
@@ -29,6 +31,17 @@ AttemptAssessment Confirmed(const HttpResult& result) {
   return confirmed;
 }
 
+AttemptAssessment Blocked(std::string reason) {
+  return {AttemptVerdict::kBlocked, std::move(reason), std::nullopt};
+}
+
+/// LinkedIn's answer to robots.
+constexpr long kRobotRefused = 999;
+
+bool IsRefusal(long status) {
+  return status == 403 || status == 429;
+}
+
 std::string StatusReason(long status) {
   return "status " + std::to_string(status);
 }
@@ -40,9 +53,17 @@ AttemptAssessment AssessAnswer(const HttpResult& result, std::chrono::seconds re
   if (result.end == TransferEnd::Malformed) return Unconfirmed("invalid answer");
   if (result.end == TransferEnd::Broken)
     return TryAgain(result.status == 0 ? "no answer" : "answer cut off");
-  if (!IsTransientStatus(result.status)) return Unconfirmed(StatusReason(result.status));
+  if (result.status == kRobotRefused)
+    return Blocked(StatusReason(result.status) + ", refused to robots");
+  if (IsRefusal(result.status) && strcasecmp(result.mitigated.c_str(), "challenge") == 0)
+    return Blocked(StatusReason(result.status) + ", a challenge to robots (cf-mitigated)");
   const std::optional<std::chrono::seconds> wait = ParseRetryAfter(result.retryAfter, now);
-  if (wait && *wait > retryAfterLimit)
+  const bool overLimit = wait && *wait > retryAfterLimit;
+  if (overLimit && IsRefusal(result.status))
+    return Blocked(StatusReason(result.status) + ", Retry-After " + std::to_string(wait->count()) +
+                   " s (over " + std::to_string(retryAfterLimit.count()) + " s)");
+  if (!IsTransientStatus(result.status)) return Unconfirmed(StatusReason(result.status));
+  if (overLimit)
     return Unconfirmed(StatusReason(result.status) + ", Retry-After " +
                        std::to_string(wait->count()) + " s (over " +
                        std::to_string(retryAfterLimit.count()) + " s)");

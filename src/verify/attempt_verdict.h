@@ -1,7 +1,8 @@
 // What one attempt to confirm a link came to: confirmed, worth another try
-// (no answer, a time-out, a trickle, a reset, 5xx, 408, 429), or a
-// definitive failure, with the reason that the machine formats give for an
-// unconfirmed link.
+// (no answer, a time-out, a trickle, a reset, 5xx, 408, 429), blocked by a
+// wall against robots (which says nothing of the link), or a definitive
+// failure, with the reason that the machine formats give for an unconfirmed
+// link.
 #pragma once
 
 #include <chrono>
@@ -14,7 +15,7 @@
 
 namespace vestrel {
 
-enum class AttemptVerdict { kConfirmed, kTryAgain, kUnconfirmed };
+enum class AttemptVerdict { kConfirmed, kTryAgain, kUnconfirmed, kBlocked };
 
 struct AttemptAssessment {
   AttemptVerdict verdict = AttemptVerdict::kUnconfirmed;
@@ -32,7 +33,8 @@ struct AttemptAssessment {
 std::optional<std::chrono::seconds> ParseRetryAfter(std::string_view value, std::time_t now);
 
 /// Assesses one attempt's result; a Retry-After over `retryAfterLimit`
-/// makes the link unconfirmed at once.
+/// makes the link unconfirmed at once, or blocked when it comes with 403 or
+/// 429, as do Cloudflare's challenge and LinkedIn's 999.
 AttemptAssessment AssessAttempt(const HttpResult& result, std::chrono::seconds retryAfterLimit,
                                 std::time_t now);
 

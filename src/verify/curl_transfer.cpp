@@ -79,6 +79,14 @@ std::optional<int64_t> ContentLength(std::string_view line) {
 /// Longest Retry-After value kept: a longer one is no date or number.
 constexpr size_t kRetryAfterMax = 64;
 
+/// Adds `line` to `list`; on failure the list stays as it was.
+void Append(std::unique_ptr<curl_slist, void (*)(curl_slist*)>& list, const std::string& line) {
+  if (curl_slist* grown = Curl().slist_append(list.get(), line.c_str())) {
+    (void)list.release();
+    list.reset(grown);
+  }
+}
+
 void SetText(CURL* easy, CURLoption option, const std::string& text) {
   if (!text.empty()) Curl().easy_setopt(easy, option, text.c_str());
 }
@@ -106,7 +114,8 @@ CurlTransfer::CurlTransfer(TransferCounters& counters, void* owner)
     : counters_(counters),
       owner_(owner),
       easy_(Curl().easy_init(), Curl().easy_cleanup),
-      headers_(nullptr, Curl().slist_free_all) {
+      headers_(nullptr, Curl().slist_free_all),
+      resolve_(nullptr, Curl().slist_free_all) {
   if (!easy_) throw std::bad_alloc();
 }
 
@@ -119,6 +128,7 @@ void CurlTransfer::Configure(const TransferRequest& request) {
   CURL* easy = easy_.get();
   curl.easy_reset(easy);
   headers_.reset();
+  resolve_.reset();
   curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   curl.easy_setopt(easy, CURLOPT_PRIVATE, owner_);
   curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
@@ -143,6 +153,8 @@ void CurlTransfer::Configure(const TransferRequest& request) {
   curl.easy_setopt(easy, CURLOPT_DEBUGDATA, this);
 
   curl.easy_setopt(easy, CURLOPT_PORT, request.port);
+  for (const std::string& entry : request.resolve) Append(resolve_, entry);
+  if (resolve_) curl.easy_setopt(easy, CURLOPT_RESOLVE, resolve_.get());
   // A trickle (a header line every few seconds, say) keeps every wait short
   // and would hold the attempt to its end: libcurl measures its speed.
   lowSpeedLimit_ = request.lowSpeedLimit;
@@ -160,10 +172,9 @@ void CurlTransfer::Configure(const TransferRequest& request) {
   SetText(easy, CURLOPT_COOKIE, request.headers.cookie);
   SetText(easy, CURLOPT_USERAGENT, request.headers.userAgent);
   SetText(easy, CURLOPT_REFERER, request.headers.referer);
-  if (!request.headers.from.empty()) {
-    headers_.reset(curl.slist_append(nullptr, ("From: " + request.headers.from).c_str()));
-    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers_.get());
-  }
+  if (!request.headers.from.empty()) Append(headers_, "From: " + request.headers.from);
+  for (const std::string& line : request.extraHeaders) Append(headers_, line);
+  if (headers_) curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers_.get());
   if (!request.headers.userId.empty() || !request.headers.password.empty()) {
     curl.easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     curl.easy_setopt(easy, CURLOPT_USERNAME, request.headers.userId.c_str());
@@ -177,6 +188,7 @@ void CurlTransfer::ResetForRun(CURLU* link, bool keepAnswer) {
   header_.clear();
   bodyBytes_ = headerBytes_ = 0;
   retryAfter_.clear();
+  mitigated_.clear();
   counters_.received = 0;
   counters_.announced = 0;
   errorText_[0] = '\0';
@@ -249,6 +261,7 @@ TransferOutcome CurlTransfer::Outcome(TransferEnd end) {
     if (target) outcome.redirectUrl = WithoutCredentials(target);
   }
   outcome.retryAfter = retryAfter_;
+  outcome.mitigated = mitigated_;
   if (end == TransferEnd::Cancelled)
     outcome.error = "the request was cancelled";
   else if (end == TransferEnd::TimedOut)
@@ -327,6 +340,7 @@ size_t CurlTransfer::WriteHeader(char* data, size_t size, size_t count, void* se
     transfer.header_.clear();
     transfer.headerBytes_ = 0;
     transfer.retryAfter_.clear();
+    transfer.mitigated_.clear();
     transfer.counters_.announced = 0;
     transfer.counters_.received = 0;
   }
@@ -340,6 +354,10 @@ size_t CurlTransfer::WriteHeader(char* data, size_t size, size_t count, void* se
   if (const auto value = HeaderValue(line, "retry-after:");
       value && value->size() <= kRetryAfterMax)
     transfer.retryAfter_ = *value;
+  // A bot wall says so here (Cloudflare's "challenge").
+  if (const auto value = HeaderValue(line, "cf-mitigated:");
+      value && value->size() <= kRetryAfterMax)
+    transfer.mitigated_ = *value;
   return line.size();
 }
 int CurlTransfer::SocketOpened(void* self, curl_socket_t, curlsocktype) {

@@ -39,6 +39,11 @@ struct TransferRequest {
   std::string proxy;  ///< empty: the environment's proxy settings, as libcurl reads them
   long proxyPort = 0;
   RequestHeaders headers;
+  /// Header lines of the host's own ("Name: value"), for this hop only.
+  std::vector<std::string> extraHeaders;
+  /// Addresses given for host names instead of a lookup, as curl's --resolve
+  /// takes them ("HOST:PORT:ADDRESS").
+  std::vector<std::string> resolve;
   /// Keep the answer's body and header lines; without it only their sizes
   /// and the Retry-After header are kept.
   bool keepAnswer = false;
@@ -91,6 +96,7 @@ struct TransferOutcome {
   bool connected = false;   ///< a connection was established or reused
   std::string redirectUrl;  ///< absolute target of a redirect answer, else empty
   std::string retryAfter;   ///< the last response's Retry-After value, else empty
+  std::string mitigated;    ///< the last response's cf-mitigated value, else empty
   std::string error;        ///< why the transfer ended, when it did not complete
 };
 
@@ -150,6 +156,7 @@ class CurlTransfer {
   CURLM* multi_ = nullptr;  ///< the multi handle the transfer is on, while it is
   std::unique_ptr<CURL, void (*)(CURL*)> easy_;
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers_;
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> resolve_;
   char errorText_[CURL_ERROR_SIZE] = {};
 
   // State of the run under way.
@@ -159,6 +166,7 @@ class CurlTransfer {
   size_t bodyBytes_ = 0;    ///< of the current response, kept or not
   size_t headerBytes_ = 0;  ///< of the current response, kept or not
   std::string retryAfter_;
+  std::string mitigated_;
   std::chrono::steady_clock::time_point lastActivity_;
   bool keepAnswer_ = false;
   long lowSpeedLimit_ = 0;

@@ -1,6 +1,7 @@
 #include "verify/http_client.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -15,6 +16,8 @@ using Clock = std::chrono::steady_clock;
 // Levels of the client's own status texts; kStatus events come for those not
 // above reportLevel.
 constexpr int kCompletedLevel = 1;
+
+constexpr std::chrono::milliseconds kNoInterval{0};
 
 bool IsAnswer(TransferEnd end) {
   return end == TransferEnd::Completed || end == TransferEnd::BodyCut ||
@@ -60,9 +63,14 @@ class HttpClient::Request {
     HopEnded(transfer_->Finish(code));
   }
 
+  /// Starts the hop that waited for its host's interval, once it is due.
+  void StartIfDue() {
+    if (!over_ && startAt_ && Clock::now() >= *startAt_) Launch();
+  }
+
   /// Ends the hop under way when a wait has lasted too long.
   void EndIfTimedOut() {
-    if (over_ || !transfer_->TimedOut(Limits())) return;
+    if (over_ || startAt_ || !transfer_->TimedOut(Limits())) return;
     FlushSteps();
     HopEnded(transfer_->End(TransferEnd::TimedOut));
   }
@@ -74,7 +82,8 @@ class HttpClient::Request {
   }
 
   Clock::time_point TimeoutAt() const {
-    return over_ ? Clock::time_point::max() : transfer_->TimeoutAt(Limits());
+    if (over_) return Clock::time_point::max();
+    return startAt_ ? *startAt_ : transfer_->TimeoutAt(Limits());
   }
 
   bool over() const { return over_; }
@@ -82,9 +91,24 @@ class HttpClient::Request {
   const Completion& done() const { return done_; }
 
  private:
-  TransferLimits Limits() const { return {client_.idleTimeout, deadline_}; }
+  TransferLimits Limits() const {
+    return {policy_ && policy_->timeout ? *policy_->timeout : client_.idleTimeout, deadline_};
+  }
 
+  /// Starts the hop to target_ under its host's policy: at once, or when its
+  /// interval allows; the wait does not count against the attempt's time.
   void StartHop() {
+    const std::string host = HostOf(target_);
+    policy_ = client_.policies.For(host);
+    const auto now = Clock::now();
+    const auto at = client_.ReserveStart(host, policy_ ? policy_->interval : kNoInterval);
+    if (at <= now) return Launch();
+    deadline_ += at - now;
+    startAt_ = at;
+  }
+
+  void Launch() {
+    startAt_.reset();
     if (!transfer_->Start(multi_, RequestFor())) HopEnded(CurlTransfer::Rejected());
   }
 
@@ -92,12 +116,15 @@ class HttpClient::Request {
     TransferRequest request;
     request.url = target_;
     request.port = client_.port;
+    request.resolve = client_.resolve;
     request.proxy = client_.proxy;
     request.proxyPort = client_.proxyPort;
     request.headers = client_.headers;
     request.keepAnswer = client_.keepAnswers;
     request.lowSpeedLimit = client_.lowSpeedLimit;
     request.lowSpeedTime = static_cast<long>(client_.lowSpeedTime.count());
+    // Read now, for this hop's host alone: a redirect elsewhere goes without.
+    if (policy_) request.extraHeaders = ExpandedHeaders(*policy_);
     // The cookie and the credentials belong to the link's own host, and a
     // redirect may lead anywhere.
     if (redirects_ > 0) {
@@ -129,6 +156,7 @@ class HttpClient::Request {
     result.tooManyRedirects = !hop.redirectUrl.empty();
     result.retryAfter = hop.retryAfter;
     RecordRedirects(result);
+    result.mitigated = hop.mitigated;
     End(std::move(result));
   }
 
@@ -148,7 +176,9 @@ class HttpClient::Request {
 
   bool IsSuccess(const TransferOutcome& hop) const {
     if (hop.end == TransferEnd::Broken || hop.end == TransferEnd::Malformed) return false;
-    return hop.ftp || client_.accepted.Contains(hop.status);
+    const AcceptedStatuses& statuses =
+        policy_ && policy_->accept ? *policy_->accept : client_.accepted;
+    return hop.ftp || statuses.Contains(hop.status);
   }
 
   HttpResult Unanswered(const TransferOutcome& hop) {
@@ -218,7 +248,9 @@ class HttpClient::Request {
   TransferCounters reported_;  ///< as of the last event
   std::unique_ptr<CurlTransfer> transfer_;
   int redirects_ = 0;
-  bool permanent_ = true;  ///< every redirect so far was permanent
+  bool permanent_ = true;                     ///< every redirect so far was permanent
+  const HostPolicy* policy_ = nullptr;        ///< of the hop's host, if it has one
+  std::optional<Clock::time_point> startAt_;  ///< when the hop waiting for its interval starts
   bool over_ = false;
   HttpResult result_;
 };
@@ -245,6 +277,22 @@ CURLM* HttpClient::Multi(std::string& error) {
     }
   }
   return multi_.get();
+}
+
+Clock::time_point HttpClient::ReserveStart(const std::string& host,
+                                           std::chrono::milliseconds interval) {
+  const auto now = Clock::now();
+  if (interval <= kNoInterval) return now;
+  const auto [last, first] = lastStart_.try_emplace(host, now);
+  if (!first) last->second = std::max(now, last->second + interval);
+  return last->second;
+}
+
+Clock::time_point HttpClient::ReadyAt(const std::string& host) const {
+  const HostPolicy* policy = policies.empty() ? nullptr : policies.For(host);
+  const auto last = lastStart_.find(host);
+  if (!policy || last == lastStart_.end()) return Clock::time_point::min();
+  return last->second + policy->interval;
 }
 
 void HttpClient::Start(const std::string& url, HttpObserver* observer, Completion done) {
@@ -274,6 +322,7 @@ void HttpClient::Pump(std::chrono::milliseconds wait) {
     else
       std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
   }
+  for (const auto& request : requests_) request->StartIfDue();
   if (multi_) {
     int running = 0;
     Curl().multi_perform(multi_.get(), &running);

@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "verify/accepted_statuses.h"
 #include "verify/curl_transfer.h"
+#include "verify/host_policy.h"
 
 namespace vestrel {
 
@@ -59,6 +61,7 @@ struct HttpResult {
   /// followed; and whether every redirect followed was permanent (301, 308).
   std::string finalUrl;
   bool permanentRedirects = false;
+  std::string mitigated;  ///< the final answer's cf-mitigated value, else empty
   /// The last answer's body (up to CurlTransfer::kBodyLimit bytes) and header
   /// lines, when the client keeps answers; else empty.
   std::string body;
@@ -90,12 +93,18 @@ class HttpClient {
   void CancelAll();
   /// Requests under way.
   size_t running() const { return requests_.size(); }
+  /// When a request to `host` may start: its policy's interval after the
+  /// last one began (redirects included); the past when it may now.
+  std::chrono::steady_clock::time_point ReadyAt(const std::string& host) const;
 
   // Request settings.
   RequestHeaders headers;
   std::string proxy;  ///< empty: the environment's (http_proxy, https_proxy, no_proxy)
   long proxyPort = 0;
-  long port = 0;                                 ///< 0: the port that the link names or implies
+  long port = 0;  ///< 0: the port that the link names or implies
+  /// Addresses given for host names, as curl's --resolve takes them
+  /// ("HOST:PORT:ADDRESS"); the others are looked up.
+  std::vector<std::string> resolve;
   std::chrono::milliseconds idleTimeout{10000};  ///< longest any one wait may last
   std::chrono::milliseconds attemptTimeout{
       30000};  ///< longest one request may last, redirects included
@@ -105,6 +114,9 @@ class HttpClient {
   std::chrono::seconds lowSpeedTime{10};
   /// The statuses of a final answer that count as success.
   AcceptedStatuses accepted;
+  /// What the user set for some hosts, over the settings above: each hop
+  /// follows the policy of the host it goes to.
+  HostPolicies policies;
   /// Highest level of the client's own status texts that become kStatus events.
   int reportLevel = 0;
   /// Keep each answer's body and header lines in its result.
@@ -114,10 +126,16 @@ class HttpClient {
   class Request;
 
   CURLM* Multi(std::string& error);
+  /// The start of a hop to `host` that its interval allows, now or later;
+  /// taken, so that the next hop to it comes an interval after.
+  std::chrono::steady_clock::time_point ReserveStart(const std::string& host,
+                                                     std::chrono::milliseconds interval);
 
   std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi_;  ///< made by the first request
   std::vector<std::unique_ptr<Request>> requests_;       ///< under way
   bool busy_ = false;                                    ///< a Pump is under way
+  /// The last start taken for each host that has an interval.
+  std::unordered_map<std::string, std::chrono::steady_clock::time_point> lastStart_;
 };
 
 }  // namespace vestrel

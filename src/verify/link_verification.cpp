@@ -15,6 +15,7 @@
 #include "engine/report_texts.h"
 #include "verify/attempt_verdict.h"
 #include "verify/progress_texts.h"
+#include "verify/request_url.h"
 
 namespace vestrel {
 namespace {
@@ -44,6 +45,24 @@ class ProgressObserver : public HttpObserver {
   texts::Language language_;
 };
 
+/// The encoding each page declares, read once per page: the links of a page
+/// stand together in the table.
+class PageEncodings {
+ public:
+  report::PageEncoding Of(const std::string& page) {
+    if (page != page_) {
+      page_ = page;
+      const std::optional<std::string> head = report::ReadPageHead(page);
+      encoding_ = head ? report::PrescanEncoding(*head) : report::PageEncoding::kUnknown;
+    }
+    return encoding_;
+  }
+
+ private:
+  std::string page_;
+  report::PageEncoding encoding_ = report::PageEncoding::kUnknown;
+};
+
 /// One distinct URL to verify, for every record that links to it.
 struct Job {
   std::string url;        ///< as requested
@@ -52,13 +71,18 @@ struct Job {
   int32_t attempts = 0;
   bool over = false;
   bool confirmed = false;
+  bool blocked = false;
   std::string reason;
   std::string movedTo;     ///< as ExternalLink's
   int32_t httpsForm = -1;  ///< the job of the URL's https:// form, when asked for
 };
 
-/// A host's requests under way and its jobs ready to start, by table order.
+/// A host's limits, its requests under way and its jobs ready to start, by
+/// table order.
 struct Host {
+  std::string name;
+  int32_t perHost = 0;
+  int32_t retries = 0;
   int32_t running = 0;
   std::set<int32_t> ready;
   std::optional<int32_t> startableAt;  ///< its key among the startable hosts, when it is one
@@ -107,24 +131,34 @@ class Verification {
   }
 
  private:
-  /// One job per distinct URL, in the order of their first records; a URL
-  /// that the cache holds is confirmed without a request.
+  /// One job per distinct URL as requested, in the order of their first
+  /// records; a URL that the cache holds is confirmed without a request, and
+  /// a link that does not parse is unconfirmed without one.
   void Plan() {
     std::unordered_map<std::string, int32_t> jobOf;
     std::unordered_map<std::string, int32_t> hostOf;
     const auto now = std::chrono::system_clock::now();
+    PageEncodings encodings;
     recordJob_.resize(links_.links.size());
     for (int32_t i = 0; i < links_.size(); ++i) {
       const ExternalLink& link = links_.links[i];
-      std::string url = RequestUrlOf(link.url);
+      RequestUrl request = BrowserRequestUrl(link.url, encodings.Of(link.page));
+      // A link that does not parse is its own key: no request URL holds a newline.
+      std::string url = request.url.empty() ? "\n" + link.url : std::move(request.url);
       const auto [known, added] = jobOf.try_emplace(url, static_cast<int32_t>(jobs_.size()));
       recordJob_[i] = known->second;
       if (!added) continue;
       Job job;
       job.asWritten = link.url;
+      if (!request.error.empty()) {
+        job.over = true;
+        job.reason = std::move(request.error);
+        jobs_.push_back(std::move(job));
+        continue;
+      }
       const auto [host, newHost] =
           hostOf.try_emplace(HostOf(url), static_cast<int32_t>(hosts_.size()));
-      if (newHost) hosts_.emplace_back();
+      if (newHost) AddHost(host->first);
       job.host = host->second;
       if (options_.cache && options_.cache->Holds(url, now)) {
         job.over = job.confirmed = true;
@@ -154,7 +188,7 @@ class Verification {
     job.asWritten = url;
     const auto [host, newHost] =
         hostOf.try_emplace(HostOf(url), static_cast<int32_t>(hosts_.size()));
-    if (newHost) hosts_.emplace_back();
+    if (newHost) AddHost(host->first);
     job.host = host->second;
     if (options_.cache && options_.cache->Holds(url, now)) {
       job.over = job.confirmed = true;
@@ -166,23 +200,47 @@ class Verification {
     jobs_.push_back(std::move(job));
   }
 
+  /// A host with the limits its policy sets, else the run's.
+  void AddHost(const std::string& name) {
+    Host& host = hosts_.emplace_back();
+    host.name = name;
+    const HostPolicy* policy = http_.policies.For(name);
+    host.perHost = policy && policy->perHost ? *policy->perHost : options_.perHost;
+    host.retries = policy && policy->retries ? *policy->retries : options_.retries;
+  }
+
   /// Files `host` among the startable hosts when it has a ready job and room
   /// for one more request.
   void Refresh(int32_t host) {
     Host& h = hosts_[host];
     if (h.startableAt) startable_.erase({*h.startableAt, host});
     h.startableAt.reset();
-    if (!h.ready.empty() && h.running < options_.perHost) {
+    if (!h.ready.empty() && h.running < h.perHost) {
       h.startableAt = *h.ready.begin();
       startable_.emplace(*h.startableAt, host);
     }
   }
 
+  /// The first startable host whose interval has passed, or none; notes
+  /// when the next of the others may start.
+  std::optional<std::pair<int32_t, int32_t>> FirstStartable() {
+    const auto now = Clock::now();
+    for (const auto& entry : startable_) {
+      const auto ready = http_.ReadyAt(hosts_[entry.second].name);
+      if (ready <= now) return entry;
+      pacedUntil_ = std::min(pacedUntil_, ready);
+    }
+    return std::nullopt;
+  }
+
   /// Starts ready jobs, the earliest in table order first, as far as the
   /// limits allow.
   void StartReadyJobs() {
-    while (running_ < options_.jobs && !startable_.empty()) {
-      const auto [index, host] = *startable_.begin();
+    pacedUntil_ = Clock::time_point::max();
+    while (running_ < options_.jobs) {
+      const auto first = FirstStartable();
+      if (!first) break;
+      const auto [index, host] = *first;
       hosts_[host].ready.erase(index);
       ++hosts_[host].running;
       ++running_;
@@ -207,7 +265,8 @@ class Verification {
     AttemptAssessment assessment =
         AssessAttempt(result, options_.retryAfterLimit, std::time(nullptr));
     job.reason = std::move(assessment.reason);
-    if (assessment.verdict == AttemptVerdict::kTryAgain && job.attempts <= options_.retries) {
+    if (assessment.verdict == AttemptVerdict::kTryAgain &&
+        job.attempts <= hosts_[job.host].retries) {
       const auto pause = std::max<Clock::duration>(
           Backoff(job.attempts), assessment.retryAfter.value_or(std::chrono::seconds{0}));
       waiting_.emplace(Clock::now() + pause, index);
@@ -216,8 +275,11 @@ class Verification {
     }
     job.over = true;
     job.confirmed = assessment.verdict == AttemptVerdict::kConfirmed;
+    job.blocked = assessment.verdict == AttemptVerdict::kBlocked;
     job.movedTo = std::move(assessment.movedTo);
-    if (options_.cache) {
+    if (options_.cache && job.blocked) {
+      options_.cache->RecordBlocked(job.url);
+    } else if (options_.cache) {
       options_.cache->Record(job.url, job.confirmed, std::chrono::system_clock::now());
       if (job.confirmed) options_.cache->RecordMove(job.url, job.movedTo);
     }
@@ -271,22 +333,42 @@ class Verification {
       findings_.LinkRequested(link);
       link.confirmed = link.confirmed || job.confirmed;
       link.reason = link.confirmed ? "" : job.reason;
+      link.blocked = !link.confirmed && job.blocked;
       if (job.confirmed) link.movedTo = job.movedTo;
       link.httpsUrl = https && https->confirmed ? https->url : std::string();
+      Count(link);
       findings_.LinkVerified(link);
-      ++(link.confirmed ? summary_.confirmed : summary_.unconfirmed);
     }
   }
 
-  /// Until something is due: the next paused job, at most kEventInterval.
-  std::chrono::milliseconds NextWait() const {
-    auto wait = kEventInterval;
-    if (!waiting_.empty()) {
-      const auto due =
-          std::chrono::ceil<std::chrono::milliseconds>(waiting_.begin()->first - Clock::now());
-      wait = std::clamp(due, std::chrono::milliseconds(0), wait);
+  /// Counts the verdict of `link`, with the failing streak the cache keeps.
+  void Count(ExternalLink& link) {
+    if (link.confirmed) {
+      ++summary_.confirmed;
+      return;
     }
-    return wait;
+    ++summary_.unconfirmed;
+    if (link.blocked) {
+      ++summary_.blocked;
+      return;
+    }
+    const auto streak =
+        options_.cache ? options_.cache->Streak(jobs_[recordJob_[handedOver_]].url) : std::nullopt;
+    link.failingRuns = streak ? streak->runs : 0;
+    link.failingSince = streak ? streak->since : 0;
+    // A link that no request reached (it does not parse) has no streak.
+    if (!options_.cache || options_.failAfter <= 1 || link.failingRuns >= options_.failAfter)
+      ++summary_.failing;
+  }
+
+  /// Until something is due: the next paused job or paced host, at most
+  /// kEventInterval.
+  std::chrono::milliseconds NextWait() const {
+    auto due = pacedUntil_;
+    if (!waiting_.empty()) due = std::min(due, waiting_.begin()->first);
+    if (due == Clock::time_point::max()) return kEventInterval;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
+    return std::clamp(wait, std::chrono::milliseconds(0), kEventInterval);
   }
 
   ExternalLinks& links_;
@@ -304,16 +386,14 @@ class Verification {
   std::set<std::pair<int32_t, int32_t>> startable_;
   std::multimap<Clock::time_point, int32_t> waiting_;  ///< paused jobs, by when they are due
   int32_t running_ = 0;
+  /// When the next host held back by its interval may start; max for none.
+  Clock::time_point pacedUntil_ = Clock::time_point::max();
   int32_t handedOver_ = 0;
   bool cancelling_ = false;
   VerifySummary summary_;
 };
 
 }  // namespace
-
-std::string RequestUrlOf(const std::string& url) {
-  return url.starts_with("//") ? "https:" + url : url;
-}
 
 std::string HttpsFormOf(const std::string& url) {
   constexpr std::string_view kHttp = "http://";

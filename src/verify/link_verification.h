@@ -58,6 +58,9 @@ struct VerifyOptions {
   /// Confirmations of earlier runs, consulted before and fed after each
   /// request; none when null.
   VerdictCache* cache = nullptr;
+  /// Verifications in a row that a link must fail, with a cache, before it
+  /// counts as failing; 1: the first.
+  int32_t failAfter = 1;
   /// The language of the progress texts.
   texts::Language language = texts::Language::kJapanese;
   /// When set, each http:// link's other form (HttpsFormOf) is requested
@@ -67,15 +70,15 @@ struct VerifyOptions {
 
 struct VerifySummary {
   int32_t confirmed = 0;    ///< links confirmed, by this run or an earlier one
-  int32_t unconfirmed = 0;  ///< links verified and not confirmed
-  int32_t requests = 0;     ///< attempts started, each a request and its redirects
-  int32_t unfinished = 0;   ///< distinct URLs that the time limit left unconfirmed
-  bool stopped = false;     ///< the user stopped the run before its end
+  int32_t unconfirmed = 0;  ///< links verified and not confirmed, the blocked ones included
+  int32_t blocked = 0;      ///< of those, links that a wall against robots answered
+  /// Of the unconfirmed ones not blocked, links that failed at least the
+  /// failing runs in a row that count (all of them without a cache).
+  int32_t failing = 0;
+  int32_t requests = 0;    ///< attempts started, each a request and its redirects
+  int32_t unfinished = 0;  ///< distinct URLs that the time limit left unconfirmed
+  bool stopped = false;    ///< the user stopped the run before its end
 };
-
-/// The address requested for the external link `url` as written: a
-/// network-path reference ("//host/path") is requested over https.
-std::string RequestUrlOf(const std::string& url);
 
 /// The https:// form of the requested address `url` when it is an http://
 /// one (the scheme in any letter case), else empty.

@@ -18,8 +18,9 @@ namespace {
 constexpr char kFormatKey[] = "vestrelVerdictCache";
 constexpr int kFormatVersion = 1;
 constexpr char kConfirmedKey[] = "confirmed";
-/// Where permanent redirects led confirmed URLs: an optional member, which a
-/// program that does not know it passes over, so the layout keeps its version.
+/// Optional: readers that know only the confirmations keep working.
+constexpr char kFailingKey[] = "failing";
+/// Where permanent redirects led confirmed URLs: optional too.
 constexpr char kMovedKey[] = "moved";
 /// A larger file is not one this program wrote for any site it can check.
 constexpr size_t kMaxFileSize = 64 << 20;
@@ -71,10 +72,29 @@ bool ReadCacheText(int fd, std::string& text) {
   return true;
 }
 
-/// The confirmations in `text`, or false with `why` set when it is not
-/// recognisably this program's cache (then it must not be written). An
-/// empty text is an empty cache; a cache of this layout with a time that
-/// is not a number is kept as an empty one, with `why` saying so.
+using Streaks = std::map<std::string, VerdictCache::FailingStreak>;
+
+/// The failing streaks of `cache`; an entry that is not one is left out.
+Streaks ParseStreaks(const nlohmann::json& cache) {
+  Streaks streaks;
+  const auto failing = cache.find(kFailingKey);
+  if (failing == cache.end() || !failing->is_object()) return streaks;
+  for (const auto& [url, entry] : failing->items()) {
+    if (!entry.is_object()) continue;
+    const auto runs = entry.find("runs");
+    const auto since = entry.find("since");
+    const auto last = entry.find("last");
+    if (runs == entry.end() || since == entry.end() || last == entry.end() ||
+        !runs->is_number_integer() || !since->is_number_integer() || !last->is_number_integer())
+      continue;
+    const int64_t count = runs->get<int64_t>();
+    if (count < 1 || count > INT32_MAX) continue;
+    streaks.emplace(url, VerdictCache::FailingStreak{static_cast<int32_t>(count),
+                                                     since->get<int64_t>(), last->get<int64_t>()});
+  }
+  return streaks;
+}
+
 /// The moves `cache` holds; entries that are not text are passed over.
 void ReadMoves(const nlohmann::json& cache, std::map<std::string, std::string>& moved) {
   const auto found = cache.find(kMovedKey);
@@ -84,10 +104,15 @@ void ReadMoves(const nlohmann::json& cache, std::map<std::string, std::string>& 
   }
 }
 
+/// The confirmations, moves and failing streaks in `text`, or false with `why` set
+/// when it is not recognisably this program's cache (then it must not be
+/// written). An empty text is an empty cache; a cache of this layout with a
+/// time that is not a number is kept as an empty one, with `why` saying so.
 bool ParseCache(const std::string& text, std::map<std::string, int64_t>& confirmed,
-                std::map<std::string, std::string>& moved, std::string& why) {
+                std::map<std::string, std::string>& moved, Streaks& failing, std::string& why) {
   confirmed.clear();
   moved.clear();
+  failing.clear();
   if (text.empty()) return true;
   if (text.size() > kMaxFileSize) {
     why = "too large for a verdict cache";
@@ -113,6 +138,7 @@ bool ParseCache(const std::string& text, std::map<std::string, int64_t>& confirm
     confirmed.emplace(url, time.get<int64_t>());
   }
   ReadMoves(cache, moved);
+  failing = ParseStreaks(cache);
   return true;
 }
 
@@ -161,6 +187,7 @@ VerdictCache::VerdictCache(std::string path, std::chrono::seconds maxAge)
 VerdictCache::Opened VerdictCache::Load(std::string& message) {
   confirmed_.clear();
   moved_.clear();
+  failing_.clear();
   recorded_.clear();
   message.clear();
   leftAlone_ = false;
@@ -182,7 +209,7 @@ VerdictCache::Opened VerdictCache::Load(std::string& message) {
     const int error = errno;
     close(fd);
     std::string why;
-    if (!read || !ParseCache(text, confirmed_, moved_, why)) {
+    if (!read || !ParseCache(text, confirmed_, moved_, failing_, why)) {
       message = path_ + ": " + (read ? why : "cannot be read: " + std::string(strerror(error))) +
                 kLeftAlone;
       leftAlone_ = true;
@@ -204,11 +231,25 @@ bool VerdictCache::Holds(const std::string& url, Time now) const {
 }
 
 void VerdictCache::Record(const std::string& url, bool confirmed, Time now) {
-  recorded_.insert(url);
-  if (confirmed)
+  // One verdict a run: a URL asked again in the same run counts once.
+  const bool first = recorded_.insert(url).second;
+  moved_.erase(url);
+  if (confirmed) {
     confirmed_[url] = SecondsOf(now);
-  else
-    confirmed_.erase(url);
+    failing_.erase(url);
+    return;
+  }
+  confirmed_.erase(url);
+  const int64_t at = SecondsOf(now);
+  const auto [streak, added] = failing_.try_emplace(url, FailingStreak{0, at, at});
+  if (!added && !first) return;
+  if (streak->second.runs < INT32_MAX) ++streak->second.runs;
+  streak->second.last = at;
+}
+
+void VerdictCache::RecordBlocked(const std::string& url) {
+  recorded_.insert(url);
+  confirmed_.erase(url);
   moved_.erase(url);
 }
 
@@ -224,6 +265,12 @@ std::string VerdictCache::MovedTo(const std::string& url) const {
   return found == moved_.end() ? std::string() : found->second;
 }
 
+std::optional<VerdictCache::FailingStreak> VerdictCache::Streak(const std::string& url) const {
+  const auto found = failing_.find(url);
+  if (found == failing_.end()) return std::nullopt;
+  return found->second;
+}
+
 bool VerdictCache::Save(Time now, std::string& why) const {
   if (leftAlone_) return true;
   const Descriptor lock(OpenLocked(path_, why));
@@ -232,12 +279,13 @@ bool VerdictCache::Save(Time now, std::string& why) const {
   std::string text;
   std::map<std::string, int64_t> merged;
   std::map<std::string, std::string> mergedMoves;
+  Streaks mergedFailing;
   std::string damaged;
   if (lock.fd() != kNothingToLock && !ReadCacheText(lock.fd(), text)) {
     why = path_ + ": cannot be read: " + std::strerror(errno);
     return false;
   }
-  if (!ParseCache(text, merged, mergedMoves, damaged)) {
+  if (!ParseCache(text, merged, mergedMoves, mergedFailing, damaged)) {
     why = path_ + ": became a file that is " + damaged + "; left as it is";
     return false;
   }
@@ -249,6 +297,11 @@ bool VerdictCache::Save(Time now, std::string& why) const {
       merged[url] = found->second;
     mergedMoves.erase(url);
     if (const auto move = moved_.find(url); move != moved_.end()) mergedMoves[url] = move->second;
+    const auto streak = failing_.find(url);
+    if (streak == failing_.end())
+      mergedFailing.erase(url);
+    else
+      mergedFailing[url] = streak->second;
   }
   // The object is kept sorted by its key: each entry costs a logarithm.
   nlohmann::json held = nlohmann::json::object();
@@ -263,6 +316,15 @@ bool VerdictCache::Save(Time now, std::string& why) const {
   }
   cache[kConfirmedKey] = std::move(held);
   if (!moves.empty()) cache[kMovedKey] = std::move(moves);
+  nlohmann::json streaks = nlohmann::json::object();
+  const int64_t kept = std::chrono::duration_cast<std::chrono::seconds>(kStreakKept).count();
+  for (const auto& [url, streak] : mergedFailing) {
+    if (SecondsOf(now) - streak.last < kept)
+      streaks.emplace(
+          url,
+          nlohmann::json{{"runs", streak.runs}, {"since", streak.since}, {"last", streak.last}});
+  }
+  cache[kFailingKey] = std::move(streaks);
   // Invalid UTF-8 in a URL is written as the replacement character rather
   // than failing the whole file; such a URL is then simply not found.
   const std::string bytes =

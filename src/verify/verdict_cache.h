@@ -1,12 +1,15 @@
 // The verdicts kept across runs: each URL that a verification confirmed, with
 // the time it did, in a JSON file read before the verification and written
 // whole, atomically, after it, merged under a lock with what another run
-// saved meanwhile. Unconfirmed URLs are not kept: they are always asked again.
+// saved meanwhile. Unconfirmed URLs are always asked again; of each, the cache
+// keeps how many runs in a row failed it and since when.
 // A file that is not recognisably this cache is never written.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -15,6 +18,15 @@ namespace vestrel {
 class VerdictCache {
  public:
   using Time = std::chrono::system_clock::time_point;
+
+  /// The runs in a row that failed a URL.
+  struct FailingStreak {
+    int32_t runs = 0;
+    int64_t since = 0;  ///< the first of them, seconds since the epoch
+    int64_t last = 0;   ///< the latest
+  };
+  /// A streak not fed for this long is dropped: its link is likely gone.
+  static constexpr std::chrono::hours kStreakKept{24 * 90};
 
   /// What Load found.
   enum class Opened {
@@ -34,9 +46,16 @@ class VerdictCache {
   Opened Load(std::string& message);
   /// True when `url` was confirmed less than the maximum age before `now`.
   bool Holds(const std::string& url, Time now) const;
-  /// This run's verdict for `url`: a confirmation is kept with its time, a
-  /// failure drops what was kept.
+  /// This run's verdict for `url`: a confirmation is kept with its time and
+  /// ends its failing streak; a failure drops the confirmation and lengthens
+  /// the streak.
   void Record(const std::string& url, bool confirmed, Time now);
+  /// `url` met a wall against robots: no confirmation is kept, and its
+  /// streak stays as it was, neither broken nor longer.
+  void RecordBlocked(const std::string& url);
+  /// The failing streak of `url`, this run's verdict included; none when
+  /// its last verdict was a confirmation, or there is none.
+  std::optional<FailingStreak> Streak(const std::string& url) const;
   /// Where permanent redirects led this run's confirmation of `url` (empty:
   /// nowhere), kept beside the confirmation so that a cached verdict still
   /// tells the link moved.
@@ -54,7 +73,8 @@ class VerdictCache {
   std::chrono::seconds maxAge_;
   std::map<std::string, int64_t> confirmed_;  ///< URL, seconds since the epoch
   std::map<std::string, std::string> moved_;  ///< URL, where it moved; confirmed URLs only
-  std::set<std::string> recorded_;            ///< the URLs this run has a verdict for
+  std::map<std::string, FailingStreak> failing_;
+  std::set<std::string> recorded_;  ///< the URLs this run has a verdict for
   bool leftAlone_ = false;
 };
 

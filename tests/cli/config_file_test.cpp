@@ -179,6 +179,94 @@ TEST(ConfigFileTest, OnlyATrustedFileChoosesWhatReachesOutsideTheSite) {
 
 // format takes a list; a site's own file may choose formats, never a file to
 // write, which a file --config names may, relative to its directory.
+TEST(ConfigFileTest, HostTablesSetEachHostsOwnPolicy) {
+  CliOptions o;
+  const std::string error = ApplyConfigText(R"(per-host = 4
+[hosts."github.com"]
+accept = "200-299,403"
+per-host = 1
+interval = "1500ms"
+timeout = 30
+retries = 0
+headers = { Authorization = "Bearer ${GITHUB_TOKEN}", X-Note = "plain" }
+
+[hosts."*.example.org"]
+interval = 2
+)",
+                                            "/home/me/ci.toml", ConfigOrigin::kNamed, o);
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(o.perHost, 4);
+  const HostPolicy* github = o.hosts.For("github.com");
+  ASSERT_NE(github, nullptr);
+  ASSERT_TRUE(github->accept);
+  EXPECT_TRUE(github->accept->Contains(403));
+  EXPECT_EQ(github->perHost, 1);
+  EXPECT_EQ(github->interval, std::chrono::milliseconds(1500));
+  EXPECT_EQ(github->timeout, std::chrono::seconds(30));
+  EXPECT_EQ(github->retries, 0);
+  // The value is kept as written: the variable is read at each request.
+  EXPECT_EQ(github->headers,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"Authorization", "Bearer ${GITHUB_TOKEN}"}, {"X-Note", "plain"}}));
+  const HostPolicy* docs = o.hosts.For("docs.example.org");
+  ASSERT_NE(docs, nullptr);
+  EXPECT_EQ(docs->interval, std::chrono::seconds(2));
+  EXPECT_FALSE(docs->accept);
+  EXPECT_EQ(o.hosts.For("example.org"), nullptr);
+}
+
+TEST(ConfigFileTest, HostTablesComeOnlyFromATrustedFileAndAreChecked) {
+  {
+    CliOptions o;
+    const std::string error = ApplyConfigText(
+        "[hosts.\"github.com\"]\nheaders = { Authorization = \"${GITHUB_TOKEN}\" }\n",
+        "/site/vestrel.toml", kSite, o);
+    EXPECT_EQ(error,
+              "/site/vestrel.toml:1: hosts is not taken from a site's own config file; to trust "
+              "this file, pass --config /site/vestrel.toml");
+    EXPECT_TRUE(o.hosts.empty());
+  }
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"hosts = 1\n", "c.toml:1: hosts must be a table"},
+      {"[hosts]\n\"github.com\" = 1\n", "c.toml:2: hosts.\"github.com\": must be a table"},
+      {"[hosts.\"GitHub.com\"]\n",
+       "c.toml:1: hosts.\"GitHub.com\": must be a host name in lower case ASCII, or \"*.\" and "
+       "one, not 'GitHub.com'"},
+      {"[hosts.\"a/b\"]\n", nullptr},
+      {"[hosts.\"*.\"]\n", nullptr},
+      {"[hosts.\"x.org\"]\nspeed = 1\n", "c.toml:1: hosts.\"x.org\": unknown key 'speed'"},
+      {"[hosts.\"x.org\"]\naccept = \"abc\"\n", nullptr},
+      {"[hosts.\"x.org\"]\nper-host = 0\n", nullptr},
+      {"[hosts.\"x.org\"]\nretries = 99\n", nullptr},
+      {"[hosts.\"x.org\"]\ntimeout = true\n",
+       "c.toml:1: hosts.\"x.org\": timeout must be a whole number or a string"},
+      {"[hosts.\"x.org\"]\ninterval = \"soon\"\n",
+       "c.toml:1: hosts.\"x.org\": interval takes seconds, or milliseconds as \"500ms\""},
+      {"[hosts.\"x.org\"]\ninterval = -1\n", nullptr},
+      {"[hosts.\"x.org\"]\nheaders = \"Cookie: a\"\n",
+       "c.toml:1: hosts.\"x.org\": headers must be a table of names and strings"},
+      {"[hosts.\"x.org\"]\nheaders = { \"Bad Name\" = \"v\" }\n",
+       "c.toml:1: hosts.\"x.org\": headers: is no header name: 'Bad Name'"},
+      {"[hosts.\"x.org\"]\nheaders = { X-A = \"one\\r\\nX-B: two\" }\n",
+       "c.toml:1: hosts.\"x.org\": headers: X-A must be a string of one line"},
+      {"[hosts.\"x.org\"]\nheaders = { X-A = 1 }\n",
+       "c.toml:1: hosts.\"x.org\": headers: X-A must be a string of one line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CliOptions o;
+    const std::string error = ApplyConfigText(c.text, "c.toml", ConfigOrigin::kNamed, o);
+    if (c.error)
+      EXPECT_EQ(error, c.error);
+    else
+      EXPECT_TRUE(error.starts_with("c.toml:")) << error;
+    EXPECT_NE(error, "");
+  }
+}
+
 TEST(ConfigFileTest, FormatsAreAListAndOnlyATrustedFileNamesTheirFiles) {
   CliOptions site;
   ASSERT_EQ(ApplyConfigText("format = [\"github\", \"json\"]\nquiet = true\n", "s/vestrel.toml",

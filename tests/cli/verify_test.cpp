@@ -123,6 +123,56 @@ TEST_F(VerifyCommandTest, TheSiteOwnUrlsAreCheckedOnDiskAndNeverRequested) {
   EXPECT_EQ(server.Requests("/elsewhere"), 1);
 }
 
+// Blocked links are apart from the unconfirmed ones, and fail the run only
+// when asked; a flaky link fails it only after --fail-after runs in a row.
+TEST_F(VerifyCommandTest, BlockedLinksFailTheRunOnlyWhenAsked) {
+  server.Handle("/linkedin", Answer(Response(999, "")));
+  server.Handle("/challenge", Answer(Response(403, "", "cf-mitigated: challenge\r\n")));
+  const std::string index = Site({"/linkedin", "/challenge"});
+  const ProcessResult r = Check({"--verify", "--format", "json", index});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json report = nlohmann::json::parse(r.out);
+  EXPECT_EQ(report["summary"]["unconfirmedLinks"], 0);
+  EXPECT_EQ(report["summary"]["blockedLinks"], 2);
+  const nlohmann::json& links = report["verification"]["links"];
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0]["blocked"], true);
+  EXPECT_EQ(links[0]["reason"], "status 999, refused to robots");
+  EXPECT_EQ(links[1]["reason"], "status 403, a challenge to robots (cf-mitigated)");
+  EXPECT_EQ(Check({"--verify", "--fail-on-blocked", index}).exitCode, 3);
+  // The lines format names the kind apart.
+  const ProcessResult lines = Check({"--verify", "--format", "lines", "--lang", "en", index});
+  EXPECT_THAT(lines.out, HasSubstr("A wall against robots answered"));
+  EXPECT_THAT(lines.out, Not(HasSubstr("No request confirmed")));
+}
+
+TEST_F(VerifyCommandTest, AFailingLinkFailsTheRunAfterItsRunsInARow) {
+  const std::string index = Site({"/flaky"});
+  const std::string cache = site.dir() + "verdicts.json";
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    const ProcessResult r =
+        Check({"--verify", "--cache", cache, "--fail-after", "3", "--format", "json", index});
+    EXPECT_EQ(r.exitCode, run < 3 ? 0 : 3) << r.err;
+    const nlohmann::json report = nlohmann::json::parse(r.out);
+    const nlohmann::json& link = report["verification"]["links"][0];
+    EXPECT_EQ(link["confirmed"], false);
+    EXPECT_EQ(link["failingRuns"], run);
+    EXPECT_TRUE(link["failingSince"].is_number_integer());
+  }
+  // Confirmed once, the streak is over.
+  server.Handle("/flaky", Answer(Response(200, "")));
+  EXPECT_EQ(Check({"--verify", "--cache", cache, "--fail-after", "3", "--cache-age", "0", index})
+                .exitCode,
+            0);
+  server.Handle("/flaky", Answer(Response(500, "")));
+  const ProcessResult again =
+      Check({"--verify", "--cache", cache, "--fail-after", "3", "--cache-age", "0", "--retries",
+             "0", "--format", "json", index});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(nlohmann::json::parse(again.out)["verification"]["links"][0]["failingRuns"], 1);
+}
+
 TEST_F(VerifyCommandTest, VerifyExitsWithZeroWhenEveryLinkIsConfirmed) {
   server.Handle("/ok", Answer(Response(200, "")));
   const ProcessResult r = Check({"--verify", Site({"/ok", "/ok"})});

@@ -79,5 +79,43 @@ TEST(RetryAfterTest, SecondsOrAnHttpDate) {
   EXPECT_GT(ParseRetryAfter("99999999999999999999999", kNow), std::chrono::hours(24 * 365));
 }
 
+TEST(AssessAttemptTest, AWallAgainstRobotsIsBlockedNotUnconfirmed) {
+  const struct {
+    long status;
+    const char* mitigated;
+    const char* retryAfter;
+    AttemptVerdict verdict;
+    const char* reason;
+  } cases[] = {
+      {999, "", "", AttemptVerdict::kBlocked, "status 999, refused to robots"},
+      {403, "challenge", "", AttemptVerdict::kBlocked,
+       "status 403, a challenge to robots (cf-mitigated)"},
+      {429, "Challenge", "", AttemptVerdict::kBlocked,
+       "status 429, a challenge to robots (cf-mitigated)"},
+      {429, "", "3600", AttemptVerdict::kBlocked, "status 429, Retry-After 3600 s (over 60 s)"},
+      {403, "", "3600", AttemptVerdict::kBlocked, "status 403, Retry-After 3600 s (over 60 s)"},
+      // Not a wall: a plain refusal, a challenge to a page that answered, a
+      // server that is down for long.
+      {403, "", "", AttemptVerdict::kUnconfirmed, "status 403"},
+      {403, "block", "", AttemptVerdict::kUnconfirmed, "status 403"},
+      {200, "challenge", "", AttemptVerdict::kConfirmed, ""},
+      {404, "challenge", "", AttemptVerdict::kUnconfirmed, "status 404"},
+      {503, "", "3600", AttemptVerdict::kUnconfirmed, "status 503, Retry-After 3600 s (over 60 s)"},
+      {429, "", "5", AttemptVerdict::kTryAgain, "status 429"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.mitigated + " " + c.retryAfter);
+    HttpResult result;
+    result.answered = true;
+    result.status = c.status;
+    result.succeeded = c.status == 200;
+    result.mitigated = c.mitigated;
+    result.retryAfter = c.retryAfter;
+    const AttemptAssessment assessment = AssessAttempt(result, std::chrono::seconds(60), 0);
+    EXPECT_EQ(assessment.verdict, c.verdict);
+    EXPECT_EQ(assessment.reason, c.reason);
+  }
+}
+
 }  // namespace
 }  // namespace vestrel

@@ -268,9 +268,52 @@ TEST_F(LinkVerificationTest, ALinkRejectedOutrightIsUnconfirmedWithoutARequest) 
           false,
           {}};
   const VerifySummary summary = Verify();
-  EXPECT_EQ(summary.requests, 1);
-  EXPECT_FALSE(link.reason.empty());
+  EXPECT_EQ(summary.requests, 0);
+  EXPECT_EQ(summary.unconfirmed, 1);
+  EXPECT_EQ(link.reason, "not an http, https or ftp link");
   EXPECT_TRUE(server.Received().empty());
+}
+
+TEST_F(LinkVerificationTest, RequestsGoOutAsABrowserSendsThem) {
+  TempDir dir;
+  const std::string sjisPage =
+      dir.Write("sjis.html", "<meta charset=\"Shift_JIS\"><a href=\"...\">");
+  const std::string utf8Page = dir.Write("utf8.html", "<meta charset=\"utf-8\">");
+  const std::string sjis = "\x93\xfa\x96\x7b";  // 日本
+  const std::string port = std::to_string(server.port());
+  client.resolve = {"xn--bcher-kva.example:" + port + ":127.0.0.1"};
+  const struct {
+    std::string page;
+    std::string link;
+    std::string target;  ///< on the request line
+  } cases[] = {
+      {sjisPage, server.Url("/" + sjis + ".html?q=" + sjis),
+       "/%E6%97%A5%E6%9C%AC.html?q=%93%FA%96{"},
+      {sjisPage, server.Url("/a b?c d"), "/a%20b?c%20d"},
+      {utf8Page, server.Url("/\xe6\x97\xa5?q=\xe6\x97\xa5"), "/%E6%97%A5?q=%E6%97%A5"},
+      {utf8Page, server.Url("/t\tab/./x/../y#top"), "/tab/y"},
+      {utf8Page,
+       "http://b\xc3\xbc"
+       "cher.example:" +
+           port + "/idn",
+       "/idn"},
+  };
+  for (const auto& c : cases) links().links.push_back({c.page, c.link, 0, 1, false, {}});
+  Verify();
+  std::vector<std::string> targets;
+  for (const ReceivedRequest& request : server.Received()) targets.push_back(request.target);
+  std::vector<std::string> expected;
+  for (const auto& c : cases) expected.push_back(c.target);
+  std::sort(targets.begin(), targets.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(targets, expected);
+  for (const ReceivedRequest& request : server.Received()) {
+    if (request.target == "/idn") {
+      EXPECT_EQ(request.HeaderValue("Host"), "xn--bcher-kva.example:" + port);
+    }
+  }
+  // The report names each link as written.
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(links().links[i].url, cases[i].link);
 }
 
 TEST_F(LinkVerificationTest, RetryAfterIsWaitedFor) {
@@ -525,21 +568,6 @@ TEST_F(LinkVerificationTest, TheReasonIsLeftOutOfTheTextReportUnlessAskedFor) {
   TextReport plain(report);
   VerifyExternalLinks(links(), client, plain, notices, progress, options);
   EXPECT_THAT(Lines(), ElementsAre("/site/index.html", "3\t不明\t\t" + url, "終了しました"));
-}
-
-TEST(RequestUrlOf, ANetworkPathReferenceIsRequestedOverHttps) {
-  struct Case {
-    const char* asWritten;
-    const char* requested;
-  };
-  const Case cases[] = {
-      {"//cdn.example.com/x.js", "https://cdn.example.com/x.js"},
-      {"//host", "https://host"},
-      {"http://example.com/", "http://example.com/"},
-      {"ftp://host/f", "ftp://host/f"},
-      {"go.cgi?to=http://x/", "go.cgi?to=http://x/"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(RequestUrlOf(c.asWritten), c.requested) << c.asWritten;
 }
 
 }  // namespace

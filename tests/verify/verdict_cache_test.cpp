@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -76,6 +77,73 @@ TEST_F(VerdictCacheTest, ConfirmationsSurviveARunAndHoldForTheirAge) {
   EXPECT_EQ(Written()["confirmed"].size(), 2u);
   // Nothing of the writing is left beside the file.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), {}), 1);
+}
+
+TEST_F(VerdictCacheTest, AFailingStreakGrowsARunAtATimeAndEndsWithAConfirmation) {
+  const std::string flaky = "http://flaky.example/";
+  const std::string walled = "http://walled.example/";
+  const Clock::time_point first = now - hours(48);
+  // Each run: load, record its verdicts, save.
+  const auto run = [&](Clock::time_point at, const std::function<void(VerdictCache&)>& verdicts) {
+    std::string warning;
+    VerdictCache::Opened opened;
+    VerdictCache cache = Loaded(warning, opened);
+    ASSERT_EQ(opened, VerdictCache::Opened::kReady);
+    verdicts(cache);
+    std::string why;
+    ASSERT_TRUE(cache.Save(at, why)) << why;
+  };
+  run(first, [&](VerdictCache& cache) {
+    cache.Record(flaky, false, first);
+    cache.Record(flaky, false, first);  // asked twice in a run: one run
+    cache.Record(walled, false, first);
+    EXPECT_EQ(cache.Streak(flaky)->runs, 1);
+  });
+  run(now - hours(24), [&](VerdictCache& cache) {
+    cache.Record(flaky, false, now - hours(24));
+    cache.RecordBlocked(walled);  // neither broken nor longer
+  });
+  std::string warning;
+  VerdictCache::Opened opened;
+  VerdictCache third = Loaded(warning, opened);
+  const std::optional<VerdictCache::FailingStreak> streak = third.Streak(flaky);
+  ASSERT_TRUE(streak);
+  EXPECT_EQ(streak->runs, 2);
+  EXPECT_EQ(streak->since,
+            std::chrono::duration_cast<std::chrono::seconds>(first.time_since_epoch()).count());
+  third.Record(flaky, false, now);
+  EXPECT_EQ(third.Streak(flaky)->runs, 3);
+  EXPECT_EQ(third.Streak(walled)->runs, 1);
+  third.Record(flaky, true, now);
+  EXPECT_FALSE(third.Streak(flaky));
+  std::string why;
+  ASSERT_TRUE(third.Save(now, why)) << why;
+  EXPECT_FALSE(Written()["failing"].contains(flaky));
+  EXPECT_EQ(Written()["failing"][walled]["runs"], 1);
+  EXPECT_TRUE(Written()["confirmed"].contains(flaky));
+  // A streak left unfed for long is dropped with the file's next save.
+  VerdictCache later = Loaded(warning, opened);
+  ASSERT_TRUE(later.Save(now + VerdictCache::kStreakKept, why)) << why;
+  EXPECT_FALSE(Written()["failing"].contains(walled));
+}
+
+TEST_F(VerdictCacheTest, AFailingStreakThatIsNotOneIsLeftOutAndTheRestKept) {
+  {
+    std::ofstream file(Path());
+    file << R"({"vestrelVerdictCache": 1, "confirmed": {"http://ok.example/": 1},
+      "failing": {"http://a.example/": {"runs": 2, "since": 10, "last": 20},
+                  "http://b.example/": {"runs": "many", "since": 10, "last": 20},
+                  "http://c.example/": {"runs": 0, "since": 10, "last": 20},
+                  "http://d.example/": 3}})";
+  }
+  std::string warning;
+  VerdictCache::Opened opened;
+  const VerdictCache cache = Loaded(warning, opened);
+  EXPECT_EQ(opened, VerdictCache::Opened::kReady);
+  ASSERT_TRUE(cache.Streak("http://a.example/"));
+  EXPECT_EQ(cache.Streak("http://a.example/")->runs, 2);
+  for (const char* url : {"http://b.example/", "http://c.example/", "http://d.example/"})
+    EXPECT_FALSE(cache.Streak(url)) << url;
 }
 
 TEST_F(VerdictCacheTest, ATimeAheadOfTheClockHoldsNothing) {
