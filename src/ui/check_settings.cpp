@@ -39,6 +39,7 @@ CheckSettings LoadCheckSettings() {
   s.fullReading = store.value(Key("fullReading"), defaults.fullReading).toBool();
   s.fragments = store.value(Key("fragments"), defaults.fragments).toBool();
   s.orphans = store.value(Key("orphans"), defaults.orphans).toBool();
+  s.suggestions = store.value(Key("suggestions"), defaults.suggestions).toBool();
   s.excludeLinks = store.value(Key("excludeLinks")).toStringList();
   s.excludePaths = store.value(Key("excludePaths")).toStringList();
   s.indexFiles = store.value(Key("indexFiles")).toStringList();
@@ -59,6 +60,7 @@ void SaveCheckSettings(const CheckSettings& s) {
   store.setValue(Key("fullReading"), s.fullReading);
   store.setValue(Key("fragments"), s.fragments);
   store.setValue(Key("orphans"), s.orphans);
+  store.setValue(Key("suggestions"), s.suggestions);
   store.setValue(Key("excludeLinks"), s.excludeLinks);
   store.setValue(Key("excludePaths"), s.excludePaths);
   store.setValue(Key("indexFiles"), s.indexFiles);

@@ -20,6 +20,8 @@ struct CheckSettings {
   bool fullReading = false;  ///< kept in step with the window's check box
   bool fragments = false;
   bool orphans = false;
+  /// A line with the likely fix follows each broken link that has one.
+  bool suggestions = false;
   QStringList excludeLinks;  ///< patterns, as --exclude takes them
   QStringList excludePaths;  ///< patterns, as --exclude-path takes them
   QStringList indexFiles;    ///< empty: index.html, index.htm, index.shtml

@@ -118,7 +118,9 @@ void SetWidth(QWidget* control, int width) {
 class MainWindow::CheckReport : public TextReport {
  public:
   explicit CheckReport(MainWindow& window)
-      : TextReport(*window.report_, false, texts::Language::kJapanese), window_(window) {}
+      : TextReport(*window.report_, false, texts::Language::kJapanese,
+                   window.settings_.suggestions),
+        window_(window) {}
 
   void CheckStarted() override {
     window_.ShowButtons(WhileChecking(window_.buttons_));

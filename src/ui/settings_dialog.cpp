@@ -72,9 +72,11 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
   orphans_ =
       Named(new QCheckBox(QStringLiteral("どこからもリンクされていないページもチェック"), reading),
             "Orphans");
+  suggestions_ = Named(new QCheckBox(QStringLiteral("リンク切れの下に直し方の候補を表示"), reading),
+                       "Suggestions");
   auto* readingLayout = new QVBoxLayout(reading);
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{classicReading_, fullReading_, fragments_, orphans_})
+  for (QWidget* control : std::initializer_list<QWidget*>{classicReading_, fullReading_, fragments_,
+                                                          orphans_, suggestions_})
     readingLayout->addWidget(control);
 
   auto* site = new QGroupBox(QStringLiteral("サイト"), this);
@@ -131,6 +133,7 @@ void SettingsDialog::Show(const CheckSettings& s) {
   (s.fullReading ? fullReading_ : classicReading_)->setChecked(true);
   fragments_->setChecked(s.fragments);
   orphans_->setChecked(s.orphans);
+  suggestions_->setChecked(s.suggestions);
   excludeLinks_->setPlainText(s.excludeLinks.join(QLatin1Char('\n')));
   excludePaths_->setPlainText(s.excludePaths.join(QLatin1Char('\n')));
   indexFiles_->setText(s.indexFiles.join(QStringLiteral(", ")));
@@ -149,6 +152,7 @@ CheckSettings SettingsDialog::Chosen() const {
   s.fullReading = fullReading_->isChecked();
   s.fragments = fragments_->isChecked();
   s.orphans = orphans_->isChecked();
+  s.suggestions = suggestions_->isChecked();
   s.excludeLinks = LinesOf(*excludeLinks_);
   s.excludePaths = LinesOf(*excludePaths_);
   s.indexFiles = NamesOf(*indexFiles_);

@@ -28,6 +28,7 @@ class SettingsDialog : public QDialog {
   QRadioButton* fullReading_;
   QCheckBox* fragments_;
   QCheckBox* orphans_;
+  QCheckBox* suggestions_;
   QPlainTextEdit* excludeLinks_;
   QPlainTextEdit* excludePaths_;
   QLineEdit* indexFiles_;

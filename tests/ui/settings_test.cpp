@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -130,6 +131,20 @@ TEST_F(SettingsThroughWindowTest, FullReadingAndFragmentsFindTheMissingAnchor) {
   EXPECT_TRUE(Mentions(report, "リンク先に無いアンカ－のチェック"));
   EXPECT_TRUE(Mentions(report, "a.html#nowhere"));
   EXPECT_FALSE(Mentions(report, "a.html#here\n"));
+}
+
+TEST_F(SettingsThroughWindowTest, WithSuggestionsABrokenLineIsFollowedByItsLikelyFix) {
+  site.Write("Missing.html", "");
+  Choose(site.dir() + "index.html");
+  const QStringList without = Check();
+  EXPECT_FALSE(Mentions(without, "候補"));
+  ChangeSettings([](SettingsDialog& d) { Child<QCheckBox>(d, "Suggestions").setChecked(true); });
+  const QStringList with = Check();
+  const qsizetype broken = with.indexOf(QRegularExpression(QStringLiteral(".*missing\\.html.*")));
+  ASSERT_GE(broken, 0) << with.join('\n').toStdString();
+  ASSERT_LT(broken + 1, with.size());
+  EXPECT_TRUE(with[broken + 1].contains(QStringLiteral("候補: Missing.html")))
+      << with[broken + 1].toStdString();
 }
 
 TEST_F(SettingsThroughWindowTest, AnExcludedLinkIsNotReported) {
