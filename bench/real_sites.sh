@@ -26,9 +26,17 @@ declare -A KNOWN=(
   [postgresql-doc-15]=/usr/share/doc/postgresql-doc-15/html/index.html
   [cmake-doc]=/usr/share/doc/cmake-data/html/index.html
   [rust-doc]=/usr/share/doc/rust-doc/html/index.html
+  [debian-faq]=/usr/share/doc/debian/FAQ/index.html
+  [libstdc++-12-doc]=/usr/share/doc/gcc-12-base/libstdc++/index.html
+  [python-scipy-doc]=/usr/share/doc/python-scipy-doc/html/index.html
+  [xfig-doc]=/usr/share/doc/xfig/html/index.html
+  [exim4-doc-html]=/usr/share/doc/exim4-doc-html/spec_html/index.html
+  [maxima-doc]=/usr/share/doc/maxima-doc/html/maxima.html
+  [sphinx-doc]=/usr/share/doc/sphinx-doc/html/index.html
 )
-ORDER=(debian-handbook openjdk-17-doc apache2-doc libgtk-4-doc libdeal.ii-doc vim-doc
-       python3.11-doc sqlite3-doc postgresql-doc-15 cmake-doc rust-doc)
+ORDER=(apache2-doc debian-handbook debian-faq openjdk-17-doc libstdc++-12-doc libgtk-4-doc
+       python-scipy-doc xfig-doc exim4-doc-html maxima-doc vim-doc libdeal.ii-doc
+       python3.11-doc sqlite3-doc postgresql-doc-15 cmake-doc rust-doc sphinx-doc)
 
 [[ $# -ge 1 ]] || { echo "usage: $0 VESTREL_CHECK [SITE...] [-- OPTION...]" >&2; exit 2; }
 check=$1
@@ -52,16 +60,22 @@ for site in "${sites[@]}"; do
   "$check" --quiet --format lines --lang en --color never "${options[@]}" "$root" \
     >"$out/$name.lines" 2>"$out/$name.err" || status=$?
   echo "$name exit $status"
-  # "PATH:LINE:COLUMN: LEVEL: message": the class is the message's form.
+  # "PATH:LINE:COLUMN: LEVEL: message": the class is the message's form (a
+  # suggestion may follow the message); a form not known here is "other".
   sed -E 's/^.*: (error|warning|note): //' "$out/$name.lines" |
-    sed -E "s/^Broken link '.*': .* does not exist$/broken-link/;
-            s/^Broken link '.*' in a page no link reaches: .*/orphan-broken-link/;
+    sed -E "s/^Broken link '.*' in a page no link reaches: .*/orphan-broken-link/;
+            t
+            s/^Broken link '.*': .* does not exist.*/broken-link/;
             s/^The fragment of '.*' names no anchor.*/missing-fragment/;
             s/^Link '.*' leads outside the site, to .*/outside/;
-            s/^Malformed URL '.*'$/bad-url/;
+            s/^Malformed URL '.*/bad-url/;
             s/^Link written as a local file URL: .*/file-url/;
             s/^No link uses the directory .*/unused-directory/;
             s/^No link uses .*/unused-file/;
-            s/^Could not read .*/unreadable/" |
+            s/^Could not read .*/unreadable/;
+            s/^The base '.*/base/;
+            s/^The sitemap lists .*/sitemap-missing/;
+            t
+            s/.*/other/" |
     sort | uniq -c | awk -v n="$name" '{ printf "%s %s %d\n", n, $2, $1 }'
 done
