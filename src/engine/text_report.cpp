@@ -158,8 +158,7 @@ void TextReport::UnusedEntries(std::span<const std::string_view> files,
   AddText(texts::Message::kUnusedDirsHeading);
   if (grouped) {
     for (const UnusedDirectoryGroup& group : groups.dirs)
-      Add(std::string(dirs[group.dir]) + "  (" + std::to_string(group.files.size()) +
-          (group.files.size() == 1 ? " file beneath)" : " files beneath)"));
+      Add(std::string(dirs[group.dir]) + "  " + FilesBeneath(group.files.size()));
   } else {
     for (std::string_view dir : dirs) Add(dir);
   }

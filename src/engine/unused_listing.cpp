@@ -20,6 +20,10 @@ std::optional<size_t> OutermostGroupOf(std::string_view path,
 
 }  // namespace
 
+std::string FilesBeneath(size_t files) {
+  return "(" + std::to_string(files) + (files == 1 ? " file beneath)" : " files beneath)");
+}
+
 UnusedGroups GroupUnused(std::span<const std::string_view> files,
                          std::span<const std::string_view> dirs) {
   std::unordered_map<std::string_view, size_t> unused;

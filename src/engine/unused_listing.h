@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct UnusedGroups {
   std::vector<size_t> looseFiles;  ///< the files beneath no unused directory
   std::vector<UnusedDirectoryGroup> dirs;
 };
+
+/// "(1 file beneath)", "(3 files beneath)": an unused directory's count as
+/// the reports for people show it.
+std::string FilesBeneath(size_t files);
 
 /// Groups the unused `files` and `dirs` (full paths, a directory's ending
 /// with "/"). Linear in the length of the paths.

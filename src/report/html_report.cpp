@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/unused_listing.h"
 #include "report/baseline.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
@@ -215,8 +216,8 @@ class HtmlDocument {
     if (!dirs.empty()) {
       html_ += "<div class=\"group\"><table>\n";
       for (const UnusedDirectoryItem& dir : dirs) {
-        html_ += "<tr class=\"finding\"><td>" + PathLink(dir.path) + " (" +
-                 std::to_string(dir.files.size()) + " files beneath)</td></tr>\n";
+        html_ += "<tr class=\"finding\"><td>" + PathLink(dir.path) + " " +
+                 FilesBeneath(dir.files.size()) + "</td></tr>\n";
       }
       html_ += "</table></div>\n";
     }

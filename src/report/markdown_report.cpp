@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/control_bytes.h"
+#include "engine/unused_listing.h"
 #include "report/baseline.h"
 #include "report/finding_kinds.h"
 #include "report/report_format.h"
@@ -243,8 +244,8 @@ SectionCount DirectorySection(Output& out, const ReportModel& model,
   if (!AddHeading(out, heading, dirs.size())) return count;
   while (count.shown < dirs.size()) {
     const UnusedDirectoryItem& dir = dirs[count.shown];
-    if (!out.Add("- " + Code(RelativeTo(dir.path, model.siteRoot)) + " (" +
-                 std::to_string(dir.files.size()) + " files beneath)" +
+    if (!out.Add("- " + Code(RelativeTo(dir.path, model.siteRoot)) + " " +
+                 FilesBeneath(dir.files.size()) +
                  KnownMark(model.Known(FindingKind::kUnusedDirectory, dir.index)) + "\n"))
       break;
     ++count.shown;
