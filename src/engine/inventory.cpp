@@ -94,8 +94,9 @@ class InventoryWalk {
   /// contributes nothing but its record as unreadable; the walk goes on with
   /// the next one. False at a capacity.
   bool AddListing(int32_t dir) {
-    if (!ListDirectory(inventory_.dirs.paths[dir], entries_))
-      inventory_.unreadableDirs.push_back({inventory_.dirs.paths[dir], std::strerror(errno)});
+    const std::string path(inventory_.dirs.paths[dir]);
+    if (!ListDirectory(path, entries_))
+      inventory_.unreadableDirs.push_back({path, std::strerror(errno)});
     for (DirectoryEntry& entry : entries_) {
       if (entry.isDirectory && entry.isLink && deferLinks_) {
         links_.emplace_back(std::move(entry), dir);
@@ -112,7 +113,7 @@ class InventoryWalk {
   bool AddDirectory(const DirectoryEntry& entry, int32_t dir) {
     if (entry.name == "." || entry.name == "..") return true;
     if (IsAncestor(entry.identity, dir)) return true;
-    std::string path = inventory_.dirs.paths[dir] + entry.name + "/";
+    std::string path = std::string(inventory_.dirs.paths[dir]).append(entry.name).append("/");
     if (path.size() > kDirPathMax) {
       inventory_.unreadableDirs.push_back({std::move(path), std::strerror(ENAMETOOLONG)});
       return true;
@@ -129,9 +130,9 @@ class InventoryWalk {
       return false;
     }
     if (const auto stored = walked_.find(entry.identity); stored != walked_.end()) {
-      StoreAlias(std::move(path), stored->second);
+      StoreAlias(path, stored->second);
     } else {
-      StoreDir(std::move(path), {entry.identity, dir});
+      StoreDir(path, {entry.identity, dir});
     }
     return true;
   }
@@ -166,22 +167,21 @@ class InventoryWalk {
                       texts::Message::kErrorCaption);
       return false;
     }
-    const int32_t at = inventory_.files.Add(inventory_.dirs.paths[dir] + entry.name);
+    path_.assign(inventory_.dirs.paths[dir]).append(entry.name);
+    const int32_t at = inventory_.files.Add(path_);
     if (own != ownNames_.end()) inventory_.ownEntries.push_back(at);
     return true;
   }
 
-  void StoreDir(std::string path, const Place& place) {
-    const int32_t at = inventory_.dirs.Add(std::move(path));
+  void StoreDir(std::string_view path, const Place& place) {
+    const int32_t at = inventory_.dirs.Add(path);
     places_.push_back(place);
     walked_.emplace(place.identity, at);
   }
 
-  void StoreAlias(std::string path, int32_t dir) {
-    inventory_.aliases.push_back(std::move(path));
+  void StoreAlias(std::string_view path, int32_t dir) {
+    inventory_.aliases.Add(path);
     inventory_.aliasTargets.push_back(dir);
-    inventory_.aliasIndex.Insert(inventory_.aliases,
-                                 static_cast<int32_t>(inventory_.aliases.size()) - 1);
   }
 
   Inventory& inventory_;
@@ -196,6 +196,7 @@ class InventoryWalk {
   bool deferLinks_ = true;
   std::vector<DirectoryEntry> entries_;
   std::vector<OwnName> ownNames_;
+  std::string path_;  ///< the file path at hand, its room reused
 };
 
 }  // namespace
@@ -205,9 +206,8 @@ bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& 
                         const std::vector<OwnFile>& ownFiles) {
   inventory.files.Clear();
   inventory.dirs.Clear();
-  inventory.aliases.clear();
+  inventory.aliases.Clear();
   inventory.aliasTargets.clear();
-  inventory.aliasIndex.Clear();
   inventory.ownEntries.clear();
   inventory.outsideDirs.clear();
   inventory.unreadableDirs.clear();

@@ -7,7 +7,7 @@ namespace vestrel {
 void FollowInventoryPath(const Inventory& inventory, std::string_view path, std::string& name,
                          std::vector<int32_t>& passed) {
   passed.clear();
-  const std::vector<std::string>& dirs = inventory.dirs.paths;
+  const PathTable& dirs = inventory.dirs.paths;
   if (dirs.empty() || !path.starts_with(dirs[0])) {
     name.assign(path);
     return;
@@ -21,7 +21,7 @@ void FollowInventoryPath(const Inventory& inventory, std::string_view path, std:
     name.append(path.substr(at, slash + 1 - at));
     int32_t next = inventory.dirs.Find(name);
     if (next < 0) {
-      const int32_t alias = inventory.aliasIndex.Find(inventory.aliases, name);
+      const int32_t alias = inventory.aliases.Find(name);
       if (alias >= 0) next = inventory.aliasTargets[alias];
     }
     name.resize(nameSize);

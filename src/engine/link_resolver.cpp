@@ -25,7 +25,7 @@ std::string FileUrlPath(std::string_view path, size_t marker, std::string_view p
 /// Directory that root-relative links start from: the base the user named,
 /// else the site root, else the inventory's root directory, else the page's
 /// directory.
-const std::string& RootRelativeBaseOf(const CheckTables& tables, const std::string& pageDir) {
+std::string_view RootRelativeBaseOf(const CheckTables& tables, std::string_view pageDir) {
   if (!tables.rootRelativeBase.empty()) return tables.rootRelativeBase;
   if (!tables.siteRoot.empty()) return tables.siteRoot;
   if (!tables.inventory.dirs.empty()) return tables.inventory.dirs.paths[0];
@@ -220,16 +220,19 @@ const std::string* LinkResolver::UseFile(const std::string& path) {
     MarkFileUsed(inventory, entry, path);
     if (path != inventory.files.paths[entry]) firstNames_.emplace(entry, path);
     QueueIfRead(path);
-  } else if (path != *FirstNameOf(entry)) {
-    // The directories of another name are used too.
-    MarkDirectoriesOf(inventory, path);
+    return FirstNameOf(entry);
   }
-  return FirstNameOf(entry);
+  const std::string* first = FirstNameOf(entry);
+  // The directories of another name are used too.
+  if (path != *first) MarkDirectoriesOf(inventory, path);
+  return first;
 }
 
-const std::string* LinkResolver::FirstNameOf(int32_t entry) const {
+const std::string* LinkResolver::FirstNameOf(int32_t entry) {
   const auto alias = firstNames_.find(entry);
-  return alias != firstNames_.end() ? &alias->second : &tables_.inventory.files.paths[entry];
+  if (alias != firstNames_.end()) return &alias->second;
+  firstName_.assign(tables_.inventory.files.paths[entry]);
+  return &firstName_;
 }
 
 const std::string* LinkResolver::CheckDirectory(std::string_view dir, TextPosition where) {
@@ -254,7 +257,7 @@ const std::string* LinkResolver::Lookup(const std::string& target) {
   return nullptr;
 }
 
-const std::string* LinkResolver::LookupFile(const std::string& path) const {
+const std::string* LinkResolver::LookupFile(const std::string& path) {
   const int32_t entry = FindInventoryFile(tables_.inventory, path);
   if (entry < 0) return nullptr;
   const bool used = static_cast<size_t>(entry) < usedThisRun_.size() && usedThisRun_[entry];

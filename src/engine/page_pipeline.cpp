@@ -40,7 +40,7 @@ PagePipeline::~PagePipeline() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void PagePipeline::Submit(const std::string& path) {
+void PagePipeline::Submit(std::string_view path) {
   bool wake = false;
   {
     const std::lock_guard lock(mutex_);

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -57,7 +58,7 @@ class PagePipeline {
   /// True when another page can be handed in before the oldest is taken.
   bool HasRoom() const { return submitted_ - taken_ < slots_.size(); }
   /// Hands in the page at `path`. Only when HasRoom().
-  void Submit(const std::string& path);
+  void Submit(std::string_view path);
   /// True when a page handed in has not been taken back yet.
   bool HasPending() const { return taken_ < submitted_; }
   /// Waits for the oldest page handed in and not taken back, read and

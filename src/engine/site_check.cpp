@@ -72,7 +72,7 @@ std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
   int32_t next = 0;
   for (;;) {
     for (; next < files.size() && pipeline.HasRoom(); ++next) {
-      const std::string& path = files.paths[next];
+      const std::string_view path = files.paths[next];
       if (IsUnusedFile(tables, next) && IsPagePath(path, options.scan) &&
           !options.exclusions.LeavesOut(tables, path))
         pipeline.Submit(path);
@@ -89,12 +89,12 @@ void ListUnused(const CheckTables& tables, const Exclusions& exclusions, Finding
   const Inventory& inventory = tables.inventory;
   std::vector<std::string_view> files;
   for (int32_t i = 0; i < inventory.files.size(); ++i) {
-    const std::string& file = inventory.files.paths[i];
+    const std::string_view file = inventory.files.paths[i];
     if (IsUnusedFile(tables, i) && !exclusions.LeavesOut(tables, file)) files.push_back(file);
   }
   std::vector<std::string_view> dirs;
   for (int32_t i = 0; i < inventory.dirs.size(); ++i) {
-    const std::string& dir = inventory.dirs.paths[i];
+    const std::string_view dir = inventory.dirs.paths[i];
     if (!inventory.dirs.used[i] && !exclusions.LeavesOut(tables, dir)) dirs.push_back(dir);
   }
   findings.UnusedEntries(files, dirs);

@@ -11,6 +11,7 @@
 #include "engine/usage_marks.h"
 #include "engine_tables.h"
 #include "mark_used.h"
+#include "support/path_texts.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 using testing::EngineTables;
 using testing::MarkUsed;
 using testing::TempDir;
+using testing::TextsOf;
 using Strings = std::vector<std::string>;
 
 /// A fixture tree and a walk of it.
@@ -30,9 +32,9 @@ class InventoryTest : public ::testing::Test {
   bool Walk() { return BuildSiteInventory(engine_.tables.inventory, root(), engine_.notices); }
 
   /// Valid directory entries, relative to the root ("" is the root itself).
-  Strings Dirs() const { return Relative(inventory().dirs.paths); }
-  Strings Files() const { return Relative(inventory().files.paths); }
-  Strings Aliases() const { return Relative(inventory().aliases); }
+  Strings Dirs() const { return Relative(TextsOf(inventory().dirs.paths)); }
+  Strings Files() const { return Relative(TextsOf(inventory().files.paths)); }
+  Strings Aliases() const { return Relative(TextsOf(inventory().aliases)); }
 
   /// The file entry `relative` names, through any alias, or -1.
   int32_t FileAt(const std::string& relative) const {
@@ -152,8 +154,8 @@ TEST_F(InventoryTest, ANewWalkReplacesTheInventoryWithMarksCleared) {
   for (int32_t i = 0; i < inventory().files.size(); ++i) EXPECT_FALSE(inventory().files.used[i]);
   for (int32_t i = 0; i < inventory().dirs.size(); ++i) EXPECT_FALSE(inventory().dirs.used[i]);
   // The indexes hold the new entries only.
-  EXPECT_EQ(inventory().files.index.Size(), 2u);
-  EXPECT_EQ(inventory().dirs.index.Size(), 2u);
+  EXPECT_EQ(inventory().files.Find(root() + "old/gone.gif"), -1);
+  EXPECT_EQ(inventory().dirs.Find(root() + "old/"), -1);
   EXPECT_FALSE(MarkUsed(inventory(), root() + "old/gone.gif"));
   EXPECT_TRUE(MarkUsed(inventory(), root() + "new/kept.gif"));
 }

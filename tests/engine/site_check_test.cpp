@@ -14,6 +14,7 @@
 #include "engine/report_texts.h"
 #include "engine/root_page.h"
 #include "engine/text_report.h"
+#include "support/path_texts.h"
 #include "support/recorded_progress.h"
 #include "support/temp_dir.h"
 #include "support/unreadable_recorder.h"
@@ -152,7 +153,7 @@ TEST_F(SiteCheckTest, ScansEachQueuedPageOnceInQueueOrderAndReportsProgress) {
   EXPECT_EQ(progress.reports,
             (std::vector<std::array<int32_t, 3>>{{1, 3, 1}, {2, 3, 2}, {2, 2, 2}}));
   EXPECT_EQ(summary.pagesScanned, 2);
-  EXPECT_EQ(Lines(tables.queue.pages.begin(), tables.queue.pages.end()),
+  EXPECT_EQ(testing::TextsOf(tables.queue.pages),
             (Lines{Path("index.html"), Path("a.html"), Path("missing.html")}));
 }
 
