@@ -79,6 +79,9 @@ struct EntryTable {
 struct Inventory {
   EntryTable files;
   EntryTable dirs;  ///< each path ends with "/"
+  /// Indexed like `dirs`: the directory was listed whole and every name in it
+  /// inventoried, so that a name under it the inventory lacks was not there.
+  std::vector<bool> listedWhole;
   /// The other names of inventoried directories, each an inventoried
   /// directory's name followed by the entry's name and "/", and the directory
   /// entry each leads to.

@@ -1,6 +1,7 @@
 #include "engine/inventory_paths.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vestrel {
 
@@ -50,6 +51,18 @@ int32_t FindInventoryDir(const Inventory& inventory, std::string_view dir) {
   const int32_t entry = inventory.dirs.Find(dir);
   if (entry >= 0 || inventory.aliases.empty()) return entry;
   return inventory.dirs.Find(InventoryNameOf(inventory, dir));
+}
+
+bool InventoryLacks(const Inventory& inventory, std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos || slash + 1 == path.size()) return false;
+  const int32_t dir = inventory.dirs.Find(path.substr(0, slash + 1));
+  if (dir < 0 || !inventory.listedWhole[static_cast<size_t>(dir)] ||
+      inventory.files.Find(path) >= 0)
+    return false;
+  std::string asDir(path);
+  asDir.push_back('/');
+  return inventory.dirs.Find(asDir) < 0 && inventory.aliases.Find(asDir) < 0;
 }
 
 }  // namespace vestrel

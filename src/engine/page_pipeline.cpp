@@ -40,12 +40,13 @@ PagePipeline::~PagePipeline() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void PagePipeline::Submit(std::string_view path) {
+void PagePipeline::Submit(std::string_view path, bool missing) {
   bool wake = false;
   {
     const std::lock_guard lock(mutex_);
     Slot& slot = SlotOf(submitted_++);
     slot.page.path = path;
+    slot.missing = missing;
     slot.ready = false;
     slot.failure = nullptr;
     // A sleeping worker is woken for a batch of pages, not for each one: the
@@ -116,7 +117,7 @@ void PagePipeline::StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait
   lock.unlock();
   // The slot is this thread's alone until it is marked ready or handed back.
   try {
-    slot.file = OpenPage(slot.page.path, maxPageSize_);
+    slot.file = slot.missing ? PageFile{} : OpenPage(slot.page.path, maxPageSize_);
   } catch (...) {
     slot.failure = std::current_exception();
   }

@@ -57,8 +57,10 @@ class PagePipeline {
 
   /// True when another page can be handed in before the oldest is taken.
   bool HasRoom() const { return submitted_ - taken_ < slots_.size(); }
-  /// Hands in the page at `path`. Only when HasRoom().
-  void Submit(std::string_view path);
+  /// Hands in the page at `path`. Only when HasRoom(). A page `missing`, where
+  /// the inventory says nothing is, is neither looked at nor opened: it comes
+  /// back as a page not there.
+  void Submit(std::string_view path, bool missing = false);
   /// True when a page handed in has not been taken back yet.
   bool HasPending() const { return taken_ < submitted_; }
   /// Waits for the oldest page handed in and not taken back, read and
@@ -74,6 +76,7 @@ class PagePipeline {
   struct Slot {
     ExtractedPage page;
     PageFile file;          ///< opened, until it is read
+    bool missing = false;   ///< the inventory says nothing is at the path
     uint64_t budgeted = 0;  ///< the bytes it holds of the budget
     bool ready = false;
     std::exception_ptr failure;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/fragment_check.h"
+#include "engine/inventory_paths.h"
 #include "engine/page_pipeline.h"
 #include "engine/report_texts.h"
 #include "engine/usage_marks.h"
@@ -33,8 +34,10 @@ std::optional<int32_t> ScanQueuedPages(CheckTables& tables, const CheckOptions& 
   int32_t taken = 0;
   int32_t read = 0;
   while (taken < queue.size()) {
-    while (submitted < queue.size() && pipeline.HasRoom())
-      pipeline.Submit(queue.pages[submitted++]);
+    for (; submitted < queue.size() && pipeline.HasRoom(); ++submitted) {
+      const std::string_view path = queue.pages[submitted];
+      pipeline.Submit(path, InventoryLacks(tables.inventory, path));
+    }
     const ExtractedPage& page = TakePage(pipeline, findings);
     ++taken;
     if (page.read) {

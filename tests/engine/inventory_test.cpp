@@ -282,6 +282,9 @@ TEST_F(InventoryTest, SkipsADirectoryThatCannotBeListed) {
   EXPECT_EQ(Dirs(), (Strings{"", "a/", "b/"}));
   EXPECT_EQ(Files(), (Strings{"index.html", "b/y.gif"}));
   EXPECT_TRUE(Messages().empty());
+  // Nothing is known of the names in a directory that could not be listed.
+  EXPECT_FALSE(InventoryLacks(inventory(), root() + "a/hidden.gif"));
+  EXPECT_TRUE(InventoryLacks(inventory(), root() + "b/hidden.gif"));
 }
 
 TEST_F(InventoryTest, ARootThatCannotBeListedHoldsNoFile) {
@@ -294,6 +297,37 @@ TEST_F(InventoryTest, ARootThatCannotBeListedHoldsNoFile) {
   }
   EXPECT_EQ(Dirs(), Strings{""});
   EXPECT_TRUE(Files().empty());
+}
+
+// The inventory says a path is not there only when its directory, by its own
+// name, was listed whole and held nothing of that name: no file, directory or
+// directory link.
+TEST_F(InventoryTest, LacksOnlyWhatAWholeListingLeftOut) {
+  tmp_.Write("index.html", "x");
+  tmp_.Write("sub/a.html", "x");
+  tmp_.MakeDir("dir.html");
+  fs::create_directory_symlink(root() + "sub", root() + "link.html");
+  tmp_.MakeDir("cycle");
+  fs::create_directory_symlink(root(), root() + "cycle/up.html");  // left out of the walk
+  ASSERT_TRUE(Walk());
+  const struct {
+    const char* path;
+    bool lacks;
+  } cases[] = {
+      {"absent.html", true},
+      {"sub/absent.html", true},
+      {"index.html", false},
+      {"sub/a.html", false},
+      {"dir.html", false},
+      {"link.html", false},
+      {"link.html/absent.html", false},  // through a link: not the directory's own name
+      {"nodir/absent.html", false},      // a directory the inventory does not hold
+      {"cycle/up.html", false},          // a name the walk left out
+      {"cycle/absent.html", false},      // so the listing of cycle/ is not whole
+      {"", false},                       // the root directory itself
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(InventoryLacks(inventory(), root() + c.path), c.lacks) << c.path;
 }
 
 TEST_F(InventoryTest, StopsAtTheThousandAndFirstDirectory) {

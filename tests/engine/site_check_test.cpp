@@ -157,6 +157,39 @@ TEST_F(SiteCheckTest, ScansEachQueuedPageOnceInQueueOrderAndReportsProgress) {
             (Lines{Path("index.html"), Path("a.html"), Path("missing.html")}));
 }
 
+// A queued page the inventory lacks is reported broken and never opened,
+// even when it appeared after the walk; in a directory whose listing left a
+// name out (here a link back to its parent), the inventory cannot say so and
+// the page is opened as any other.
+TEST_F(SiteCheckTest, AQueuedPageTheInventoryLacksIsNotOpened) {
+  struct Case {
+    const char* late;  ///< the page linked, written after the walk
+    bool read;
+  };
+  for (const Case& c :
+       {Case{"late.html", false}, Case{"sub/late.html", false}, Case{"loop/late.html", true}}) {
+    site.Write("index.html", std::string("<a href=\"") + c.late + "\">L</a>\n");
+    site.Write("sub/a.gif", "GIF89a");
+    site.MakeDir("loop");
+    std::filesystem::create_directory_symlink("..", Path("loop/up"));
+    Select("index.html");
+    site.Write(c.late, "<img src=\"gone.gif\">\n");
+    options.listUnused = false;
+    const Lines lines = Run();
+    EXPECT_EQ(summary.pagesScanned, c.read ? 2 : 1) << c.late;
+    const std::string late(c.late);
+    Lines expected{kHeading, Broken("index.html", 0, late)};
+    if (c.read)
+      expected.push_back(Broken(late, 0, late.substr(0, late.rfind('/') + 1) + "gone.gif"));
+    expected.push_back(std::string(kBrokenCount) + (c.read ? "2" : "1"));
+    expected.push_back(kEnd);
+    EXPECT_EQ(lines, expected) << c.late;
+    std::filesystem::remove_all(Path("loop"));
+    std::filesystem::remove_all(Path("sub"));
+    std::filesystem::remove(Path("late.html"));
+  }
+}
+
 // A stop asked after a page ends the check there, on one thread or with pages
 // read ahead: that page's findings stand, nothing after it is told, and the
 // summary says the check stopped.
