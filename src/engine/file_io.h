@@ -1,10 +1,13 @@
 // Whole-file access for the page buffer: the status taken before the file is
 // opened (only a regular file is ever opened), then one read of the size it
-// had when opened.
+// had when opened. A file is found by its name in a directory held open when
+// one is given, so that the pages of one directory do not walk its full path
+// again and again.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +37,23 @@ class FileDescriptor {
   int fd_ = -1;
 };
 
+/// The directories files were last opened in, held open for the next files
+/// there; for one thread.
+class DirectoryHandles {
+ public:
+  /// A descriptor of directory `dir` (a path ending with "/"), held until
+  /// others push it out; -1 when it cannot be opened.
+  int Open(std::string_view dir);
+
+ private:
+  static constexpr size_t kHeld = 8;
+  struct Held {
+    std::string dir;
+    FileDescriptor fd;
+  };
+  std::vector<Held> held_;  ///< the one used last, last
+};
+
 /// What OpenRegularFile and ReadRegularFile found at a path.
 struct FileRead {
   enum class Status {
@@ -55,8 +75,10 @@ bool IsRegularFile(const std::string& path);
 /// Opens `path` for reading when it names a regular file of at most `limit`
 /// bytes; its status is taken first, so that a FIFO or a device is never
 /// opened. `file` says what was found, and its size when opened. The
-/// descriptor is not valid when the file is not to be read.
-FileDescriptor OpenRegularFile(const std::string& path, uint64_t limit, FileRead& file);
+/// descriptor is not valid when the file is not to be read. With `dirs`, the
+/// file is looked for by its name in its directory's descriptor.
+FileDescriptor OpenRegularFile(const std::string& path, uint64_t limit, FileRead& file,
+                               DirectoryHandles* dirs = nullptr);
 
 /// Reads the `file.size` bytes of `fd`, which OpenRegularFile opened, into
 /// `buffer` (resized to the size + 1, the byte after the text a NUL) and

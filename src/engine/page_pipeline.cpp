@@ -68,7 +68,7 @@ ExtractedPage& PagePipeline::Take() {
         TakeRoom(taken_, lock, false);
         ReadJob(taken_, lock);
       } else if (handedBack_ == kNoJob && started_ < submitted_) {
-        StartNextJob(lock, false);
+        StartNextJob(lock, false, callerDirs_);
       } else {
         pageReady_.wait(lock);
       }
@@ -95,6 +95,7 @@ void PagePipeline::Release() {
 }
 
 void PagePipeline::Work() {
+  DirectoryHandles dirs;
   std::unique_lock lock(mutex_);
   for (;;) {
     jobWaiting_.wait(
@@ -105,19 +106,20 @@ void PagePipeline::Work() {
       if (!TakeRoom(job, lock, true)) return;
       ReadJob(job, lock);
     } else {
-      StartNextJob(lock, true);
+      StartNextJob(lock, true, dirs);
     }
     pageReady_.notify_one();
   }
 }
 
-void PagePipeline::StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait) {
+void PagePipeline::StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait,
+                                DirectoryHandles& dirs) {
   const size_t job = started_++;
   Slot& slot = SlotOf(job);
   lock.unlock();
   // The slot is this thread's alone until it is marked ready or handed back.
   try {
-    slot.file = slot.missing ? PageFile{} : OpenPage(slot.page.path, maxPageSize_);
+    slot.file = slot.missing ? PageFile{} : OpenPage(slot.page.path, maxPageSize_, &dirs);
   } catch (...) {
     slot.failure = std::current_exception();
   }

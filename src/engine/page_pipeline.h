@@ -87,8 +87,8 @@ class PagePipeline {
   /// as soon as it fits the budget. A worker waits for room; the caller's
   /// thread, which gives pages back, hands the page to the workers instead.
   /// The lock is held on entry and on return, and released while the page is
-  /// opened and read.
-  void StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait);
+  /// opened and read. `dirs` are the thread's own.
+  void StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait, DirectoryHandles& dirs);
   /// Takes room in the budget for job `job`, waiting for it when `mayWait`.
   /// False when it did not fit and may not wait, or when the pipeline stops.
   bool TakeRoom(size_t job, std::unique_lock<std::mutex>& lock, bool mayWait);
@@ -116,6 +116,7 @@ class PagePipeline {
   std::condition_variable roomMade_;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
+  DirectoryHandles callerDirs_;  ///< the caller's thread's
 };
 
 }  // namespace vestrel
