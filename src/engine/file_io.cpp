@@ -72,10 +72,21 @@ int DirectoryHandles::Open(std::string_view dir) {
     std::rotate(held, held + 1, held_.end());
     return held_.back().fd.get();
   }
+  const auto asked = std::find(asked_.begin(), asked_.end(), dir);
+  if (asked == asked_.end()) {
+    if (asked_.size() < most_) {
+      asked_.emplace_back(dir);
+    } else {
+      asked_[nextAsked_].assign(dir);
+      nextAsked_ = (nextAsked_ + 1) % most_;
+    }
+    return -1;
+  }
+  asked->clear();
   // O_PATH: the descriptor only names the directory, as a path would.
   FileDescriptor fd(open(std::string(dir).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return -1;
-  if (held_.size() == kHeld) held_.erase(held_.begin());
+  if (held_.size() == most_) held_.erase(held_.begin());
   held_.push_back({std::string(dir), std::move(fd)});
   return held_.back().fd.get();
 }
@@ -87,13 +98,11 @@ FileDescriptor OpenRegularFile(const std::string& path, uint64_t limit, FileRead
   const char* name = path.c_str();
   const size_t slash = path.rfind('/');
   if (dirs != nullptr && slash != std::string::npos && slash + 1 < path.size()) {
-    at = dirs->Open(std::string_view(path).substr(0, slash + 1));
-    // The reason a directory cannot be opened is its files' too.
-    if (at < 0) {
-      TakeError(path, file);
-      return {};
+    const int dir = dirs->Open(std::string_view(path).substr(0, slash + 1));
+    if (dir >= 0) {
+      at = dir;
+      name += slash + 1;
     }
-    name += slash + 1;
   }
   struct stat info {};
   if (fstatat(at, name, &info, 0) != 0) {

@@ -5,6 +5,7 @@
 // again and again.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,20 +39,27 @@ class FileDescriptor {
 };
 
 /// The directories files were last opened in, held open for the next files
-/// there; for one thread.
+/// there; for one thread. A directory is opened the second time in a row of
+/// recent requests that it is asked for, so that files met in no order of
+/// directories cost no more than their full paths.
 class DirectoryHandles {
  public:
+  /// Holds at most `held` directories (one at least).
+  explicit DirectoryHandles(size_t held) : most_(std::max<size_t>(1, held)) {}
+
   /// A descriptor of directory `dir` (a path ending with "/"), held until
-  /// others push it out; -1 when it cannot be opened.
+  /// others push it out; -1 when none is held for it.
   int Open(std::string_view dir);
 
  private:
-  static constexpr size_t kHeld = 8;
   struct Held {
     std::string dir;
     FileDescriptor fd;
   };
-  std::vector<Held> held_;  ///< the one used last, last
+  const size_t most_;
+  std::vector<Held> held_;          ///< the one used last, last
+  std::vector<std::string> asked_;  ///< directories asked for recently and not held
+  size_t nextAsked_ = 0;            ///< the entry of asked_ the next one replaces
 };
 
 /// What OpenRegularFile and ReadRegularFile found at a path.
@@ -76,7 +84,8 @@ bool IsRegularFile(const std::string& path);
 /// bytes; its status is taken first, so that a FIFO or a device is never
 /// opened. `file` says what was found, and its size when opened. The
 /// descriptor is not valid when the file is not to be read. With `dirs`, the
-/// file is looked for by its name in its directory's descriptor.
+/// file is looked for by its name in its directory's descriptor when one is
+/// held.
 FileDescriptor OpenRegularFile(const std::string& path, uint64_t limit, FileRead& file,
                                DirectoryHandles* dirs = nullptr);
 

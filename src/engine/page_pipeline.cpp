@@ -16,6 +16,12 @@ constexpr int32_t kPagesPerReader = 4;
 // read by default.
 constexpr uint64_t kReadBudget = uint64_t{256} << 20;
 
+// The directory descriptors the readers hold open between pages, at most 8
+// each and 64 in all, so that many threads stay well within a process's
+// descriptors.
+constexpr size_t kHeldDirsPerReader = 8;
+constexpr size_t kHeldDirs = 64;
+
 // A slot keeps the buffers of its last page for the next one, unless they are
 // this large: a large page's memory is given back with the page.
 constexpr size_t kKeptBufferBytes = size_t{1} << 20;
@@ -25,7 +31,10 @@ constexpr size_t kKeptBufferBytes = size_t{1} << 20;
 PagePipeline::PagePipeline(ScanMode scan, int32_t threads, uint64_t maxPageSize)
     : scan_(scan),
       maxPageSize_(maxPageSize),
-      slots_(static_cast<size_t>(std::max(1, threads * kPagesPerReader))) {
+      slots_(static_cast<size_t>(std::max(1, threads * kPagesPerReader))),
+      heldDirs_(
+          std::min(kHeldDirsPerReader, kHeldDirs / static_cast<size_t>(std::max(1, threads)))),
+      callerDirs_(heldDirs_) {
   // The caller's thread is one of the readers.
   for (int32_t i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
@@ -95,7 +104,7 @@ void PagePipeline::Release() {
 }
 
 void PagePipeline::Work() {
-  DirectoryHandles dirs;
+  DirectoryHandles dirs(heldDirs_);
   std::unique_lock lock(mutex_);
   for (;;) {
     jobWaiting_.wait(

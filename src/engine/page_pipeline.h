@@ -116,6 +116,7 @@ class PagePipeline {
   std::condition_variable roomMade_;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
+  const size_t heldDirs_;        ///< the directories each reader holds open
   DirectoryHandles callerDirs_;  ///< the caller's thread's
 };
 

@@ -65,15 +65,17 @@ TEST(OpenRegularFile, ThroughAHeldDirectoryFindsWhatTheFullPathFinds) {
       tmp.dir() + "gone/page.html",       // no such directory
       tmp.dir() + "d1/page.html/x.html",  // a file taken for a directory
   };
-  // More directories than are held, then the first ones again; each p.html
-  // of its own size, so that a file found in the wrong directory shows.
+  // A directory is held once asked for twice: more directories than are
+  // held, then the first ones again; each p.html of its own size, so that a
+  // file found in the wrong directory shows.
   for (int n = 0; n < 12; ++n) {
     const std::string name = "m" + std::to_string(n) + "/p.html";
     paths.push_back(tmp.Write(name, std::string(static_cast<size_t>(n) % 8, 'x')));
+    paths.push_back(paths.back());
   }
-  paths.push_back(tmp.dir() + "d1/page.html");
-  paths.push_back(tmp.dir() + "m0/p.html");
-  DirectoryHandles dirs;
+  for (const char* again : {"d1/page.html", "d1/page.html", "m0/p.html", "m0/p.html"})
+    paths.push_back(tmp.dir() + again);
+  DirectoryHandles dirs(8);
   for (const std::string& path : paths) {
     FileRead byPath;
     FileRead byName;
