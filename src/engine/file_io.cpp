@@ -82,7 +82,7 @@ int DirectoryHandles::Open(std::string_view dir) {
     }
     return -1;
   }
-  asked->clear();
+  asked->clear();  // an empty name matches no directory
   // O_PATH: the descriptor only names the directory, as a path would.
   FileDescriptor fd(open(std::string(dir).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return -1;
