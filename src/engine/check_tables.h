@@ -52,20 +52,19 @@ struct UnreadableEntry {
   bool tooLarge = false;  ///< a page larger than the page size limit
 };
 
-/// Paths in the order stored, each with its usage mark, and an index over
-/// them, so that a lookup gives the result of a linear scan in constant time.
-/// Each path is to be stored once: Find gives the first entry that holds it.
+/// Paths in the order stored, each with its usage mark, indexed so that a
+/// lookup gives the result of a linear scan in constant time. Each path is to
+/// be stored once: Find gives the first entry that holds it.
 struct EntryTable {
-  std::vector<std::string> paths;
+  PathTable paths;
   std::vector<bool> used;
-  TableIndex index;
 
-  int32_t size() const { return static_cast<int32_t>(paths.size()); }
+  int32_t size() const { return paths.size(); }
   bool empty() const { return paths.empty(); }
   /// The entry that holds `path`, or -1.
-  int32_t Find(std::string_view path) const { return index.Find(paths, path); }
+  int32_t Find(std::string_view path) const { return paths.Find(path); }
   /// Stores `path`, not marked, and returns its entry.
-  int32_t Add(std::string path);
+  int32_t Add(std::string_view path);
   void Clear();
 };
 
@@ -80,12 +79,14 @@ struct EntryTable {
 struct Inventory {
   EntryTable files;
   EntryTable dirs;  ///< each path ends with "/"
+  /// Indexed like `dirs`: the directory was listed whole and every name in it
+  /// inventoried, so that a name under it the inventory lacks was not there.
+  std::vector<bool> listedWhole;
   /// The other names of inventoried directories, each an inventoried
   /// directory's name followed by the entry's name and "/", and the directory
   /// entry each leads to.
-  std::vector<std::string> aliases;
+  PathTable aliases;
   std::vector<int32_t> aliasTargets;
-  TableIndex aliasIndex;
   /// The file entries of the run's own files, which are never listed as unused.
   std::vector<int32_t> ownEntries;
   /// The directory links left out of the walk because they lead outside the
@@ -99,11 +100,10 @@ struct Inventory {
 /// The pages of the current check run, in the order they are scanned; entry 0
 /// is the root page.
 struct PageQueue {
-  std::vector<std::string> pages;
-  TableIndex index;
+  PathTable pages;
   bool fullReported = false;  ///< the user has been told the queue is full
 
-  int32_t size() const { return static_cast<int32_t>(pages.size()); }
+  int32_t size() const { return pages.size(); }
 };
 
 struct ExternalLink {

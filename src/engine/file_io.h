@@ -1,10 +1,14 @@
 // Whole-file access for the page buffer: the status taken before the file is
 // opened (only a regular file is ever opened), then one read of the size it
-// had when opened.
+// had when opened. A file is found by its name in a directory held open when
+// one is given, so that the pages of one directory do not walk its full path
+// again and again.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +38,30 @@ class FileDescriptor {
   int fd_ = -1;
 };
 
+/// The directories files were last opened in, held open for the next files
+/// there; for one thread. A directory is opened the second time in a row of
+/// recent requests that it is asked for, so that files met in no order of
+/// directories cost no more than their full paths.
+class DirectoryHandles {
+ public:
+  /// Holds at most `held` directories (one at least).
+  explicit DirectoryHandles(size_t held) : most_(std::max<size_t>(1, held)) {}
+
+  /// A descriptor of directory `dir` (a path ending with "/"), held until
+  /// others push it out; -1 when none is held for it.
+  int Open(std::string_view dir);
+
+ private:
+  struct Held {
+    std::string dir;
+    FileDescriptor fd;
+  };
+  const size_t most_;
+  std::vector<Held> held_;          ///< the one used last, last
+  std::vector<std::string> asked_;  ///< directories asked for recently and not held
+  size_t nextAsked_ = 0;            ///< the entry of asked_ the next one replaces
+};
+
 /// What OpenRegularFile and ReadRegularFile found at a path.
 struct FileRead {
   enum class Status {
@@ -55,8 +83,11 @@ bool IsRegularFile(const std::string& path);
 /// Opens `path` for reading when it names a regular file of at most `limit`
 /// bytes; its status is taken first, so that a FIFO or a device is never
 /// opened. `file` says what was found, and its size when opened. The
-/// descriptor is not valid when the file is not to be read.
-FileDescriptor OpenRegularFile(const std::string& path, uint64_t limit, FileRead& file);
+/// descriptor is not valid when the file is not to be read. With `dirs`, the
+/// file is looked for by its name in its directory's descriptor when one is
+/// held.
+FileDescriptor OpenRegularFile(const std::string& path, uint64_t limit, FileRead& file,
+                               DirectoryHandles* dirs = nullptr);
 
 /// Reads the `file.size` bytes of `fd`, which OpenRegularFile opened, into
 /// `buffer` (resized to the size + 1, the byte after the text a NUL) and

@@ -60,6 +60,7 @@ class InventoryWalk {
     deferLinks_ = false;
     for (const auto& [entry, dir] : links_) {
       if (!AddDirectory(entry, dir)) return false;
+      if (leftOut_) inventory_.listedWhole[dir] = false;
     }
     return ListFrom(linkedFrom);
   }
@@ -94,15 +95,18 @@ class InventoryWalk {
   /// contributes nothing but its record as unreadable; the walk goes on with
   /// the next one. False at a capacity.
   bool AddListing(int32_t dir) {
-    if (!ListDirectory(inventory_.dirs.paths[dir], entries_))
-      inventory_.unreadableDirs.push_back({inventory_.dirs.paths[dir], std::strerror(errno)});
+    const std::string path(inventory_.dirs.paths[dir]);
+    bool whole = ListDirectory(path, entries_);
+    if (!whole) inventory_.unreadableDirs.push_back({path, std::strerror(errno)});
     for (DirectoryEntry& entry : entries_) {
       if (entry.isDirectory && entry.isLink && deferLinks_) {
         links_.emplace_back(std::move(entry), dir);
       } else if (!(entry.isDirectory ? AddDirectory(entry, dir) : AddFile(entry, dir))) {
         return false;
       }
+      if (leftOut_) whole = false;
     }
+    inventory_.listedWhole[dir] = whole;
     return true;
   }
 
@@ -110,9 +114,11 @@ class InventoryWalk {
   /// already, unless it is "." or "..", its own ancestor, or too long for the
   /// table. False at the capacity.
   bool AddDirectory(const DirectoryEntry& entry, int32_t dir) {
+    leftOut_ = false;
     if (entry.name == "." || entry.name == "..") return true;
+    leftOut_ = true;
     if (IsAncestor(entry.identity, dir)) return true;
-    std::string path = inventory_.dirs.paths[dir] + entry.name + "/";
+    std::string path = std::string(inventory_.dirs.paths[dir]).append(entry.name).append("/");
     if (path.size() > kDirPathMax) {
       inventory_.unreadableDirs.push_back({std::move(path), std::strerror(ENAMETOOLONG)});
       return true;
@@ -128,10 +134,11 @@ class InventoryWalk {
                       texts::Message::kErrorCaption);
       return false;
     }
+    leftOut_ = false;
     if (const auto stored = walked_.find(entry.identity); stored != walked_.end()) {
-      StoreAlias(std::move(path), stored->second);
+      StoreAlias(path, stored->second);
     } else {
-      StoreDir(std::move(path), {entry.identity, dir});
+      StoreDir(path, {entry.identity, dir});
     }
     return true;
   }
@@ -160,28 +167,29 @@ class InventoryWalk {
     const auto own = std::find_if(ownNames_.begin(), ownNames_.end(), [&](const OwnName& name) {
       return name.dir == places_[dir].identity && name.name == entry.name;
     });
-    if (own != ownNames_.end() && own->temporary) return true;
+    leftOut_ = own != ownNames_.end() && own->temporary;
+    if (leftOut_) return true;
     if (LimitReached(inventory_.files.size(), limits_.files)) {
       notices_.Notify(texts::FileLimitReached(limits_.files, notices_.language()),
                       texts::Message::kErrorCaption);
       return false;
     }
-    const int32_t at = inventory_.files.Add(inventory_.dirs.paths[dir] + entry.name);
+    path_.assign(inventory_.dirs.paths[dir]).append(entry.name);
+    const int32_t at = inventory_.files.Add(path_);
     if (own != ownNames_.end()) inventory_.ownEntries.push_back(at);
     return true;
   }
 
-  void StoreDir(std::string path, const Place& place) {
-    const int32_t at = inventory_.dirs.Add(std::move(path));
+  void StoreDir(std::string_view path, const Place& place) {
+    const int32_t at = inventory_.dirs.Add(path);
+    inventory_.listedWhole.push_back(false);
     places_.push_back(place);
     walked_.emplace(place.identity, at);
   }
 
-  void StoreAlias(std::string path, int32_t dir) {
-    inventory_.aliases.push_back(std::move(path));
+  void StoreAlias(std::string_view path, int32_t dir) {
+    inventory_.aliases.Add(path);
     inventory_.aliasTargets.push_back(dir);
-    inventory_.aliasIndex.Insert(inventory_.aliases,
-                                 static_cast<int32_t>(inventory_.aliases.size()) - 1);
   }
 
   Inventory& inventory_;
@@ -194,8 +202,11 @@ class InventoryWalk {
   /// The first sweep's directory links and the directories that hold them, in walk order.
   std::vector<std::pair<DirectoryEntry, int32_t>> links_;
   bool deferLinks_ = true;
+  /// The last AddDirectory or AddFile left its name out of the inventory.
+  bool leftOut_ = false;
   std::vector<DirectoryEntry> entries_;
   std::vector<OwnName> ownNames_;
+  std::string path_;  ///< the file path at hand, its room reused
 };
 
 }  // namespace
@@ -205,9 +216,9 @@ bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& 
                         const std::vector<OwnFile>& ownFiles) {
   inventory.files.Clear();
   inventory.dirs.Clear();
-  inventory.aliases.clear();
+  inventory.listedWhole.clear();
+  inventory.aliases.Clear();
   inventory.aliasTargets.clear();
-  inventory.aliasIndex.Clear();
   inventory.ownEntries.clear();
   inventory.outsideDirs.clear();
   inventory.unreadableDirs.clear();

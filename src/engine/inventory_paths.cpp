@@ -1,13 +1,14 @@
 #include "engine/inventory_paths.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vestrel {
 
 void FollowInventoryPath(const Inventory& inventory, std::string_view path, std::string& name,
                          std::vector<int32_t>& passed) {
   passed.clear();
-  const std::vector<std::string>& dirs = inventory.dirs.paths;
+  const PathTable& dirs = inventory.dirs.paths;
   if (dirs.empty() || !path.starts_with(dirs[0])) {
     name.assign(path);
     return;
@@ -21,7 +22,7 @@ void FollowInventoryPath(const Inventory& inventory, std::string_view path, std:
     name.append(path.substr(at, slash + 1 - at));
     int32_t next = inventory.dirs.Find(name);
     if (next < 0) {
-      const int32_t alias = inventory.aliasIndex.Find(inventory.aliases, name);
+      const int32_t alias = inventory.aliases.Find(name);
       if (alias >= 0) next = inventory.aliasTargets[alias];
     }
     name.resize(nameSize);
@@ -50,6 +51,18 @@ int32_t FindInventoryDir(const Inventory& inventory, std::string_view dir) {
   const int32_t entry = inventory.dirs.Find(dir);
   if (entry >= 0 || inventory.aliases.empty()) return entry;
   return inventory.dirs.Find(InventoryNameOf(inventory, dir));
+}
+
+bool InventoryLacks(const Inventory& inventory, std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos || slash + 1 == path.size()) return false;
+  const int32_t dir = inventory.dirs.Find(path.substr(0, slash + 1));
+  if (dir < 0 || !inventory.listedWhole[static_cast<size_t>(dir)] ||
+      inventory.files.Find(path) >= 0)
+    return false;
+  std::string asDir(path);
+  asDir.push_back('/');
+  return inventory.dirs.Find(asDir) < 0 && inventory.aliases.Find(asDir) < 0;
 }
 
 }  // namespace vestrel

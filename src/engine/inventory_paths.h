@@ -35,4 +35,8 @@ int32_t FindInventoryFile(const Inventory& inventory, std::string_view path);
 /// names, or -1.
 int32_t FindInventoryDir(const Inventory& inventory, std::string_view dir);
 
+/// True when the inventory says nothing is at `path`: its directory, by the
+/// inventory's own name, was listed whole and held no entry of that name.
+bool InventoryLacks(const Inventory& inventory, std::string_view path);
+
 }  // namespace vestrel

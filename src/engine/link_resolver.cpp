@@ -25,7 +25,7 @@ std::string FileUrlPath(std::string_view path, size_t marker, std::string_view p
 /// Directory that root-relative links start from: the base the user named,
 /// else the site root, else the inventory's root directory, else the page's
 /// directory.
-const std::string& RootRelativeBaseOf(const CheckTables& tables, const std::string& pageDir) {
+std::string_view RootRelativeBaseOf(const CheckTables& tables, std::string_view pageDir) {
   if (!tables.rootRelativeBase.empty()) return tables.rootRelativeBase;
   if (!tables.siteRoot.empty()) return tables.siteRoot;
   if (!tables.inventory.dirs.empty()) return tables.inventory.dirs.paths[0];
@@ -34,7 +34,7 @@ const std::string& RootRelativeBaseOf(const CheckTables& tables, const std::stri
 
 /// The directory the site URLs are served from: the site root, else the
 /// inventory's root directory, else the page's directory.
-const std::string& SiteRootOf(const CheckTables& tables, const std::string& pageDir) {
+std::string_view SiteRootOf(const CheckTables& tables, const std::string& pageDir) {
   if (!tables.siteRoot.empty()) return tables.siteRoot;
   if (!tables.inventory.dirs.empty()) return tables.inventory.dirs.paths[0];
   return pageDir;
@@ -335,16 +335,19 @@ const std::string* LinkResolver::UseFile(const std::string& path) {
     MarkFileUsed(inventory, entry, path);
     if (path != inventory.files.paths[entry]) firstNames_.emplace(entry, path);
     QueueIfRead(path);
-  } else if (path != *FirstNameOf(entry)) {
-    // The directories of another name are used too.
-    MarkDirectoriesOf(inventory, path);
+    return FirstNameOf(entry);
   }
-  return FirstNameOf(entry);
+  const std::string* first = FirstNameOf(entry);
+  // The directories of another name are used too.
+  if (path != *first) MarkDirectoriesOf(inventory, path);
+  return first;
 }
 
-const std::string* LinkResolver::FirstNameOf(int32_t entry) const {
+const std::string* LinkResolver::FirstNameOf(int32_t entry) {
   const auto alias = firstNames_.find(entry);
-  return alias != firstNames_.end() ? &alias->second : &tables_.inventory.files.paths[entry];
+  if (alias != firstNames_.end()) return &alias->second;
+  firstName_.assign(tables_.inventory.files.paths[entry]);
+  return &firstName_;
 }
 
 const std::string* LinkResolver::CheckDirectory(std::string_view dir, TextPosition where) {
@@ -386,7 +389,7 @@ const std::string* LinkResolver::Lookup(const std::string& target) {
   return nullptr;
 }
 
-const std::string* LinkResolver::LookupFile(const std::string& path) const {
+const std::string* LinkResolver::LookupFile(const std::string& path) {
   const int32_t entry = FindInventoryFile(tables_.inventory, path);
   if (entry < 0) return nullptr;
   const bool used = static_cast<size_t>(entry) < usedThisRun_.size() && usedThisRun_[entry];
@@ -496,14 +499,16 @@ void LinkResolver::UseSiblingsOf(ScriptIndex index) {
   const std::pair<std::string, ScriptIndex> done(pageDir_, index);
   if (std::find(siblingsUsed_.begin(), siblingsUsed_.end(), done) != siblingsUsed_.end()) return;
   siblingsUsed_.push_back(done);
-  for (const std::string& file : tables_.inventory.files.paths) {
+  const PathTable& files = tables_.inventory.files.paths;
+  for (int32_t i = 0; i < files.size(); ++i) {
+    const std::string_view file = files[i];
     if (!file.starts_with(pageDir_)) continue;
-    const std::string_view name = std::string_view(file).substr(pageDir_.size());
+    const std::string_view name = file.substr(pageDir_.size());
     if (name.find('/') != std::string_view::npos || !LoadsSibling(index, name) ||
         rules_.exclusions.SkipsLink(file))
       continue;
     nextIndex_ = SiblingIndexOf(index);
-    UseFile(file);
+    UseFile(std::string(file));
     nextIndex_ = ScriptIndex::kPlain;
   }
 }

@@ -145,11 +145,12 @@ class LinkResolver {
   /// name it was first used under (a file is read once, under that name).
   /// Otherwise marks its directories and returns null.
   const std::string* UseFile(const std::string& path);
-  /// The name file entry `entry`, used this run, was first used under.
-  const std::string* FirstNameOf(int32_t entry) const;
+  /// The name file entry `entry`, used this run, was first used under, in a
+  /// buffer that the next call reuses.
+  const std::string* FirstNameOf(int32_t entry);
   /// For `path` when it names one of the site's files: the name it was first
   /// used under this run, or `path` while it is unused; else null.
-  const std::string* LookupFile(const std::string& path) const;
+  const std::string* LookupFile(const std::string& path);
   /// Looks the target up without marking; returns the file it leads to (the
   /// index page for a directory), or null when it is broken.
   const std::string* Lookup(const std::string& target);
@@ -195,6 +196,7 @@ class LinkResolver {
   std::string dirPath_;         ///< a target path with a final "/", to look up as a directory
   std::string indexPath_;       ///< the index page a directory link led to
   std::string target_;          ///< the target the last Locate gave
+  std::string firstName_;       ///< the name the last FirstNameOf gave
   std::string_view asWritten_;  ///< the value of the link being resolved, as in its page
   std::string lastBroken_;      ///< how the last broken target was shown
   std::string cleanPath_;       ///< the page a clean URL was looked for as

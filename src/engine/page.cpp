@@ -27,10 +27,10 @@ std::optional<UnreadableEntry> NotReadBecause(const std::string& path, const Pag
   return std::nullopt;
 }
 
-PageFile OpenPage(const std::string& path, uint64_t limit) {
+PageFile OpenPage(const std::string& path, uint64_t limit, DirectoryHandles* dirs) {
   PageFile file;
   file.limit = std::min(limit, kPageSizeMax);
-  file.fd = OpenRegularFile(path, file.limit, file.found);
+  file.fd = OpenRegularFile(path, file.limit, file.found, dirs);
   return file;
 }
 

@@ -32,8 +32,9 @@ struct PageFile {
 };
 
 /// Opens the page at `path` when it is a regular file of at most `limit`
-/// bytes (kPageSizeMax at most), having looked at what it is first.
-PageFile OpenPage(const std::string& path, uint64_t limit);
+/// bytes (kPageSizeMax at most), having looked at what it is first; by its
+/// name in a directory of `dirs` when given.
+PageFile OpenPage(const std::string& path, uint64_t limit, DirectoryHandles* dirs = nullptr);
 
 /// Why the page at `path`, opened as `file`, is not to be read; nullopt when
 /// it is, or when nothing at all is at the path.

@@ -16,6 +16,12 @@ constexpr int32_t kPagesPerReader = 4;
 // read by default.
 constexpr uint64_t kReadBudget = uint64_t{256} << 20;
 
+// The directory descriptors the readers hold open between pages, at most 8
+// each and 64 in all, so that many threads stay well within a process's
+// descriptors.
+constexpr size_t kHeldDirsPerReader = 8;
+constexpr size_t kHeldDirs = 64;
+
 // A slot keeps the buffers of its last page for the next one, unless they are
 // this large: a large page's memory is given back with the page.
 constexpr size_t kKeptBufferBytes = size_t{1} << 20;
@@ -25,7 +31,10 @@ constexpr size_t kKeptBufferBytes = size_t{1} << 20;
 PagePipeline::PagePipeline(ScanMode scan, int32_t threads, uint64_t maxPageSize)
     : scan_(scan),
       maxPageSize_(maxPageSize),
-      slots_(static_cast<size_t>(std::max(1, threads * kPagesPerReader))) {
+      slots_(static_cast<size_t>(std::max(1, threads * kPagesPerReader))),
+      heldDirs_(
+          std::min(kHeldDirsPerReader, kHeldDirs / static_cast<size_t>(std::max(1, threads)))),
+      callerDirs_(heldDirs_) {
   // The caller's thread is one of the readers.
   for (int32_t i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
@@ -40,12 +49,13 @@ PagePipeline::~PagePipeline() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void PagePipeline::Submit(const std::string& path) {
+void PagePipeline::Submit(std::string_view path, bool missing) {
   bool wake = false;
   {
     const std::lock_guard lock(mutex_);
     Slot& slot = SlotOf(submitted_++);
     slot.page.path = path;
+    slot.missing = missing;
     slot.ready = false;
     slot.failure = nullptr;
     // A sleeping worker is woken for a batch of pages, not for each one: the
@@ -67,7 +77,7 @@ ExtractedPage& PagePipeline::Take() {
         TakeRoom(taken_, lock, false);
         ReadJob(taken_, lock);
       } else if (handedBack_ == kNoJob && started_ < submitted_) {
-        StartNextJob(lock, false);
+        StartNextJob(lock, false, callerDirs_);
       } else {
         pageReady_.wait(lock);
       }
@@ -100,6 +110,7 @@ void PagePipeline::Release() {
 }
 
 void PagePipeline::Work() {
+  DirectoryHandles dirs(heldDirs_);
   std::unique_lock lock(mutex_);
   for (;;) {
     jobWaiting_.wait(
@@ -110,19 +121,20 @@ void PagePipeline::Work() {
       if (!TakeRoom(job, lock, true)) return;
       ReadJob(job, lock);
     } else {
-      StartNextJob(lock, true);
+      StartNextJob(lock, true, dirs);
     }
     pageReady_.notify_one();
   }
 }
 
-void PagePipeline::StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait) {
+void PagePipeline::StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait,
+                                DirectoryHandles& dirs) {
   const size_t job = started_++;
   Slot& slot = SlotOf(job);
   lock.unlock();
   // The slot is this thread's alone until it is marked ready or handed back.
   try {
-    slot.file = OpenPage(slot.page.path, maxPageSize_);
+    slot.file = slot.missing ? PageFile{} : OpenPage(slot.page.path, maxPageSize_, &dirs);
   } catch (...) {
     slot.failure = std::current_exception();
   }

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -59,8 +60,10 @@ class PagePipeline {
 
   /// True when another page can be handed in before the oldest is taken.
   bool HasRoom() const { return submitted_ - taken_ < slots_.size(); }
-  /// Hands in the page at `path`. Only when HasRoom().
-  void Submit(const std::string& path);
+  /// Hands in the page at `path`. Only when HasRoom(). A page `missing`, where
+  /// the inventory says nothing is, is neither looked at nor opened: it comes
+  /// back as a page not there.
+  void Submit(std::string_view path, bool missing = false);
   /// True when a page handed in has not been taken back yet.
   bool HasPending() const { return taken_ < submitted_; }
   /// Waits for the oldest page handed in and not taken back, read and
@@ -76,6 +79,7 @@ class PagePipeline {
   struct Slot {
     ExtractedPage page;
     PageFile file;          ///< opened, until it is read
+    bool missing = false;   ///< the inventory says nothing is at the path
     uint64_t budgeted = 0;  ///< the bytes it holds of the budget: its page's, or its buffer's
     bool ready = false;
     std::exception_ptr failure;
@@ -86,8 +90,8 @@ class PagePipeline {
   /// as soon as it fits the budget. A worker waits for room; the caller's
   /// thread, which gives pages back, hands the page to the workers instead.
   /// The lock is held on entry and on return, and released while the page is
-  /// opened and read.
-  void StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait);
+  /// opened and read. `dirs` are the thread's own.
+  void StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait, DirectoryHandles& dirs);
   /// Takes room in the budget for job `job`, waiting for it when `mayWait`.
   /// False when it did not fit and may not wait, or when the pipeline stops.
   bool TakeRoom(size_t job, std::unique_lock<std::mutex>& lock, bool mayWait);
@@ -119,6 +123,8 @@ class PagePipeline {
   std::condition_variable roomMade_;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
+  const size_t heldDirs_;        ///< the directories each reader holds open
+  DirectoryHandles callerDirs_;  ///< the caller's thread's
 };
 
 }  // namespace vestrel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/fragment_check.h"
+#include "engine/inventory_paths.h"
 #include "engine/page_pipeline.h"
 #include "engine/report_texts.h"
 #include "engine/sitemap_check.h"
@@ -34,8 +35,10 @@ std::optional<int32_t> ScanQueuedPages(CheckTables& tables, PagePipeline& pipeli
   int32_t submitted = first;
   int32_t taken = first;
   while (taken < queue.size()) {
-    while (submitted < queue.size() && pipeline.HasRoom())
-      pipeline.Submit(queue.pages[submitted++]);
+    for (; submitted < queue.size() && pipeline.HasRoom(); ++submitted) {
+      const std::string_view path = queue.pages[submitted];
+      pipeline.Submit(path, InventoryLacks(tables.inventory, path));
+    }
     const ExtractedPage& page = TakePage(pipeline, findings);
     ++taken;
     if (resolver.ReadsForNames(page.path)) {
@@ -80,7 +83,7 @@ std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
   int32_t next = 0;
   for (;;) {
     for (; next < files.size() && pipeline.HasRoom(); ++next) {
-      const std::string& path = files.paths[next];
+      const std::string_view path = files.paths[next];
       if (IsUnusedFile(tables, next) && IsPagePath(path, options.scan) &&
           !options.exclusions.LeavesOut(tables, path))
         pipeline.Submit(path);
@@ -97,12 +100,12 @@ void ListUnused(const CheckTables& tables, const Exclusions& exclusions, Finding
   const Inventory& inventory = tables.inventory;
   std::vector<std::string_view> files;
   for (int32_t i = 0; i < inventory.files.size(); ++i) {
-    const std::string& file = inventory.files.paths[i];
+    const std::string_view file = inventory.files.paths[i];
     if (IsUnusedFile(tables, i) && !exclusions.LeavesOut(tables, file)) files.push_back(file);
   }
   std::vector<std::string_view> dirs;
   for (int32_t i = 0; i < inventory.dirs.size(); ++i) {
-    const std::string& dir = inventory.dirs.paths[i];
+    const std::string_view dir = inventory.dirs.paths[i];
     if (!inventory.dirs.used[i] && !exclusions.LeavesOut(tables, dir)) dirs.push_back(dir);
   }
   findings.UnusedEntries(files, dirs);
@@ -114,7 +117,7 @@ void ListSitemapOrphans(const CheckTables& tables, const CheckOptions& options,
   const EntryTable& files = tables.inventory.files;
   std::vector<std::string_view> pages;
   for (int32_t i = 0; i < files.size(); ++i) {
-    const std::string& path = files.paths[i];
+    const std::string_view path = files.paths[i];
     const bool isListed = static_cast<size_t>(i) < listed.size() && listed[i];
     if (!isListed && IsPagePath(path, options.scan) && !options.exclusions.LeavesOut(tables, path))
       pages.push_back(path);

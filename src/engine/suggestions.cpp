@@ -161,7 +161,7 @@ LinkSuggestions::LinkSuggestions(const CheckTables& tables, std::vector<std::str
 
 void LinkSuggestions::BuildIndexes() {
   indexed_ = true;
-  const std::vector<std::string>& files = tables_.inventory.files.paths;
+  const PathTable& files = tables_.inventory.files.paths;
   lowerCase_.reserve(files.size());
   names_.reserve(files.size());
   dirFiles_.reserve(tables_.inventory.dirs.paths.size());
@@ -177,7 +177,8 @@ void LinkSuggestions::BuildIndexes() {
 std::string LinkSuggestions::RootBase() const {
   if (!tables_.rootRelativeBase.empty()) return tables_.rootRelativeBase;
   if (!tables_.siteRoot.empty()) return tables_.siteRoot;
-  return tables_.inventory.dirs.empty() ? std::string() : tables_.inventory.dirs.paths[0];
+  return tables_.inventory.dirs.empty() ? std::string()
+                                        : std::string(tables_.inventory.dirs.paths[0]);
 }
 
 bool LinkSuggestions::Holds(std::string_view path) const {
@@ -213,7 +214,8 @@ std::optional<LinkSuggestions::Found> LinkSuggestions::FindFor(const std::string
       return Found{SuggestionReason::kLetterCase, {}};
     cased = found->second;
   }
-  if (cased) return Found{SuggestionReason::kLetterCase, inventory.files.paths[*cased]};
+  if (cased)
+    return Found{SuggestionReason::kLetterCase, std::string(inventory.files.paths[*cased])};
 
   // The same name in the other encoding.
   const std::string& root = tables_.siteRoot;
@@ -274,16 +276,17 @@ std::optional<LinkSuggestions::Found> LinkSuggestions::FindElsewhere(const std::
   const auto moved = names_.find(std::string(name));
   if (moved != names_.end())
     return Found{SuggestionReason::kMoved,
-                 moved->second >= 0 ? tables_.inventory.files.paths[moved->second] : ""};
+                 moved->second >= 0 ? std::string(tables_.inventory.files.paths[moved->second])
+                                    : std::string()};
   const auto siblings = dirFiles_.find(std::string(DirectoryPartOf(target)));
   if (siblings == dirFiles_.end()) return std::nullopt;
   const size_t most = name.size() <= 4 ? 1 : 2;
   std::optional<Found> near;
   for (const int32_t i : siblings->second) {
-    const std::string& sibling = tables_.inventory.files.paths[i];
+    const std::string_view sibling = tables_.inventory.files.paths[i];
     if (EditDistance(name, NameOf(sibling), most) > most) continue;
     if (near) return Found{SuggestionReason::kSpelling, {}};
-    near = Found{SuggestionReason::kSpelling, sibling};
+    near = Found{SuggestionReason::kSpelling, std::string(sibling)};
   }
   return near;
 }

@@ -1,13 +1,21 @@
 #include "engine/table_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace vestrel {
 namespace {
 
 constexpr size_t kInitialSlots = 64;
+constexpr size_t kInitialArena = size_t{64} << 10;
+constexpr size_t kRecordAlign = 8;
+/// Records are referred to in units of kRecordAlign bytes by 32-bit numbers.
+constexpr size_t kArenaMax = (size_t{std::numeric_limits<uint32_t>::max()} - 1) * kRecordAlign;
+constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
 
 /// Slots for `entries` entries: a power of two, at least a quarter of them free
 /// so that a search for a text not indexed stops soon.
@@ -36,7 +44,6 @@ uint32_t Load32(const char* p) {
 // so every byte counts but each costs little. A multiply mixes each word in;
 // the last step spreads the high bits down, since the index uses the low ones.
 size_t HashText(std::string_view text) {
-  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
   const char* p = text.data();
   size_t left = text.size();
   uint64_t hash = left * kMultiplier;
@@ -58,47 +65,121 @@ size_t HashText(std::string_view text) {
   return static_cast<size_t>(hash ^ (hash >> 29));
 }
 
-size_t TableIndex::Probe(const std::vector<std::string>& table, std::string_view text,
-                         size_t hash) const {
+PathTable::PathTable(const PathTable& other)
+    : arenaUsed_(other.arenaUsed_),
+      records_(other.records_),
+      slots_(other.slots_),
+      slotBits_(other.slotBits_),
+      indexed_(other.indexed_) {
+  Reserve(other.arenaUsed_);
+  if (other.arenaUsed_ > 0) std::memcpy(arena_.get(), other.arena_.get(), other.arenaUsed_);
+}
+
+PathTable& PathTable::operator=(const PathTable& other) {
+  if (this != &other) *this = PathTable(other);
+  return *this;
+}
+
+PathTable::Header PathTable::HeaderOf(uint32_t record) const {
+  Header header;
+  std::memcpy(&header, arena_.get() + (record - 1) * kRecordAlign, sizeof header);
+  return header;
+}
+
+std::string_view PathTable::TextOf(uint32_t record) const {
+  return {arena_.get() + (record - 1) * kRecordAlign + sizeof(Header), HeaderOf(record).size};
+}
+
+// The slot's place comes from the tag by a multiply, so that texts sharing a
+// place rarely share a tag, and a rehash needs nothing but the slots.
+size_t PathTable::HomeOf(uint32_t tag) const {
+  return static_cast<size_t>((tag * kMultiplier) >> (64 - slotBits_));
+}
+
+size_t PathTable::Probe(std::string_view text, uint32_t tag) const {
   const size_t mask = slots_.size() - 1;
-  const auto tag = static_cast<uint32_t>(hash);
-  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+  for (size_t at = HomeOf(tag);; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (slot.entry < 0) return at;
-    if (slot.hash == tag && table[static_cast<size_t>(slot.entry)] == text) return at;
+    if (slot.record == 0) return at;
+    if (slot.tag != tag) continue;
+    const Header header = HeaderOf(slot.record);
+    if (header.size == text.size() &&
+        std::memcmp(arena_.get() + (slot.record - 1) * kRecordAlign + sizeof header, text.data(),
+                    text.size()) == 0)
+      return at;
   }
 }
 
-int32_t TableIndex::Find(const std::vector<std::string>& table, std::string_view text) const {
-  if (slots_.empty()) return -1;
-  return slots_[Probe(table, text, HashText(text))].entry;
+int32_t PathTable::Find(std::string_view text) const {
+  if (indexed_ == 0) return -1;
+  const Slot& slot = slots_[Probe(text, static_cast<uint32_t>(HashText(text)))];
+  return slot.record == 0 ? -1 : HeaderOf(slot.record).entry;
 }
 
-void TableIndex::Insert(const std::vector<std::string>& table, int32_t entry) {
-  if (4 * (count_ + 1) > 3 * slots_.size()) Rehash(SlotsFor(count_ + 1));
-  const std::string& text = table[static_cast<size_t>(entry)];
-  const size_t hash = HashText(text);
-  Slot& slot = slots_[Probe(table, text, hash)];
-  if (slot.entry >= 0) return;
-  slot = {static_cast<uint32_t>(hash), entry};
-  ++count_;
+int32_t PathTable::Add(std::string_view text) {
+  if (text.size() > std::numeric_limits<uint32_t>::max() ||
+      records_.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    throw std::bad_alloc();
+  if (4 * (indexed_ + 1) > 3 * slots_.size()) Rehash(SlotsFor(indexed_ + 1));
+  const auto entry = static_cast<int32_t>(records_.size());
+  const auto tag = static_cast<uint32_t>(HashText(text));
+  Slot& slot = slots_[Probe(text, tag)];
+  const uint32_t record = AppendRecord(text, entry);
+  records_.push_back(record);
+  if (slot.record == 0) {
+    slot = {tag, record};
+    ++indexed_;
+  }
+  return entry;
 }
 
-void TableIndex::Clear() {
+uint32_t PathTable::AppendRecord(std::string_view text, int32_t entry) {
+  const size_t bytes =
+      (sizeof(Header) + text.size() + kRecordAlign - 1) / kRecordAlign * kRecordAlign;
+  // `text` may be a view into the arena, which growing it moves.
+  const char* arena = arena_.get();
+  const bool inArena = arena != nullptr && text.data() >= arena && text.data() < arena + arenaUsed_;
+  const size_t from = inArena ? static_cast<size_t>(text.data() - arena) : 0;
+  Reserve(arenaUsed_ + bytes);
+  if (inArena) text = {arena_.get() + from, text.size()};
+  char* at = arena_.get() + arenaUsed_;
+  const Header header{entry, static_cast<uint32_t>(text.size())};
+  std::memcpy(at, &header, sizeof header);
+  if (!text.empty()) std::memcpy(at + sizeof header, text.data(), text.size());
+  const auto record = static_cast<uint32_t>(arenaUsed_ / kRecordAlign + 1);
+  arenaUsed_ += bytes;
+  return record;
+}
+
+void PathTable::Reserve(size_t bytes) {
+  if (bytes <= arenaSize_) return;
+  if (bytes > kArenaMax) throw std::bad_alloc();
+  size_t size = std::max(arenaSize_, kInitialArena);
+  while (size < bytes) size *= 2;
+  size = std::min(size, kArenaMax);
+  char* grown = static_cast<char*>(std::realloc(arena_.get(), size));
+  if (grown == nullptr) throw std::bad_alloc();
+  static_cast<void>(arena_.release());
+  arena_.reset(grown);
+  arenaSize_ = size;
+}
+
+void PathTable::Clear() {
   std::fill(slots_.begin(), slots_.end(), Slot{});
-  count_ = 0;
+  records_.clear();
+  arenaUsed_ = 0;
+  indexed_ = 0;
 }
 
-void TableIndex::Rehash(size_t slots) {
+void PathTable::Rehash(size_t slots) {
   std::vector<Slot> old(slots);
   old.swap(slots_);
-  const size_t mask = slots_.size() - 1;
-  // Only the stored hash bits are needed to place an entry: the table size
-  // never exceeds 2^32 slots.
+  slotBits_ = std::countr_zero(slots);
+  const size_t mask = slots - 1;
   for (const Slot& slot : old) {
-    if (slot.entry < 0) continue;
-    size_t at = slot.hash & mask;
-    while (slots_[at].entry >= 0) at = (at + 1) & mask;
+    if (slot.record == 0) continue;
+    size_t at = HomeOf(slot.tag);
+    while (slots_[at].record != 0) at = (at + 1) & mask;
     slots_[at] = slot;
   }
 }

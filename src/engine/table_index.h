@@ -1,11 +1,16 @@
-// An index over the texts of a table (the inventory's paths, the page queue):
-// finds the entry that holds a text in constant time. It keeps only entry
-// numbers and hashes, in one open-addressed array, so that indexing the site
-// copies no path and makes no allocation per entry.
+// The texts of a table (the inventory's paths, the page queue) in the order
+// stored, with an index that finds the first entry holding a text in constant
+// time. Each text lies in one arena behind a header naming its entry and its
+// size, and each slot of the open-addressed index holds the text's hash bits
+// and where its record lies: a lookup reads its slot, and the one record only
+// when the hash bits agree. A table of strings read three places per entry
+// compared (the slot, the string, its bytes), and spent an allocation and a
+// string's header on every path.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -14,33 +19,63 @@ namespace vestrel {
 /// A hash of `text`, the one the index uses: fast on long paths.
 size_t HashText(std::string_view text);
 
-class TableIndex {
+class PathTable {
  public:
-  /// The first indexed entry of `table` whose text is `text`, or -1.
-  int32_t Find(const std::vector<std::string>& table, std::string_view text) const;
+  PathTable() = default;
+  PathTable(const PathTable& other);
+  PathTable& operator=(const PathTable& other);
+  PathTable(PathTable&&) noexcept = default;
+  PathTable& operator=(PathTable&&) noexcept = default;
+  ~PathTable() = default;
 
-  /// Indexes entry `entry` of `table` under its present text, unless an entry
-  /// with the same text is indexed already. An indexed entry's text must not
-  /// change while the index is in use.
-  void Insert(const std::vector<std::string>& table, int32_t entry);
+  int32_t size() const { return static_cast<int32_t>(records_.size()); }
+  bool empty() const { return records_.empty(); }
+  /// The text of entry `entry`; the view lasts until the next Add or Clear.
+  std::string_view operator[](int32_t entry) const {
+    return TextOf(records_[static_cast<size_t>(entry)]);
+  }
 
+  /// The first entry whose text is `text`, or -1.
+  int32_t Find(std::string_view text) const;
+  /// Stores `text` as the last entry and returns that entry. Find keeps giving
+  /// the first entry of a text stored twice.
+  int32_t Add(std::string_view text);
   /// Forgets every entry; the room made stays.
   void Clear();
-  size_t Size() const { return count_; }
-  bool Empty() const { return count_ == 0; }
 
  private:
+  /// What precedes a text in the arena.
+  struct Header {
+    int32_t entry;
+    uint32_t size;
+  };
   struct Slot {
-    uint32_t hash = 0;   ///< low bits of the text's hash, to pass over most others unread
-    int32_t entry = -1;  ///< -1: free
+    uint32_t tag = 0;     ///< 32 bits of the text's hash, to pass over most others unread
+    uint32_t record = 0;  ///< the record's offset in the arena in units of 8 bytes, plus 1; 0: free
+  };
+  struct FreeBytes {
+    void operator()(char* bytes) const { std::free(bytes); }
   };
 
+  std::string_view TextOf(uint32_t record) const;
+  Header HeaderOf(uint32_t record) const;
   /// The slot that holds `text`, or the free slot where it would go.
-  size_t Probe(const std::vector<std::string>& table, std::string_view text, size_t hash) const;
+  size_t Probe(std::string_view text, uint32_t tag) const;
+  size_t HomeOf(uint32_t tag) const;
+  /// Appends a record for `text` as entry `entry` and returns its reference.
+  uint32_t AppendRecord(std::string_view text, int32_t entry);
+  void Reserve(size_t bytes);
   void Rehash(size_t slots);
 
-  std::vector<Slot> slots_;  ///< a power of two in size, at most three quarters full
-  size_t count_ = 0;
+  /// Records, each 8-byte aligned: a header and the text's bytes. It grows
+  /// with realloc, which moves large blocks without copying them.
+  std::unique_ptr<char, FreeBytes> arena_;
+  size_t arenaUsed_ = 0;
+  size_t arenaSize_ = 0;
+  std::vector<uint32_t> records_;  ///< each entry's record
+  std::vector<Slot> slots_;        ///< a power of two in size, at most three quarters full
+  int slotBits_ = 0;               ///< log2 of the slot count
+  size_t indexed_ = 0;             ///< slots in use: the distinct texts
 };
 
 }  // namespace vestrel

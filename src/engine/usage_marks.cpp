@@ -65,7 +65,7 @@ void MarkRootPageUsed(Inventory& inventory, std::string_view rootPage) {
 }
 
 void QueuePage(PageQueue& queue, std::string_view path, int32_t limit, Findings& findings) {
-  if (queue.index.Find(queue.pages, path) >= 0) return;
+  if (queue.pages.Find(path) >= 0) return;
   const int32_t entry = queue.size();
   if (LimitReached(entry, limit)) {
     if (!queue.fullReported) {
@@ -74,14 +74,12 @@ void QueuePage(PageQueue& queue, std::string_view path, int32_t limit, Findings&
     }
     return;
   }
-  queue.pages.emplace_back(path);
-  queue.index.Insert(queue.pages, entry);
+  queue.pages.Add(path);
 }
 
 void RestartPageQueue(PageQueue& queue, const std::string& rootPage) {
-  queue.pages.assign(1, rootPage);
-  queue.index.Clear();
-  queue.index.Insert(queue.pages, 0);
+  queue.pages.Clear();
+  queue.pages.Add(rootPage);
   queue.fullReported = false;
 }
 

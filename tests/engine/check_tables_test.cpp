@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/path_texts.h"
+
 namespace vestrel {
 namespace {
 
@@ -25,7 +27,7 @@ TEST(EntryTable, StoresPathsInOrderUnmarkedAndFindsEach) {
   const std::vector<std::string> paths = {"/site/a.html", "/site/b.html", "/site/img/a.gif", ""};
   for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(table.Add(paths[i]), static_cast<int32_t>(i));
   ASSERT_EQ(table.size(), static_cast<int32_t>(paths.size()));
-  EXPECT_EQ(table.paths, paths);
+  EXPECT_EQ(testing::TextsOf(table.paths), paths);
   for (size_t i = 0; i < paths.size(); ++i) {
     EXPECT_EQ(table.Find(paths[i]), static_cast<int32_t>(i)) << paths[i];
     EXPECT_FALSE(table.used[i]) << paths[i];

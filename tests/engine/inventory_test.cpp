@@ -11,6 +11,7 @@
 #include "engine/usage_marks.h"
 #include "engine_tables.h"
 #include "mark_used.h"
+#include "support/path_texts.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 using testing::EngineTables;
 using testing::MarkUsed;
 using testing::TempDir;
+using testing::TextsOf;
 using Strings = std::vector<std::string>;
 
 /// A fixture tree and a walk of it.
@@ -30,9 +32,9 @@ class InventoryTest : public ::testing::Test {
   bool Walk() { return BuildSiteInventory(engine_.tables.inventory, root(), engine_.notices); }
 
   /// Valid directory entries, relative to the root ("" is the root itself).
-  Strings Dirs() const { return Relative(inventory().dirs.paths); }
-  Strings Files() const { return Relative(inventory().files.paths); }
-  Strings Aliases() const { return Relative(inventory().aliases); }
+  Strings Dirs() const { return Relative(TextsOf(inventory().dirs.paths)); }
+  Strings Files() const { return Relative(TextsOf(inventory().files.paths)); }
+  Strings Aliases() const { return Relative(TextsOf(inventory().aliases)); }
 
   /// The file entry `relative` names, through any alias, or -1.
   int32_t FileAt(const std::string& relative) const {
@@ -152,8 +154,8 @@ TEST_F(InventoryTest, ANewWalkReplacesTheInventoryWithMarksCleared) {
   for (int32_t i = 0; i < inventory().files.size(); ++i) EXPECT_FALSE(inventory().files.used[i]);
   for (int32_t i = 0; i < inventory().dirs.size(); ++i) EXPECT_FALSE(inventory().dirs.used[i]);
   // The indexes hold the new entries only.
-  EXPECT_EQ(inventory().files.index.Size(), 2u);
-  EXPECT_EQ(inventory().dirs.index.Size(), 2u);
+  EXPECT_EQ(inventory().files.Find(root() + "old/gone.gif"), -1);
+  EXPECT_EQ(inventory().dirs.Find(root() + "old/"), -1);
   EXPECT_FALSE(MarkUsed(inventory(), root() + "old/gone.gif"));
   EXPECT_TRUE(MarkUsed(inventory(), root() + "new/kept.gif"));
 }
@@ -280,6 +282,9 @@ TEST_F(InventoryTest, SkipsADirectoryThatCannotBeListed) {
   EXPECT_EQ(Dirs(), (Strings{"", "a/", "b/"}));
   EXPECT_EQ(Files(), (Strings{"index.html", "b/y.gif"}));
   EXPECT_TRUE(Messages().empty());
+  // Nothing is known of the names in a directory that could not be listed.
+  EXPECT_FALSE(InventoryLacks(inventory(), root() + "a/hidden.gif"));
+  EXPECT_TRUE(InventoryLacks(inventory(), root() + "b/hidden.gif"));
 }
 
 TEST_F(InventoryTest, ARootThatCannotBeListedHoldsNoFile) {
@@ -292,6 +297,37 @@ TEST_F(InventoryTest, ARootThatCannotBeListedHoldsNoFile) {
   }
   EXPECT_EQ(Dirs(), Strings{""});
   EXPECT_TRUE(Files().empty());
+}
+
+// The inventory says a path is not there only when its directory, by its own
+// name, was listed whole and held nothing of that name: no file, directory or
+// directory link.
+TEST_F(InventoryTest, LacksOnlyWhatAWholeListingLeftOut) {
+  tmp_.Write("index.html", "x");
+  tmp_.Write("sub/a.html", "x");
+  tmp_.MakeDir("dir.html");
+  fs::create_directory_symlink(root() + "sub", root() + "link.html");
+  tmp_.MakeDir("cycle");
+  fs::create_directory_symlink(root(), root() + "cycle/up.html");  // left out of the walk
+  ASSERT_TRUE(Walk());
+  const struct {
+    const char* path;
+    bool lacks;
+  } cases[] = {
+      {"absent.html", true},
+      {"sub/absent.html", true},
+      {"index.html", false},
+      {"sub/a.html", false},
+      {"dir.html", false},
+      {"link.html", false},
+      {"link.html/absent.html", false},  // through a link: not the directory's own name
+      {"nodir/absent.html", false},      // a directory the inventory does not hold
+      {"cycle/up.html", false},          // a name the walk left out
+      {"cycle/absent.html", false},      // so the listing of cycle/ is not whole
+      {"", false},                       // the root directory itself
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(InventoryLacks(inventory(), root() + c.path), c.lacks) << c.path;
 }
 
 TEST_F(InventoryTest, StopsAtTheThousandAndFirstDirectory) {

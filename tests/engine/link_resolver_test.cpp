@@ -64,7 +64,7 @@ class LinkResolverTest : public ::testing::Test {
     resolver_.ResolveAll(links);
     Outcome out;
     for (int32_t i = pagesBefore; i < tables.queue.size(); ++i)
-      out.queued.push_back(tables.queue.pages[i]);
+      out.queued.emplace_back(tables.queue.pages[i]);
     for (int32_t i = externalBefore; i < tables.external.size(); ++i)
       out.external.push_back(tables.external.links[i].url);
     const auto& lines = engine_.report.lines();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/report_sink.h"
+#include "support/path_texts.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
@@ -116,7 +117,7 @@ TEST_F(RootPageTest, InventoriesTheWholeTreeUnderThePage) {
   const Inventory& inventory = tables.inventory;
   EXPECT_EQ(inventory.files.size(), 3);
   EXPECT_EQ(inventory.dirs.size(), 4);
-  EXPECT_EQ(inventory.dirs.paths,
+  EXPECT_EQ(testing::TextsOf(inventory.dirs.paths),
             (std::vector<std::string>{site.dir(), site.dir() + "empty/", site.dir() + "img/",
                                       site.dir() + "img/deep/"}));
 }

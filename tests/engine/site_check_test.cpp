@@ -14,6 +14,7 @@
 #include "engine/report_texts.h"
 #include "engine/root_page.h"
 #include "engine/text_report.h"
+#include "support/path_texts.h"
 #include "support/recorded_progress.h"
 #include "support/temp_dir.h"
 #include "support/unreadable_recorder.h"
@@ -152,8 +153,41 @@ TEST_F(SiteCheckTest, ScansEachQueuedPageOnceInQueueOrderAndReportsProgress) {
   EXPECT_EQ(progress.reports,
             (std::vector<std::array<int32_t, 3>>{{1, 3, 1}, {2, 3, 2}, {2, 2, 2}}));
   EXPECT_EQ(summary.pagesScanned, 2);
-  EXPECT_EQ(Lines(tables.queue.pages.begin(), tables.queue.pages.end()),
+  EXPECT_EQ(testing::TextsOf(tables.queue.pages),
             (Lines{Path("index.html"), Path("a.html"), Path("missing.html")}));
+}
+
+// A queued page the inventory lacks is reported broken and never opened,
+// even when it appeared after the walk; in a directory whose listing left a
+// name out (here a link back to its parent), the inventory cannot say so and
+// the page is opened as any other.
+TEST_F(SiteCheckTest, AQueuedPageTheInventoryLacksIsNotOpened) {
+  struct Case {
+    const char* late;  ///< the page linked, written after the walk
+    bool read;
+  };
+  for (const Case& c :
+       {Case{"late.html", false}, Case{"sub/late.html", false}, Case{"loop/late.html", true}}) {
+    site.Write("index.html", std::string("<a href=\"") + c.late + "\">L</a>\n");
+    site.Write("sub/a.gif", "GIF89a");
+    site.MakeDir("loop");
+    std::filesystem::create_directory_symlink("..", Path("loop/up"));
+    Select("index.html");
+    site.Write(c.late, "<img src=\"gone.gif\">\n");
+    options.listUnused = false;
+    const Lines lines = Run();
+    EXPECT_EQ(summary.pagesScanned, c.read ? 2 : 1) << c.late;
+    const std::string late(c.late);
+    Lines expected{kHeading, Broken("index.html", 0, late)};
+    if (c.read)
+      expected.push_back(Broken(late, 0, late.substr(0, late.rfind('/') + 1) + "gone.gif"));
+    expected.push_back(std::string(kBrokenCount) + (c.read ? "2" : "1"));
+    expected.push_back(kEnd);
+    EXPECT_EQ(lines, expected) << c.late;
+    std::filesystem::remove_all(Path("loop"));
+    std::filesystem::remove_all(Path("sub"));
+    std::filesystem::remove(Path("late.html"));
+  }
 }
 
 // A stop asked after a page ends the check there, on one thread or with pages

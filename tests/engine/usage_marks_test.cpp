@@ -33,7 +33,8 @@ class MarkUsedTest : public ::testing::Test {
   std::set<std::string> MarkedDirs() const {
     std::set<std::string> marked;
     for (int32_t i = 0; i < inventory().dirs.size(); ++i) {
-      if (inventory().dirs.used[i]) marked.insert(inventory().dirs.paths[i].substr(root().size()));
+      if (inventory().dirs.used[i])
+        marked.insert(std::string(inventory().dirs.paths[i].substr(root().size())));
     }
     return marked;
   }

@@ -14,6 +14,7 @@
 #include "engine/check_tables.h"
 #include "hostile_site.h"
 #include "run_process.h"
+#include "support/path_texts.h"
 
 namespace vestrel::testing {
 namespace {
@@ -156,7 +157,7 @@ TEST_F(HostilePathLimit, DirectoryPathsAtAndOverTheLimit) {
   ASSERT_EQ(check_.Select(index), RootPage::kReady);
   EXPECT_TRUE(check_.Messages().empty());
   const Inventory& inventory = check_.tables.inventory;
-  const std::vector<std::string>& dirs = inventory.dirs.paths;
+  const std::vector<std::string> dirs = testing::TextsOf(inventory.dirs.paths);
   for (const std::string& dir : dirs) EXPECT_LE(dir.size(), kDirPathMax);
   EXPECT_NE(std::find(dirs.begin(), dirs.end(), fits), dirs.end());
   EXPECT_EQ(std::find(dirs.begin(), dirs.end(), over), dirs.end());

@@ -1,5 +1,7 @@
 #include "hostile_site.h"
 
+#include "support/path_texts.h"
+
 namespace vestrel::testing {
 namespace {
 
@@ -13,11 +15,11 @@ std::vector<std::string> Relative(const std::vector<std::string>& table, const s
 }  // namespace
 
 std::vector<std::string> HostileSite::Files() const {
-  return Relative(check_.tables.inventory.files.paths, root());
+  return Relative(TextsOf(check_.tables.inventory.files.paths), root());
 }
 
 std::vector<std::string> HostileSite::Dirs() const {
-  return Relative(check_.tables.inventory.dirs.paths, root());
+  return Relative(TextsOf(check_.tables.inventory.dirs.paths), root());
 }
 
 }  // namespace vestrel::testing

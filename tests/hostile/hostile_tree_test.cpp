@@ -16,6 +16,7 @@
 #include "engine/inventory_paths.h"
 #include "file_access.h"
 #include "hostile_site.h"
+#include "support/path_texts.h"
 
 namespace vestrel::testing {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(HostileTree, SymbolicLinkCycleEndsTheWalkAndTheCheck) {
   // left out, and the self-link cannot be followed and is a file.
   EXPECT_EQ(Dirs(), (Strings{"", "a/"}));
   EXPECT_EQ(Files(), (Strings{"b", "index.html", "a/x.html"}));
-  EXPECT_EQ(check_.tables.inventory.aliases, Strings{root() + "c/"});
+  EXPECT_EQ(testing::TextsOf(check_.tables.inventory.aliases), Strings{root() + "c/"});
   EXPECT_GE(FindInventoryFile(check_.tables.inventory, root() + "c/x.html"), 0);
 
   // Through the cycle every page links a page one loop deeper, which is on
