@@ -7,12 +7,6 @@
 namespace vestrel {
 namespace {
 
-std::string Lowered(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = AsciiLower(c);
-  return lower;
-}
-
 bool IsDigits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -33,7 +27,7 @@ std::optional<std::string> HostOf(std::string_view authority, std::string_view s
   std::string_view host = authority.substr(0, colon);
   if (host.ends_with('.')) host.remove_suffix(1);
   if (host.empty()) return std::nullopt;
-  std::string compared = Lowered(host);
+  std::string compared = AsciiLower(host);
   if (colon != std::string_view::npos) {
     std::string_view port = authority.substr(colon + 1);
     if (!IsDigits(port)) return std::nullopt;
@@ -55,7 +49,7 @@ std::string SchemeOf(std::string_view url, std::string_view& rest) {
       return {};
   }
   rest = url.substr(colon + 3);
-  return Lowered(url.substr(0, colon));
+  return AsciiLower(url.substr(0, colon));
 }
 
 /// What follows `sitePath` (which ends with "/") in `path`, which begins with

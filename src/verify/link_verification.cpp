@@ -156,21 +156,29 @@ class Verification {
         jobs_.push_back(std::move(job));
         continue;
       }
-      const auto [host, newHost] =
-          hostOf.try_emplace(HostOf(url), static_cast<int32_t>(hosts_.size()));
-      if (newHost) AddHost(host->first);
-      job.host = host->second;
-      if (options_.cache && options_.cache->Holds(url, now)) {
-        job.over = job.confirmed = true;
-        job.movedTo = options_.cache->MovedTo(url);
-      } else {
-        hosts_[job.host].ready.insert(known->second);
-        Refresh(job.host);
-      }
-      job.url = std::move(url);
-      jobs_.push_back(std::move(job));
+      AddJob(std::move(job), std::move(url), known->second, hostOf, now);
       PlanHttpsForm(known->second, jobOf, hostOf, now);
     }
+  }
+
+  /// Files `job` for `url` as job `index`: under its host, and ready to start
+  /// unless the cache holds its confirmation.
+  void AddJob(Job job, std::string url, int32_t index,
+              std::unordered_map<std::string, int32_t>& hostOf,
+              std::chrono::system_clock::time_point now) {
+    const auto [host, newHost] =
+        hostOf.try_emplace(HostOf(url), static_cast<int32_t>(hosts_.size()));
+    if (newHost) AddHost(host->first);
+    job.host = host->second;
+    if (options_.cache && options_.cache->Holds(url, now)) {
+      job.over = job.confirmed = true;
+      job.movedTo = options_.cache->MovedTo(url);
+    } else {
+      hosts_[job.host].ready.insert(index);
+      Refresh(job.host);
+    }
+    job.url = std::move(url);
+    jobs_.push_back(std::move(job));
   }
 
   /// With httpsForms asked for, the job of `index`'s https:// form: one more
@@ -186,18 +194,7 @@ class Verification {
     if (!added) return;
     Job job;
     job.asWritten = url;
-    const auto [host, newHost] =
-        hostOf.try_emplace(HostOf(url), static_cast<int32_t>(hosts_.size()));
-    if (newHost) AddHost(host->first);
-    job.host = host->second;
-    if (options_.cache && options_.cache->Holds(url, now)) {
-      job.over = job.confirmed = true;
-    } else {
-      hosts_[job.host].ready.insert(known->second);
-      Refresh(job.host);
-    }
-    job.url = std::move(url);
-    jobs_.push_back(std::move(job));
+    AddJob(std::move(job), std::move(url), known->second, hostOf, now);
   }
 
   /// A host with the limits its policy sets, else the run's.

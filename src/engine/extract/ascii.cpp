@@ -11,6 +11,12 @@ std::string AsciiUpper(std::string_view text) {
   return upper;
 }
 
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = AsciiLower(c);
+  return lower;
+}
+
 size_t FirstByteBelow(std::string_view text, unsigned char bound) {
   const uint64_t bounds = 0x0101010101010101ULL * bound;
   size_t at = 0;

@@ -31,6 +31,8 @@ constexpr char HexDigit(unsigned value) {
 
 /// `text` with the ASCII letters a to z uppercased, byte by byte.
 std::string AsciiUpper(std::string_view text);
+/// `text` with the ASCII letters A to Z lowercased, byte by byte.
+std::string AsciiLower(std::string_view text);
 
 /// Where the first byte below `bound` (0x80 at most) stands in `text`, or
 /// text.size(). Eight bytes at a time: link values and report lines are
