@@ -549,6 +549,10 @@ class Parser {
     if (result_.error.empty() && NeedsRootPage() && result_.options.sitemapOrphans &&
         result_.options.siteUrls.empty())
       result_.error = "--sitemap-orphans needs --site-url: sitemaps are read with the site's URLs";
+    if (result_.error.empty() && NeedsRootPage() && result_.options.fixHttps &&
+        !result_.options.suggestHttps)
+      result_.error =
+          "--fix-https needs --suggest-https: only a confirmed https:// form is written";
     return result_;
   }
 
@@ -793,7 +797,9 @@ Options:
   --fix              write a unified diff (to stdout, or --output) that
                      rewrites each link with a likely fix to it, for git apply
                      or patch -p1 from the site root; the site is not written.
-                     A link to a compressed copy is left for a person
+                     A link to a compressed copy is left for a person. With
+                     --verify, each link confirmed through permanent
+                     redirects (301, 308) is rewritten to its final URL too
   --suggest-https    with --verify, also request the https:// form of each
                      http:// link, and report those it confirms (a note)
   --fix-https        with --suggest-https, the patch also rewrites each

@@ -101,6 +101,7 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
 
   run.reportInputs.markdownBytes = static_cast<size_t>(options.maxBytes);
   run.reportInputs.groupByTarget = options.groupByTarget;
+  run.reportInputs.fixHttps = options.fixHttps;
 
   run.userAgent = options.userAgent;
   run.accepted = options.accept;

@@ -316,6 +316,7 @@ void ReportCollector::LinkVerified(const ExternalLink& link) {
   // The reason is the verifier's words, not the page's: never decoded.
   const PagePart url[] = {{&item.url, 0}};
   DecodeParts(item.page, url, item.encoding);
+  if (!item.encoding.empty()) item.written = link.url;
   DecodePageName(item.page);
 }
 

@@ -46,6 +46,9 @@ struct ExternalItem {
   std::string encoding{};  ///< as LinkItem's, for `url`
   std::string movedTo{};   ///< where permanent redirects led a confirmed link; else empty
   std::string httpsUrl{};  ///< the confirmed https:// form of an http:// link; else empty
+  /// The URL's bytes in the page when `url` was decoded from them; else
+  /// empty, and `url` is them.
+  std::string written{};
 };
 
 struct TableFullNote {
@@ -122,7 +125,8 @@ struct ReportModel {
   /// Set when the run was compared with a baseline.
   std::optional<BaselineMarks> baseline{};
   /// The rewrites of the suggestions that fix their link, the page's own
-  /// bytes, in the order found.
+  /// bytes, in the order found. Those of verified links are made from the
+  /// verdicts when the patch is written (UrlRewrites).
   std::vector<Rewrite> rewrites{};
 
   int32_t UnconfirmedCount() const;
