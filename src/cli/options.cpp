@@ -404,6 +404,10 @@ const std::array kOptions{
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
                .field = &CliOptions::cleanUrls},
+    OptionSpec{.name = "ignore-case",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::ignoreCase},
     OptionSpec{.name = "sitemap-orphans",
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
@@ -827,6 +831,9 @@ Options:
   --clean-urls       a link to a missing path is good when path.html exists,
                      as hosts of generated sites serve it (path/ then finds
                      its index page as always)
+  --ignore-case      a link that names a file only in another letter case
+                     reaches it, as on a case-insensitive host (Windows,
+                     macOS): not broken, but a 'case' warning with the file
   --index-files LIST the index pages a link to a directory leads to, tried in
                      order (default: index.html,index.htm,index.shtml); a
                      directory without one is a broken link, shown ending in "/"

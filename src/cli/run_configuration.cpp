@@ -91,6 +91,7 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
   }
   check.siteUrls = SiteUrls(std::move(siteUrls));
   check.cleanUrls = options.cleanUrls;
+  check.ignoreCase = options.ignoreCase;
   check.sitemapOrphans = options.sitemapOrphans;
   // Every format but the classic text report names the likely fixes.
   check.suggest = true;

@@ -5,16 +5,11 @@
 #include "engine/extract/ascii.h"
 #include "engine/extract/utf8.h"
 #include "engine/inventory_paths.h"
+#include "engine/letter_case.h"
 #include "engine/paths.h"
 
 namespace vestrel {
 namespace {
-
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = AsciiLower(c);
-  return lower;
-}
 
 std::string_view NameOf(std::string_view path) {
   return path.substr(DirectoryPartOf(path).size());
@@ -166,7 +161,7 @@ void LinkSuggestions::BuildIndexes() {
   names_.reserve(files.size());
   dirFiles_.reserve(tables_.inventory.dirs.paths.size());
   for (int32_t i = 0; i < static_cast<int32_t>(files.size()); ++i) {
-    const auto [lower, addedLower] = lowerCase_.emplace(LowerCase(files[i]), i);
+    const auto [lower, addedLower] = lowerCase_.emplace(AsciiLowerCase(files[i]), i);
     if (!addedLower) lower->second = -1;
     const auto [name, addedName] = names_.emplace(std::string(NameOf(files[i])), i);
     if (!addedName) name->second = -1;
@@ -207,7 +202,7 @@ std::optional<LinkSuggestions::Found> LinkSuggestions::FindFor(const std::string
   // Another letter case: of the file, or of a directory's index page.
   std::optional<int32_t> cased;
   for (const std::string& name : names) {
-    const auto found = lowerCase_.find(LowerCase(name));
+    const auto found = lowerCase_.find(AsciiLowerCase(name));
     if (found == lowerCase_.end()) continue;
     if (found->second < 0 || (cased && *cased != found->second))
       return Found{SuggestionReason::kLetterCase, {}};

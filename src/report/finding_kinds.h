@@ -30,6 +30,7 @@ enum class FindingKind {
   kSitemapOrphan,
   kBaseOutsideSite,
   kBaseMissingDirectory,
+  kLetterCase,
   kPageQueueFull,
   kExternalLinksFull,
 };

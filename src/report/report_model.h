@@ -97,6 +97,9 @@ struct ReportModel {
   /// Links to files outside the site, there on disk: target the file.
   std::vector<LinkItem> outsideLinks{};
   std::vector<LinkItem> badUrls{};  ///< target left empty
+  /// Links that name a file only in another letter case (--ignore-case):
+  /// target the file.
+  std::vector<LinkItem> letterCaseLinks{};
   std::vector<TableFullNote> tableFull{};
   /// The directories the walk could not list, then the pages not read.
   std::vector<UnreadableEntry> unreadable{};
@@ -202,6 +205,8 @@ class ReportCollector : public Findings, public VerificationFindings {
                    std::string_view asWritten) override;
   void BadUrl(std::string_view page, int32_t line, int32_t column,
               std::string_view asWritten) override;
+  void LetterCaseLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                      std::string_view asWritten) override;
   void Unreadable(const UnreadableEntry& entry) override;
   void TableFull(FullTable table, int32_t limit) override;
   void ScanEnded(const CheckSummary& summary) override;
