@@ -26,7 +26,7 @@ _vestrel_check() {
       --verify --list-external --list-unconfirmed --user-agent --accept --timeout --retries
       --verify-timeout --jobs --per-host --cache --cache-age --fail-after --fail-on-blocked
       --reasons --suggest --group --fix --baseline --fail-on --suggest-https --fix-https --root-dir --path-base
-      --site-url --clean-urls --sitemap-orphans --index-files --exclude --exclude-path --color --lang --format --max-bytes --output --threads
+      --site-url --clean-urls --ignore-case --sitemap-orphans --index-files --exclude --exclude-path --color --lang --format --max-bytes --output --threads
       --max-page-size --max-files --max-dirs --follow-outside --fail-on-outside --max-pages --config --help
       --version -h --quiet -q --verbose -v' -- "$cur")
     return

@@ -418,6 +418,10 @@ const std::array kOptions{
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
                .field = &CliOptions::cleanUrls},
+    OptionSpec{.name = "ignore-case",
+               .kind = OptionKind::kSwitch,
+               .inConfigFile = true,
+               .field = &CliOptions::ignoreCase},
     OptionSpec{.name = "sitemap-orphans",
                .kind = OptionKind::kSwitch,
                .inConfigFile = true,
@@ -563,6 +567,10 @@ class Parser {
     if (result_.error.empty() && NeedsRootPage() && result_.options.sitemapOrphans &&
         result_.options.siteUrls.empty())
       result_.error = "--sitemap-orphans needs --site-url: sitemaps are read with the site's URLs";
+    if (result_.error.empty() && NeedsRootPage() && result_.options.fixHttps &&
+        !result_.options.suggestHttps)
+      result_.error =
+          "--fix-https needs --suggest-https: only a confirmed https:// form is written";
     return result_;
   }
 
@@ -814,7 +822,9 @@ Options:
   --fix              write a unified diff (to stdout, or --output) that
                      rewrites each link with a likely fix to it, for git apply
                      or patch -p1 from the site root; the site is not written.
-                     A link to a compressed copy is left for a person
+                     A link to a compressed copy is left for a person. With
+                     --verify, each link confirmed through permanent
+                     redirects (301, 308) is rewritten to its final URL too
   --suggest-https    with --verify, also request the https:// form of each
                      http:// link, and report those it confirms (a note)
   --fix-https        with --suggest-https, the patch also rewrites each
@@ -842,6 +852,9 @@ Options:
   --clean-urls       a link to a missing path is good when path.html exists,
                      as hosts of generated sites serve it (path/ then finds
                      its index page as always)
+  --ignore-case      a link that names a file only in another letter case
+                     reaches it, as on a case-insensitive host (Windows,
+                     macOS): not broken, but a 'case' warning with the file
   --index-files LIST the index pages a link to a directory leads to, tried in
                      order (default: index.html,index.htm,index.shtml); a
                      directory without one is a broken link, shown ending in "/"

@@ -121,7 +121,9 @@ struct CliOptions {
   std::vector<std::string> excludePaths;
   /// --site-url: the URLs the site is served under, as given.
   std::vector<std::string> siteUrls;
-  bool cleanUrls = false;       ///< a link to a missing "path" is good when "path.html" exists
+  bool cleanUrls = false;  ///< a link to a missing "path" is good when "path.html" exists
+  /// --ignore-case: a link that names a file only in another letter case reaches it.
+  bool ignoreCase = false;
   bool sitemapOrphans = false;  ///< list the pages no sitemap lists
   bool showHelp = false;
   bool showVersion = false;

@@ -92,6 +92,7 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
   }
   check.siteUrls = SiteUrls(std::move(siteUrls));
   check.cleanUrls = options.cleanUrls;
+  check.ignoreCase = options.ignoreCase;
   check.sitemapOrphans = options.sitemapOrphans;
   // Every format but the classic text report names the likely fixes.
   check.suggest = true;
@@ -102,6 +103,7 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
 
   run.reportInputs.markdownBytes = static_cast<size_t>(options.maxBytes);
   run.reportInputs.groupByTarget = options.groupByTarget;
+  run.reportInputs.fixHttps = options.fixHttps;
 
   run.userAgent = options.userAgent;
   run.accepted = options.accept;

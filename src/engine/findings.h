@@ -77,6 +77,11 @@ class Findings {
   /// as BrokenLink.
   virtual void OutsideLink(std::string_view /*page*/, int32_t /*line*/, int32_t /*column*/,
                            std::string_view /*target*/, std::string_view /*asWritten*/) {}
+  /// A local link that names one of the site's files only in another letter
+  /// case (`target`, or a directory's index page), with --ignore-case: not
+  /// broken, the file is used. Told in page order, as BrokenLink.
+  virtual void LetterCaseLink(std::string_view /*page*/, int32_t /*line*/, int32_t /*column*/,
+                              std::string_view /*target*/, std::string_view /*asWritten*/) {}
   /// A link with a scheme no browser knows, or a web scheme without its "//"
   /// (LinkKind::kBadUrl), as written. Told in page order.
   virtual void BadUrl(std::string_view /*page*/, int32_t /*line*/, int32_t /*column*/,

@@ -21,6 +21,11 @@ void FindingsFanOut::BadUrl(std::string_view page, int32_t line, int32_t column,
   for (Findings* sink : findings_) sink->BadUrl(page, line, column, asWritten);
 }
 
+void FindingsFanOut::LetterCaseLink(std::string_view page, int32_t line, int32_t column,
+                                    std::string_view target, std::string_view asWritten) {
+  for (Findings* sink : findings_) sink->LetterCaseLink(page, line, column, target, asWritten);
+}
+
 void FindingsFanOut::Suggested(const Suggestion& suggestion) {
   for (Findings* sink : findings_) sink->Suggested(suggestion);
 }

@@ -27,6 +27,8 @@ class FindingsFanOut : public Findings, public VerificationFindings {
                    std::string_view asWritten) override;
   void BadUrl(std::string_view page, int32_t line, int32_t column,
               std::string_view asWritten) override;
+  void LetterCaseLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                      std::string_view asWritten) override;
   void Suggested(const Suggestion& suggestion) override;
   void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                       std::string_view asWritten) override;

@@ -103,10 +103,11 @@ void LinkResolver::ResolveLocalOfPage(std::string_view path, TextPosition where)
   // outside the site is told again each time, as a broken one is.
   const std::string& target = LocateLocal(path);
   outsideTold_ = false;
+  caseTold_ = false;
   const bool good = rules_.exclusions.SkipsLink(target) || Check(target, where) != nullptr;
   if (!good) {
     pageVerdicts_.AddBroken(path, lastBroken_);
-  } else if (!outsideTold_) {
+  } else if (!outsideTold_ && !caseTold_) {
     pageVerdicts_.AddGood(path);
   }
 }
@@ -316,6 +317,7 @@ const std::string* LinkResolver::Check(const std::string& target, TextPosition w
     if (OutsideSite(target) && tables_.rootRelativeBase != "/") ReportOutside(where, target);
     return outside;
   }
+  if (const std::string* other = UseOtherCase(target, where)) return other;
   ReportBroken(where, target);
   lastBroken_ = target;
   QueueIfRead(target);
@@ -356,6 +358,7 @@ const std::string* LinkResolver::CheckDirectory(std::string_view dir, TextPositi
     indexPath_.assign(dir).append(name);
     if (const std::string* used = UseFile(indexPath_)) return used;
   }
+  if (const std::string* other = UseOtherCase(std::string(dir), where)) return other;
   ReportBroken(where, dir);
   lastBroken_ = dir;
   return nullptr;
@@ -381,12 +384,15 @@ const std::string* LinkResolver::Lookup(const std::string& target) {
   if (const std::string* found = LookupFile(target)) return found;
   if (const std::string* clean = LookupCleanUrl(target)) return clean;
   const std::optional<std::string_view> dir = AsDirectory(target);
-  if (!dir) return FindOutside(target);
+  if (!dir) {
+    if (const std::string* outside = FindOutside(target)) return outside;
+    return LookupOtherCase(target);
+  }
   for (const std::string& name : rules_.indexFiles) {
     indexPath_.assign(*dir).append(name);
     if (const std::string* found = LookupFile(indexPath_)) return found;
   }
-  return nullptr;
+  return LookupOtherCase(std::string(*dir));
 }
 
 const std::string* LinkResolver::LookupFile(const std::string& path) {
@@ -511,6 +517,43 @@ void LinkResolver::UseSiblingsOf(ScriptIndex index) {
     UseFile(std::string(file));
     nextIndex_ = ScriptIndex::kPlain;
   }
+}
+
+int32_t LinkResolver::OtherCaseEntry(const std::string& target) {
+  if (!target.ends_with('/')) {
+    if (const int32_t entry = letterCase_.Find(target); entry >= 0) return entry;
+  }
+  // A directory in another case answers with its index page.
+  std::string index = target;
+  AddTrailingSlash(index);
+  const size_t dirSize = index.size();
+  for (const std::string& name : rules_.indexFiles) {
+    index.resize(dirSize);
+    index.append(name);
+    if (const int32_t entry = letterCase_.Find(index); entry >= 0) return entry;
+  }
+  return -1;
+}
+
+const std::string* LinkResolver::UseOtherCase(const std::string& target, TextPosition where) {
+  if (!rules_.ignoreCase) return nullptr;
+  const int32_t entry = OtherCaseEntry(target);
+  if (entry < 0) return nullptr;
+  const std::string file(tables_.inventory.files.paths[entry]);
+  if (!inSitemap_) {
+    findings_.LetterCaseLink(page_, where.line, where.column, file, asWritten_);
+    caseTold_ = true;
+  }
+  return UseFile(file);
+}
+
+const std::string* LinkResolver::LookupOtherCase(const std::string& target) {
+  if (!rules_.ignoreCase) return nullptr;
+  const int32_t entry = OtherCaseEntry(target);
+  if (entry < 0) return nullptr;
+  // LookupFile may answer with the path it is given: it must outlive the call.
+  otherCase_.assign(tables_.inventory.files.paths[entry]);
+  return LookupFile(otherCase_);
 }
 
 }  // namespace vestrel

@@ -23,6 +23,7 @@
 #include "engine/extract/reading.h"
 #include "engine/findings.h"
 #include "engine/fragment_check.h"
+#include "engine/letter_case.h"
 #include "engine/page_verdicts.h"
 #include "engine/script_loads.h"
 #include "engine/site_urls.h"
@@ -50,12 +51,18 @@ struct ResolveRules {
   bool scriptRefs = false;
   /// Where broken links look for their likely fix; none when they do not.
   LinkSuggestions* suggestions = nullptr;
+  /// A link that names a file only in another letter case reaches it, as on
+  /// a host whose file system ignores case.
+  bool ignoreCase = false;
 };
 
 class LinkResolver {
  public:
   LinkResolver(CheckTables& tables, Findings& findings, ResolveRules rules = {})
-      : tables_(tables), findings_(findings), rules_(std::move(rules)) {}
+      : tables_(tables),
+        findings_(findings),
+        rules_(std::move(rules)),
+        letterCase_(tables.inventory) {}
 
   /// The links that follow stand in the page at `page` (a full path).
   void StartPage(std::string_view page);
@@ -140,6 +147,13 @@ class LinkResolver {
   /// inventory holds it: used as UseFile uses it, or only looked up.
   const std::string* UseCleanUrl(const std::string& target);
   const std::string* LookupCleanUrl(const std::string& target);
+  /// With ignoreCase, the one file `target` names in another letter case
+  /// (for a directory, its index page): used and told as such, or only
+  /// looked up; null when there is none.
+  const std::string* UseOtherCase(const std::string& target, TextPosition where);
+  const std::string* LookupOtherCase(const std::string& target);
+  /// The entry of the file `target` names in another letter case, or -1.
+  int32_t OtherCaseEntry(const std::string& target);
   /// When `path` names one of the site's files, under any name: marks it used
   /// and queues it if it is read, the first time in this run, and returns the
   /// name it was first used under (a file is read once, under that name).
@@ -215,6 +229,9 @@ class LinkResolver {
   int32_t brokenLinks_ = 0;
   int32_t outsideLinks_ = 0;
   bool outsideTold_ = false;  ///< the last Check told of a target outside the site
+  bool caseTold_ = false;     ///< the last Check told of a target in another letter case
+  LetterCaseIndex letterCase_;
+  std::string otherCase_;  ///< the file that a link in another letter case names
   int32_t sitemapMissing_ = 0;
 };
 

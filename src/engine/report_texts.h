@@ -49,6 +49,8 @@ enum class Message : uint8_t {
   kOutsideCount,
   kBadUrlHeading,
   kBadUrlCount,
+  kLetterCaseHeading,
+  kLetterCaseCount,
   kConfirmed,
   kUnconfirmed,
   kListedLinksCount,

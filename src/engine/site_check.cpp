@@ -153,7 +153,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
       tables, findings,
       {options.scan, options.indexFiles, fragments, options.exclusions, options.siteUrls,
        options.cleanUrls, options.scriptRefs && options.scan == ScanMode::kFull,
-       suggestions ? &*suggestions : nullptr});
+       suggestions ? &*suggestions : nullptr, options.ignoreCase});
   CheckSummary summary;
   summary.ran = true;
   // One pipeline for every reading: its threads and page buffers serve the

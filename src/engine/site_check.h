@@ -44,6 +44,9 @@ struct CheckOptions {
   SiteUrls siteUrls = {};
   /// A link to a missing "path" is good when "path.html" exists.
   bool cleanUrls = false;
+  /// A link that names a file only in another letter case reaches it, and
+  /// is told as such (LetterCaseLink).
+  bool ignoreCase = false;
   /// List the pages no sitemap lists (with site URLs).
   bool sitemapOrphans = false;
   /// Look for the likely fix of each broken link and missing fragment.

@@ -5,6 +5,7 @@
 #include "engine/extract/ascii.h"
 #include "engine/extract/utf8.h"
 #include "engine/inventory_paths.h"
+#include "engine/letter_case.h"
 #include "engine/paths.h"
 
 namespace vestrel {
@@ -151,17 +152,15 @@ LinkSuggestions::LinkSuggestions(const CheckTables& tables, std::vector<std::str
                                  OtherEncodings otherEncodings)
     : tables_(tables),
       indexFiles_(std::move(indexFiles)),
-      otherEncodings_(std::move(otherEncodings)) {}
+      otherEncodings_(std::move(otherEncodings)),
+      letterCase_(tables.inventory) {}
 
 void LinkSuggestions::BuildIndexes() {
   indexed_ = true;
   const PathTable& files = tables_.inventory.files.paths;
-  lowerCase_.reserve(files.size());
   names_.reserve(files.size());
   dirFiles_.reserve(tables_.inventory.dirs.paths.size());
   for (int32_t i = 0; i < static_cast<int32_t>(files.size()); ++i) {
-    const auto [lower, addedLower] = lowerCase_.emplace(AsciiLower(files[i]), i);
-    if (!addedLower) lower->second = -1;
     const auto [name, addedName] = names_.emplace(std::string(NameOf(files[i])), i);
     if (!addedName) name->second = -1;
     dirFiles_[std::string(DirectoryPartOf(files[i]))].push_back(i);
@@ -202,11 +201,11 @@ std::optional<LinkSuggestions::Found> LinkSuggestions::FindFor(const std::string
   // Another letter case: of the file, or of a directory's index page.
   std::optional<int32_t> cased;
   for (const std::string& name : names) {
-    const auto found = lowerCase_.find(AsciiLower(name));
-    if (found == lowerCase_.end()) continue;
-    if (found->second < 0 || (cased && *cased != found->second))
+    const int32_t found = letterCase_.Find(name);
+    if (found == -1) continue;
+    if (found == LetterCaseIndex::kSeveral || (cased && *cased != found))
       return Found{SuggestionReason::kLetterCase, {}};
-    cased = found->second;
+    cased = found;
   }
   if (cased)
     return Found{SuggestionReason::kLetterCase, std::string(inventory.files.paths[*cased])};

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/check_tables.h"
+#include "engine/letter_case.h"
 #include "engine/suggestion.h"
 
 namespace vestrel {
@@ -62,8 +63,8 @@ class LinkSuggestions {
   std::vector<std::string> indexFiles_;
   OtherEncodings otherEncodings_;
   bool indexed_ = false;
-  /// Each file's full path in lower case, to its entry; -1 when several share it.
-  std::unordered_map<std::string, int32_t> lowerCase_;
+  /// Each file's full path in lower case, built when first asked.
+  mutable LetterCaseIndex letterCase_;
   /// Each file name, to the one entry that has it; -1 when several do.
   std::unordered_map<std::string, int32_t> names_;
   /// Each directory, to the entries of the files directly in it.

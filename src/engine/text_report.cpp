@@ -58,6 +58,7 @@ void TextReport::AddCount(texts::Message message, size_t count) {
 void TextReport::CheckStarted() {
   outside_.clear();
   badUrls_.clear();
+  letterCase_.clear();
   AddText(texts::Message::kCheckHeading);
 }
 
@@ -84,6 +85,13 @@ void TextReport::BadUrl(std::string_view page, int32_t line, int32_t column,
   if (language_ == texts::Language::kJapanese) return;
   badUrls_.push_back(
       {std::string(page), line, column, std::string(asWritten), std::string(asWritten)});
+}
+
+void TextReport::LetterCaseLink(std::string_view page, int32_t line, int32_t column,
+                                std::string_view target, std::string_view asWritten) {
+  if (language_ == texts::Language::kJapanese) return;
+  letterCase_.push_back(
+      {std::string(page), line, column, std::string(target), std::string(asWritten)});
 }
 
 void TextReport::Suggested(const Suggestion& suggestion) {
@@ -136,6 +144,9 @@ void TextReport::ScanEnded(const CheckSummary& summary) {
     AddLinkSection(texts::Message::kOutsideHeading, outside_, texts::Message::kOutsideCount);
   if (!badUrls_.empty())
     AddLinkSection(texts::Message::kBadUrlHeading, badUrls_, texts::Message::kBadUrlCount);
+  if (!letterCase_.empty())
+    AddLinkSection(texts::Message::kLetterCaseHeading, letterCase_,
+                   texts::Message::kLetterCaseCount);
 }
 
 void TextReport::UnusedEntries(std::span<const std::string_view> files,

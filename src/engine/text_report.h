@@ -41,6 +41,10 @@ class TextReport : public Findings, public VerificationFindings {
   /// Only the English report shows these, in a section of their own.
   void BadUrl(std::string_view page, int32_t line, int32_t column,
               std::string_view asWritten) override;
+  /// Only the English report shows these, in a section of their own, with
+  /// the file each names; the Japanese one keeps its lines.
+  void LetterCaseLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                      std::string_view asWritten) override;
   void Suggested(const Suggestion& suggestion) override;
   void FileUrlWarning(std::string_view page, int32_t line, int32_t column,
                       std::string_view asWritten) override;
@@ -82,6 +86,7 @@ class TextReport : public Findings, public VerificationFindings {
   /// their sections.
   std::vector<LinkFinding> outside_;
   std::vector<LinkFinding> badUrls_;
+  std::vector<LinkFinding> letterCase_;
 };
 
 /// Replaces the report with every external link of the last check, grouped by

@@ -42,6 +42,7 @@ constexpr ListKind kLists[] = {
     {"sitemapOrphans", FindingKind::kSitemapOrphan},
     {"baseOutsideSite", FindingKind::kBaseOutsideSite},
     {"baseMissingDirectory", FindingKind::kBaseMissingDirectory},
+    {"letterCaseLinks", FindingKind::kLetterCase},
 };
 
 bool FromVerdicts(FindingKind kind) {
@@ -90,6 +91,7 @@ void ForEachFinding(const ReportModel& model,
   paths(FindingKind::kSitemapOrphan, model.sitemapOrphans);
   links(FindingKind::kBaseOutsideSite, model.baseOutside, false);
   links(FindingKind::kBaseMissingDirectory, model.baseMissing, true);
+  links(FindingKind::kLetterCase, model.letterCaseLinks, true);
   for (size_t i = 0; i < model.verdicts.size(); ++i) {
     const ExternalItem& link = model.verdicts[i];
     const auto verdict = [&](FindingKind kind, std::string_view target) {
@@ -411,6 +413,7 @@ ReportModel NewFirst(const ReportModel& model) {
   list(sorted.sitemapOrphans, FindingKind::kSitemapOrphan);
   list(sorted.baseOutside, FindingKind::kBaseOutsideSite);
   list(sorted.baseMissing, FindingKind::kBaseMissingDirectory);
+  list(sorted.letterCaseLinks, FindingKind::kLetterCase);
   PutNewFirst(
       sorted.verdicts,
       {FindingKind::kUnconfirmedExternalLink, FindingKind::kBlockedExternalLink,

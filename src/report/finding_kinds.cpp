@@ -9,7 +9,7 @@ namespace vestrel::report {
 namespace {
 
 // In the order of FindingKind.
-constexpr std::array<FindingKindText, 19> kKinds = {{
+constexpr std::array<FindingKindText, 20> kKinds = {{
     {.kind = FindingKind::kBrokenLink,
      .id = "broken-link",
      .name = "BrokenLink",
@@ -269,6 +269,22 @@ constexpr std::array<FindingKindText, 19> kKinds = {{
      .messageJa = "ベ－ス '{link}' のデイレクトリ－ {target} がありません",
      .plain = "base {link} names {target} ({fullTarget}), which does not exist",
      .caseName = "{link} -> {target}"},
+    {.kind = FindingKind::kLetterCase,
+     .id = "case",
+     .name = "LetterCase",
+     .level = "warning",
+     .title = "Link in another letter case",
+     .description = "A local link that names a file of the site only in another letter case.",
+     .help = "The file exists with its name in another letter case. A host whose file system "
+             "ignores case (Windows, macOS) serves it; most others answer 404. Write the name as "
+             "the file has it.",
+     .heading = "Links in another letter case",
+     .countName = "Links in another letter case",
+     .message = "Link '{link}' names {target} in another letter case",
+     .messageJa = "リンク '{link}' は {target} を大文字・小文字の違う名前で指しています",
+     .plain = "{link} names {target} ({fullTarget}) in another letter case",
+     .plainTitle = "link in another letter case {link}",
+     .caseName = "{link} -> {target}"},
     {.kind = FindingKind::kPageQueueFull,
      .id = "page-queue-full",
      .name = "PageQueueFull",
@@ -313,6 +329,7 @@ constexpr FindingKind kRuleOrder[] = {
     FindingKind::kSitemapOrphan,
     FindingKind::kBaseOutsideSite,
     FindingKind::kBaseMissingDirectory,
+    FindingKind::kLetterCase,
 };
 
 constexpr bool EveryKindWordedInBoth() {

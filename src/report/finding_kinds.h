@@ -31,6 +31,7 @@ enum class FindingKind {
   kSitemapOrphan,
   kBaseOutsideSite,
   kBaseMissingDirectory,
+  kLetterCase,
   kPageQueueFull,
   kExternalLinksFull,
 };

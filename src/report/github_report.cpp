@@ -125,6 +125,7 @@ std::vector<Finding> FindingsOf(const ReportModel& model) {
   links(FindingKind::kSitemapMissing, model.sitemapMissing);
   links(FindingKind::kBaseOutsideSite, model.baseOutside);
   links(FindingKind::kBaseMissingDirectory, model.baseMissing);
+  links(FindingKind::kLetterCase, model.letterCaseLinks);
   for (size_t i = 0; i < model.fileUrlWarnings.size(); ++i) {
     const LinkItem& link = model.fileUrlWarnings[i];
     if (model.Known(FindingKind::kFileUrl, i)) continue;
@@ -331,6 +332,8 @@ std::vector<std::pair<FindingKind, size_t>> CountsOf(const ReportModel& model) {
   if (!model.outsideLinks.empty())
     counts.emplace_back(FindingKind::kOutsideLink, model.outsideLinks.size());
   if (!model.badUrls.empty()) counts.emplace_back(FindingKind::kBadUrl, model.badUrls.size());
+  if (!model.letterCaseLinks.empty())
+    counts.emplace_back(FindingKind::kLetterCase, model.letterCaseLinks.size());
   return counts;
 }
 

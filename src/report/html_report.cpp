@@ -357,6 +357,10 @@ std::string WriteHtml(const ReportModel& model) {
   }
   if (!model.badUrls.empty())
     row(TextOf(FindingKind::kBadUrl).countName, model.badUrls.size(), true, "bad-urls");
+  if (!model.letterCaseLinks.empty()) {
+    row(TextOf(FindingKind::kLetterCase).countName, model.letterCaseLinks.size(), true,
+        "letter-case-links");
+  }
   if (fragments) {
     row(TextOf(FindingKind::kMissingFragment).countName, model.missingFragments.size(), true,
         "missing-fragments");
@@ -413,6 +417,10 @@ std::string WriteHtml(const ReportModel& model) {
   }
   if (!model.badUrls.empty())
     document.LinkSection("bad-urls", TextOf(FindingKind::kBadUrl).heading, model.badUrls, false);
+  if (!model.letterCaseLinks.empty()) {
+    document.LinkSection("letter-case-links", TextOf(FindingKind::kLetterCase).heading,
+                         model.letterCaseLinks, true);
+  }
   if (fragments)
     document.LinkSection("missing-fragments", TextOf(FindingKind::kMissingFragment).heading,
                          model.missingFragments, false);

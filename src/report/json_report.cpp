@@ -480,6 +480,7 @@ void Write(const ReportModel& model, JsonWriter& json) {
   if (check.orphans) r.Count("orphanBrokenLinks", SizeOf(model.orphanBrokenLinks));
   if (sitemaps) r.Count("sitemapMissing", SizeOf(model.sitemapMissing));
   if (sitemaps && check.sitemapOrphans) r.Count("sitemapOrphans", SizeOf(model.sitemapOrphans));
+  if (check.ignoreCase) r.Count("letterCaseLinks", SizeOf(model.letterCaseLinks));
   if (check.listUnused) {
     r.Count("unusedFiles", SizeOf(model.unusedFiles));
     r.Count("unusedDirectories", SizeOf(model.unusedDirs));
@@ -546,6 +547,8 @@ void Write(const ReportModel& model, JsonWriter& json) {
     r.Links("baseOutsideSite", FindingKind::kBaseOutsideSite, model.baseOutside, false);
   if (!model.baseMissing.empty())
     r.Links("baseMissingDirectory", FindingKind::kBaseMissingDirectory, model.baseMissing, true);
+  if (check.ignoreCase)
+    r.Links("letterCaseLinks", FindingKind::kLetterCase, model.letterCaseLinks, true);
   if (check.listExternal) r.Externals("externalLinks", model.externalLinks, false);
   if (model.verificationRan) {
     json.Key("verification");

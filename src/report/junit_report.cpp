@@ -163,6 +163,7 @@ std::string Properties(const ReportModel& model) {
   xml += property("vestrel.unreadable", std::to_string(model.unreadable.size()));
   xml += property("vestrel.outsideLinks", std::to_string(model.outsideLinks.size()));
   xml += property("vestrel.badUrls", std::to_string(model.badUrls.size()));
+  xml += property("vestrel.letterCaseLinks", std::to_string(model.letterCaseLinks.size()));
   xml += property("vestrel.unusedFiles", std::to_string(model.unusedFiles.size()));
   xml += property("vestrel.unusedDirectories", std::to_string(model.unusedDirs.size()));
   if (model.verificationRan)
@@ -186,6 +187,7 @@ std::string WriteJunit(const ReportModel& model) {
   pageFindings.Add(FindingKind::kFileUrl, model.fileUrlWarnings);
   pageFindings.Add(FindingKind::kOutsideLink, model.outsideLinks);
   pageFindings.Add(FindingKind::kBadUrl, model.badUrls);
+  pageFindings.Add(FindingKind::kLetterCase, model.letterCaseLinks);
   pageFindings.ForEach([&](const std::string& page, const std::vector<PageFinding>& findings) {
     if (findings.empty()) pages.AddPassing(ShownPath(model, page), kPageCaseName);
     for (const auto& [kind, link, known] : findings)

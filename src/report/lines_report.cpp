@@ -100,6 +100,7 @@ std::string WriteLines(const ReportModel& model, texts::Language language, bool 
   links(FindingKind::kSitemapMissing, model.sitemapMissing);
   links(FindingKind::kBaseOutsideSite, model.baseOutside);
   links(FindingKind::kBaseMissingDirectory, model.baseMissing);
+  links(FindingKind::kLetterCase, model.letterCaseLinks);
   for (size_t i = 0; i < model.outsideLinks.size(); ++i) {
     const LinkItem& link = model.outsideLinks[i];
     if (model.Known(FindingKind::kOutsideLink, i)) continue;

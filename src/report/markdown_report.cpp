@@ -306,6 +306,8 @@ std::vector<SectionCount> WriteSections(Output& out, const ReportModel& model) {
     counts.push_back(LinkSection(out, FindingKind::kOutsideLink, model, model.outsideLinks));
   if (!model.badUrls.empty())
     counts.push_back(LinkSection(out, FindingKind::kBadUrl, model, model.badUrls));
+  if (!model.letterCaseLinks.empty())
+    counts.push_back(LinkSection(out, FindingKind::kLetterCase, model, model.letterCaseLinks));
   if (model.ChecksFragments())
     counts.push_back(
         LinkSection(out, FindingKind::kMissingFragment, model, model.missingFragments));
@@ -374,6 +376,8 @@ std::string Head(const ReportModel& model, bool withSite) {
   if (!model.outsideLinks.empty())
     row(TextOf(FindingKind::kOutsideLink).countName, model.outsideLinks.size());
   if (!model.badUrls.empty()) row(TextOf(FindingKind::kBadUrl).countName, model.badUrls.size());
+  if (!model.letterCaseLinks.empty())
+    row(TextOf(FindingKind::kLetterCase).countName, model.letterCaseLinks.size());
   if (model.ChecksFragments())
     row(TextOf(FindingKind::kMissingFragment).countName, model.missingFragments.size());
   if (check.orphans)

@@ -1,6 +1,7 @@
 #include "report/report_format.h"
 
 #include "report/patch.h"
+#include "report/url_rewrites.h"
 
 namespace vestrel::report {
 
@@ -49,7 +50,9 @@ std::string WriteReport(ReportFormat format, const ReportModel& model, std::FILE
       break;
     case ReportFormat::kPatch: {
       std::vector<std::string> skipped;
-      report = WritePatch(model.rewrites, model.siteRoot, skipped);
+      std::vector<Rewrite> rewrites = UrlRewrites(model, inputs.fixHttps, skipped);
+      rewrites.insert(rewrites.begin(), model.rewrites.begin(), model.rewrites.end());
+      report = WritePatch(rewrites, model.siteRoot, skipped);
       for (const std::string& why : skipped)
         problem += (problem.empty() ? "--fix: left out " : "\n--fix: left out ") + why;
       break;

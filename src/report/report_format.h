@@ -12,8 +12,8 @@
 
 namespace vestrel::report {
 
-/// kPatch is no report but the patch of the suggestions (patch.h), written
-/// where a report would go.
+/// kPatch is no report but the patch of the suggestions and of the verified
+/// links' new URLs (patch.h, url_rewrites.h), written where a report would go.
 enum class ReportFormat { kText, kJson, kSarif, kJunit, kGithub, kMarkdown, kHtml, kLines, kPatch };
 
 /// The format named `name` ("text", "json", ...), or nullopt.
@@ -79,6 +79,9 @@ struct ReportInputs {
   bool color = false;
   /// --group target: the lines format gives each broken target once.
   bool groupByTarget = false;
+  /// --fix-https: the patch rewrites each http:// link whose https:// form
+  /// was confirmed.
+  bool fixHttps = false;
 };
 
 /// Writes the report of `model` in `format` to `out`; not for kText, which

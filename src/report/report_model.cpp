@@ -201,6 +201,13 @@ void ReportCollector::OutsideLink(std::string_view page, int32_t line, int32_t c
   DecodeItem(item, TargetIs::kPath);
 }
 
+void ReportCollector::LetterCaseLink(std::string_view page, int32_t line, int32_t column,
+                                     std::string_view target, std::string_view asWritten) {
+  LinkItem& item = model_.letterCaseLinks.emplace_back(
+      LinkItem{std::string(page), line, column, std::string(target), std::string(asWritten)});
+  DecodeItem(item, TargetIs::kPath);
+}
+
 void ReportCollector::BadUrl(std::string_view page, int32_t line, int32_t column,
                              std::string_view asWritten) {
   LinkItem& item = model_.badUrls.emplace_back(
@@ -325,6 +332,7 @@ void ReportCollector::LinkVerified(const ExternalLink& link) {
   // The reason is the verifier's words, not the page's: never decoded.
   const PagePart url[] = {{&item.url, 0}};
   DecodeParts(item.page, url, item.encoding);
+  if (!item.encoding.empty()) item.written = link.url;
   DecodePageName(item.page);
 }
 

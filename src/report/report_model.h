@@ -51,6 +51,9 @@ struct ExternalItem {
   /// epoch), as the verdict cache keeps them; 0 without one.
   int32_t failingRuns = 0;
   int64_t failingSince = 0;
+  /// The URL's bytes in the page when `url` was decoded from them; else
+  /// empty, and `url` is them.
+  std::string written{};
 };
 
 struct TableFullNote {
@@ -99,6 +102,9 @@ struct ReportModel {
   /// Links to files outside the site, there on disk: target the file.
   std::vector<LinkItem> outsideLinks{};
   std::vector<LinkItem> badUrls{};  ///< target left empty
+  /// Links that name a file only in another letter case (--ignore-case):
+  /// target the file.
+  std::vector<LinkItem> letterCaseLinks{};
   std::vector<TableFullNote> tableFull{};
   /// The directories the walk could not list, then the pages not read.
   std::vector<UnreadableEntry> unreadable{};
@@ -127,7 +133,8 @@ struct ReportModel {
   /// Set when the run was compared with a baseline.
   std::optional<BaselineMarks> baseline{};
   /// The rewrites of the suggestions that fix their link, the page's own
-  /// bytes, in the order found.
+  /// bytes, in the order found. Those of verified links are made from the
+  /// verdicts when the patch is written (UrlRewrites).
   std::vector<Rewrite> rewrites{};
 
   /// The links not confirmed, the blocked ones apart.
@@ -209,6 +216,8 @@ class ReportCollector : public Findings, public VerificationFindings {
                    std::string_view asWritten) override;
   void BadUrl(std::string_view page, int32_t line, int32_t column,
               std::string_view asWritten) override;
+  void LetterCaseLink(std::string_view page, int32_t line, int32_t column, std::string_view target,
+                      std::string_view asWritten) override;
   void Unreadable(const UnreadableEntry& entry) override;
   void TableFull(FullTable table, int32_t limit) override;
   void ScanEnded(const CheckSummary& summary) override;

@@ -178,6 +178,7 @@ std::string WriteSarif(const ReportModel& model) {
   linkResults(FindingKind::kSitemapMissing, model.sitemapMissing);
   linkResults(FindingKind::kBaseOutsideSite, model.baseOutside);
   linkResults(FindingKind::kBaseMissingDirectory, model.baseMissing);
+  linkResults(FindingKind::kLetterCase, model.letterCaseLinks);
   const auto entryResult = [&](FindingKind kind, size_t index, const std::string& path,
                                std::string_view reason = {}, std::string_view count = {}) {
     results.push_back(
@@ -261,6 +262,7 @@ std::string WriteSarif(const ReportModel& model) {
                        {"unreadable", model.unreadable.size()},
                        {"outsideLinks", model.outsideLinks.size()},
                        {"badUrls", model.badUrls.size()},
+                       {"letterCaseLinks", model.letterCaseLinks.size()},
                        {"unusedFiles", model.unusedFiles.size()},
                        {"unusedDirectories", model.unusedDirs.size()}};
   if (model.verificationRan) {

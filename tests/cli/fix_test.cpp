@@ -1,6 +1,8 @@
 // --fix: the patch of the suggestions, applied with git apply and patch -p1
-// to a copy of the site, then checked again; and the bytes of a Shift-JIS
-// page kept as they are around the values it rewrites.
+// to a copy of the site, then checked again; the bytes of a Shift-JIS page
+// kept as they are around the values it rewrites; and with --verify, links
+// that a scripted server on 127.0.0.1 moved permanently rewritten in the
+// same patch.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,12 +14,15 @@
 
 #include "run_process.h"
 #include "support/temp_dir.h"
+#include "verify/scripted_server.h"
 
 namespace vestrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Answer;
 using testing::ProcessOptions;
+using testing::Response;
 using testing::RunProcess;
 using testing::TempDir;
 
@@ -137,6 +142,48 @@ TEST(FixTest, WithoutAFixThePatchIsEmptyAndTheReportGoesElsewhere) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(nlohmann::json::parse(ReadFile(work.dir() + "report.json"))["brokenLinks"].size(), 1u);
+}
+
+TEST(FixTest, WithVerifyPermanentRedirectsAreRewrittenInTheSamePatch) {
+  testing::ScriptedServer server;
+  const auto redirect = [&](int status, const char* to) {
+    return Answer(Response(status, "", "Location: " + server.Url(to) + "\r\n"));
+  };
+  server.Handle("/old", redirect(301, "/new"));
+  server.Handle("/old8", redirect(308, "/new"));
+  server.Handle("/temp", redirect(302, "/new"));
+  server.Handle("/new", Answer(Response(200, "")));
+  TempDir site;
+  const std::string page = "<a href=\"" + server.Url("/old") + "#part\">301</a>\n" + "<a href=\"" +
+                           server.Url("/temp") + "\">302</a>\n" +
+                           "<a href=\"Guide.html\">case</a> <a href='" + server.Url("/old8") +
+                           "'>308</a>\n";
+  site.Write("index.html", page);
+  site.Write("guide.html", "x");
+
+  TempDir work;
+  const std::string patch = work.dir() + "fix.diff";
+  const testing::ProcessResult fix = Check(site.dir(), {"--verify", "--fix", "--output", patch});
+  EXPECT_EQ(fix.exitCode, 1) << fix.err;  // the broken link; moved links change no status
+  EXPECT_EQ(fix.err.find("--fix: left out"), std::string::npos) << fix.err;
+  const std::string copy = CopyOf(site, work, "copy");
+  ProcessOptions inCopy;
+  inCopy.cwd = copy;
+  const testing::ProcessResult applied =
+      RunProcess({"/usr/bin/env", "git", "apply", patch}, inCopy);
+  ASSERT_EQ(applied.exitCode, 0) << applied.err << ReadFile(patch);
+  EXPECT_EQ(ReadFile(copy + "index.html"), "<a href=\"" + server.Url("/new") + "#part\">301</a>\n" +
+                                               "<a href=\"" + server.Url("/temp") + "\">302</a>\n" +
+                                               "<a href=\"guide.html\">case</a> <a href='" +
+                                               server.Url("/new") + "'>308</a>\n");
+}
+
+TEST(FixTest, FixHttpsNeedsTheHttpsFormsAsked) {
+  TempDir site;
+  site.Write("index.html", "x");
+  const testing::ProcessResult run = Check(site.dir(), {"--fix", "--fix-https"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("--fix-https needs --suggest-https"), std::string::npos) << run.err;
 }
 
 }  // namespace

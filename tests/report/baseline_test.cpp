@@ -242,15 +242,71 @@ TEST(UrlRewritesTest, MovedLinksAlwaysAndHttpsFormsWhenAsked) {
   https.line = 4;
   https.column = 9;
   model.verdicts = {moved, https, Verdict("http://d.test/", false)};
-  const std::vector<UrlRewrite> plain = UrlRewrites(model, false);
+  std::vector<std::string> skipped;
+  const std::vector<Rewrite> plain = UrlRewrites(model, false, skipped);
   ASSERT_EQ(plain.size(), 1u);
-  EXPECT_EQ(plain[0].newUrl, "https://b.test/x");  // the redirect's target, not the https form
-  const std::vector<UrlRewrite> all = UrlRewrites(model, true);
+  EXPECT_EQ(plain[0].newValue, "https://b.test/x");  // the redirect's target, not the https form
+  const std::vector<Rewrite> all = UrlRewrites(model, true, skipped);
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(all[1].oldUrl, "http://c.test/");
-  EXPECT_EQ(all[1].newUrl, "https://c.test/");
+  EXPECT_EQ(all[1].oldValue, "http://c.test/");
+  EXPECT_EQ(all[1].newValue, "https://c.test/");
   EXPECT_EQ(all[1].line, 4);
   EXPECT_EQ(all[1].column, 9);
+  EXPECT_EQ(skipped, std::vector<std::string>{});
+}
+
+// The final URL comes from a server: it must not end the attribute, be read
+// in the page's encoding or lose the fragment the page wrote.
+TEST(UrlRewritesTest, TheFinalUrlIsWrittenAsThePageCanHoldIt) {
+  struct Case {
+    const char* link;
+    const char* movedTo;
+    const char* written;  ///< nullptr: left out
+  };
+  const Case cases[] = {
+      {"http://a.test/x", "https://a.test/y", "https://a.test/y"},
+      {"http://a.test/x#sec", "https://a.test/y", "https://a.test/y#sec"},
+      {"http://a.test/x#sec", "https://a.test/y#top", "https://a.test/y#top"},
+      {"http://a.test/x", "https://a.test/a b\"q'<>`", "https://a.test/a%20b%22q%27%3C%3E%60"},
+      {"http://a.test/x", "https://a.test/\xE8\xB3\x87", "https://a.test/%E8%B3%87"},
+      {"http://a.test/x", "https://a.test/?a=1&b=2&", "https://a.test/?a=1&b=2&"},
+      {"http://a.test/x", "https://a.test/?a=1&copy;", nullptr},
+      {"http://a.test/x", "https://a.test/?a=1&lt", nullptr},
+      {"http://a.test/x", "https://a.test/?a=1&#38;", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.movedTo);
+    ReportModel model = Model();
+    model.verdicts = {Verdict(c.link, true, c.movedTo)};
+    std::vector<std::string> skipped;
+    const std::vector<Rewrite> rewrites = UrlRewrites(model, false, skipped);
+    if (c.written == nullptr) {
+      EXPECT_EQ(rewrites.size(), 0u);
+      ASSERT_EQ(skipped.size(), 1u);
+      EXPECT_EQ(skipped[0], std::string(kRoot) +
+                                "index.html:1:1: the final URL would read "
+                                "otherwise in the page");
+      continue;
+    }
+    ASSERT_EQ(rewrites.size(), 1u);
+    EXPECT_EQ(rewrites[0].oldValue, c.link);
+    EXPECT_EQ(rewrites[0].newValue, c.written);
+  }
+}
+
+TEST(UrlRewritesTest, ADecodedLinkIsRewrittenByItsBytesInThePage) {
+  ReportModel model = Model();
+  // 資料 in Shift-JIS, shown decoded to UTF-8.
+  ExternalItem link = Verdict("http://a.test/\xE8\xB3\x87\xE6\x96\x99", true);
+  link.encoding = "Shift_JIS";
+  link.written = "http://a.test/\x8E\x91\x97\xBF";
+  link.httpsUrl = "https://a.test/\x8E\x91\x97\xBF";
+  model.verdicts = {link};
+  std::vector<std::string> skipped;
+  const std::vector<Rewrite> rewrites = UrlRewrites(model, true, skipped);
+  ASSERT_EQ(rewrites.size(), 1u);
+  EXPECT_EQ(rewrites[0].oldValue, link.written);
+  EXPECT_EQ(rewrites[0].newValue, link.httpsUrl);
 }
 
 }  // namespace

@@ -199,6 +199,8 @@ TEST(DecodedFindingsTest, EveryKindOfLinkFindingNamesTheEncoding) {
   const json& verified = report["verification"]["links"][0];
   expectDecoded(verified, "url", "http://example.com/注文.html");
   EXPECT_EQ(verified["reason"], "status 404 \\x93\\xFA");
+  // A patch finds the link by its bytes in the page.
+  EXPECT_EQ(model.verdicts[0].written, external.url);
   // Names with no page behind them keep their escapes.
   EXPECT_EQ(report["unusedFiles"][0]["relative"], "\\x93\\xFA.html");
   EXPECT_EQ(report["pagesScanned"][1]["relative"], "\\x93\\xFA/p.html");
