@@ -329,6 +329,12 @@ const std::string* LinkResolver::UseFile(const std::string& path) {
     MarkDirectoriesOf(inventory, path);
     return nullptr;
   }
+  if (const int32_t preferred = PreferredFileOf(inventory, entry); preferred != entry) {
+    // Another name of a file: this name is used, and the file is read under
+    // its preferred one.
+    MarkFileUsed(inventory, entry, path);
+    return UseFile(inventory.files.paths[preferred]);
+  }
   if (usedThisRun_.size() <= static_cast<size_t>(entry)) usedThisRun_.resize(entry + 1);
   if (!usedThisRun_[entry]) {
     usedThisRun_[entry] = true;
@@ -387,10 +393,12 @@ const std::string* LinkResolver::Lookup(const std::string& target) {
 }
 
 const std::string* LinkResolver::LookupFile(const std::string& path) const {
-  const int32_t entry = FindInventoryFile(tables_.inventory, path);
+  const int32_t named = FindInventoryFile(tables_.inventory, path);
+  const int32_t entry = PreferredFileOf(tables_.inventory, named);
   if (entry < 0) return nullptr;
   const bool used = static_cast<size_t>(entry) < usedThisRun_.size() && usedThisRun_[entry];
-  return used ? FirstNameOf(entry) : &path;
+  if (used) return FirstNameOf(entry);
+  return entry == named ? &path : &tables_.inventory.files.paths[entry];
 }
 
 bool LinkResolver::OutsideSite(const std::string& target) const {
