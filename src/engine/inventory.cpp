@@ -84,6 +84,7 @@ class InventoryWalk {
       const bool realFirst = real >= 0 && (dir < linkedFrom_ || real < links.front());
       const int32_t chosen = realFirst ? real : links.front();
       for (const int32_t link : links) preferred[link] = chosen;
+      if (real >= 0) preferred[real] = chosen;
     }
   }
 
