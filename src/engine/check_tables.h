@@ -87,6 +87,10 @@ struct Inventory {
   /// entry each leads to.
   PathTable aliases;
   std::vector<int32_t> aliasTargets;
+  /// For each file entry, the entry of the preferred name of its real file
+  /// (device and inode), where symbolic links give that file several names;
+  /// empty when none does. See PreferredFileOf in inventory_paths.h.
+  std::vector<int32_t> preferredFiles;
   /// The file entries of the run's own files, which are never listed as unused.
   std::vector<int32_t> ownEntries;
   /// The directory links left out of the walk because they lead outside the

@@ -9,7 +9,7 @@
 
 namespace vestrel {
 
-/// The identity of a real directory (links followed): device and inode.
+/// The identity of a real directory or file (links followed): device and inode.
 struct DirectoryIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
@@ -21,7 +21,8 @@ struct DirectoryEntry {
   /// True for directories and links to directories; a dangling link is a file.
   bool isDirectory = false;
   bool isLink = false;  ///< the entry is a symbolic link
-  /// The real directory's identity; zero for an entry listed as a regular file.
+  /// The identity of the real directory or file (a link's target); zero for
+  /// an entry listed as a regular file, and for a dangling link.
   DirectoryIdentity identity;
 };
 

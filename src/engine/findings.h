@@ -33,6 +33,13 @@ struct LinkFinding {
   std::optional<Suggestion> suggestion = std::nullopt;
 };
 
+/// A name that symbolic links give one of the site's files besides its
+/// preferred name, under which the file is read and its findings told.
+struct FileAlias {
+  std::string_view name;
+  std::string_view aliasOf;  ///< the preferred name
+};
+
 /// A table whose capacity a check run reached.
 enum class FullTable { kPageQueue, kExternalLinks };
 
@@ -102,6 +109,13 @@ class Findings {
   /// link used, in inventory order; only when the run lists them.
   virtual void UnusedEntries(std::span<const std::string_view> files,
                              std::span<const std::string_view> dirs) = 0;
+  /// Every other name of the site's files that symbolic links name several
+  /// times, in inventory order; told once, before ScanEnded, when there are any.
+  virtual void FileAliases(std::span<const FileAlias> /*aliases*/) {}
+  /// The other names that no link used of files in use: not unused, since the
+  /// file behind them is, and left out of UnusedEntries. In inventory order,
+  /// just before UnusedEntries, when there are any.
+  virtual void UnusedAliases(std::span<const FileAlias> /*aliases*/) {}
   /// The links whose fragment names no anchor of their target page, in page
   /// order; only when the run checks fragments.
   virtual void MissingFragments(std::span<const LinkFinding> links) = 0;

@@ -56,6 +56,14 @@ void FindingsFanOut::UnusedEntries(std::span<const std::string_view> files,
   for (Findings* sink : findings_) sink->UnusedEntries(files, dirs);
 }
 
+void FindingsFanOut::FileAliases(std::span<const FileAlias> aliases) {
+  for (Findings* sink : findings_) sink->FileAliases(aliases);
+}
+
+void FindingsFanOut::UnusedAliases(std::span<const FileAlias> aliases) {
+  for (Findings* sink : findings_) sink->UnusedAliases(aliases);
+}
+
 void FindingsFanOut::MissingFragments(std::span<const LinkFinding> links) {
   for (Findings* sink : findings_) sink->MissingFragments(links);
 }

@@ -38,6 +38,8 @@ class FindingsFanOut : public Findings, public VerificationFindings {
   void ScanEnded(const CheckSummary& summary) override;
   void UnusedEntries(std::span<const std::string_view> files,
                      std::span<const std::string_view> dirs) override;
+  void FileAliases(std::span<const FileAlias> aliases) override;
+  void UnusedAliases(std::span<const FileAlias> aliases) override;
   void MissingFragments(std::span<const LinkFinding> links) override;
   void OrphanPageBrokenLinks(std::span<const LinkFinding> links) override;
   void ExternalLinksFound(std::span<const ExternalLink> links) override;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,13 +58,35 @@ class InventoryWalk {
     if (!walkOutside_) realRoot_ = RealPathOf(root);
     StoreDir(root, {id, -1});
     if (!ListFrom(0)) return false;
-    const int32_t linkedFrom = inventory_.dirs.size();
+    linkedFrom_ = inventory_.dirs.size();
     deferLinks_ = false;
     for (const auto& [entry, dir] : links_) {
       if (!AddDirectory(entry, dir)) return false;
       if (leftOut_) inventory_.listedWhole[dir] = false;
     }
-    return ListFrom(linkedFrom);
+    return ListFrom(linkedFrom_);
+  }
+
+  /// Gives each file that symbolic links name several times its preferred
+  /// name (PreferredFileOf): the real file's own name when the walk stored it
+  /// in a directory reached through no link, else the first name in walk
+  /// order. Only the links cost a lookup; a tree without file links, none.
+  void NameLinkedFiles() {
+    if (fileLinks_.empty()) return;
+    std::map<DirectoryIdentity, std::vector<int32_t>> names;  // each in walk order
+    for (const auto& [entry, identity] : fileLinks_) names[identity].push_back(entry);
+    std::vector<int32_t>& preferred = inventory_.preferredFiles;
+    preferred.resize(inventory_.files.size());
+    for (int32_t i = 0; i < inventory_.files.size(); ++i) preferred[i] = i;
+    for (const auto& [identity, links] : names) {
+      int32_t dir = -1;
+      const int32_t real = RealFileEntry(links.front(), dir);
+      if (real < 0 && links.size() < 2) continue;
+      const bool realFirst = real >= 0 && (dir < linkedFrom_ || real < links.front());
+      const int32_t chosen = realFirst ? real : links.front();
+      for (const int32_t link : links) preferred[link] = chosen;
+      if (real >= 0) preferred[real] = chosen;
+    }
   }
 
  private:
@@ -177,7 +201,31 @@ class InventoryWalk {
     path_.assign(inventory_.dirs.paths[dir]).append(entry.name);
     const int32_t at = inventory_.files.Add(path_);
     if (own != ownNames_.end()) inventory_.ownEntries.push_back(at);
+    if (entry.isLink && entry.identity != DirectoryIdentity{})
+      fileLinks_.emplace_back(at, entry.identity);
     return true;
+  }
+
+  /// The file entry that holds the real file the link at file entry `link`
+  /// leads to, with the directory entry that holds it in `dir`; -1 when the
+  /// walk stored no such file.
+  int32_t RealFileEntry(int32_t link, int32_t& dir) const {
+    const std::string linkPath(inventory_.files.paths[link]);
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(linkPath.c_str(), nullptr),
+                                                     &std::free);
+    if (real == nullptr) return -1;
+    const std::string_view path(real.get());
+    const size_t slash = path.rfind('/');
+    DirectoryIdentity identity;
+    if (slash == std::string_view::npos ||
+        !IdentityOf(std::string(path.substr(0, slash + 1)), identity))
+      return -1;
+    const auto stored = walked_.find(identity);
+    if (stored == walked_.end()) return -1;
+    dir = stored->second;
+    const int32_t entry = inventory_.files.Find(std::string(inventory_.dirs.paths[dir]) +
+                                                std::string(path.substr(slash + 1)));
+    return entry == link ? -1 : entry;
   }
 
   void StoreDir(std::string_view path, const Place& place) {
@@ -204,6 +252,11 @@ class InventoryWalk {
   bool deferLinks_ = true;
   /// The last AddDirectory or AddFile left its name out of the inventory.
   bool leftOut_ = false;
+  /// The first directory entry the second sweep stored: those before it are
+  /// reached through no link.
+  int32_t linkedFrom_ = INT32_MAX;
+  /// The file entries that are symbolic links to a file, with its identity.
+  std::vector<std::pair<int32_t, DirectoryIdentity>> fileLinks_;
   std::vector<DirectoryEntry> entries_;
   std::vector<OwnName> ownNames_;
   std::string path_;  ///< the file path at hand, its room reused
@@ -219,6 +272,7 @@ bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& 
   inventory.listedWhole.clear();
   inventory.aliases.Clear();
   inventory.aliasTargets.clear();
+  inventory.preferredFiles.clear();
   inventory.ownEntries.clear();
   inventory.outsideDirs.clear();
   inventory.unreadableDirs.clear();
@@ -226,7 +280,10 @@ bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& 
     inventory.unreadableDirs.push_back({root, std::strerror(ENAMETOOLONG)});
     return true;
   }
-  return InventoryWalk(inventory, limits, walkOutside, ownFiles, notices).Run(root);
+  InventoryWalk walk(inventory, limits, walkOutside, ownFiles, notices);
+  const bool complete = walk.Run(root);
+  walk.NameLinkedFiles();
+  return complete;
 }
 
 }  // namespace vestrel

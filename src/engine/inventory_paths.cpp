@@ -47,6 +47,13 @@ int32_t FindInventoryFile(const Inventory& inventory, std::string_view path) {
   return inventory.files.Find(InventoryNameOf(inventory, path));
 }
 
+std::string_view PreferredNameOf(const Inventory& inventory, std::string_view path) {
+  if (inventory.preferredFiles.empty()) return path;
+  const int32_t entry = FindInventoryFile(inventory, path);
+  const int32_t preferred = PreferredFileOf(inventory, entry);
+  return preferred == entry ? path : inventory.files.paths[preferred];
+}
+
 int32_t FindInventoryDir(const Inventory& inventory, std::string_view dir) {
   const int32_t entry = inventory.dirs.Find(dir);
   if (entry >= 0 || inventory.aliases.empty()) return entry;

@@ -31,6 +31,20 @@ std::string InventoryNameOf(const Inventory& inventory, std::string_view path);
 /// The file entry that `path` names, through any name of its directories, or -1.
 int32_t FindInventoryFile(const Inventory& inventory, std::string_view path);
 
+/// The entry of the preferred name of file entry `entry`'s real file, or
+/// `entry` itself when it is that name, or no other name leads to its file
+/// (-1 stays -1). Of the names symbolic links give one file, the preferred is
+/// the one that passes through no symbolic link, where there is one, else the
+/// first in walk order; the others are its aliases: a page is read, and its
+/// findings told, under the preferred name alone.
+inline int32_t PreferredFileOf(const Inventory& inventory, int32_t entry) {
+  return entry < 0 || inventory.preferredFiles.empty() ? entry : inventory.preferredFiles[entry];
+}
+
+/// The preferred name of the file `path` names, or `path` itself when it is
+/// no other name of a file.
+std::string_view PreferredNameOf(const Inventory& inventory, std::string_view path);
+
 /// The directory entry that `dir` (ending with "/") names, through any of its
 /// names, or -1.
 int32_t FindInventoryDir(const Inventory& inventory, std::string_view dir);

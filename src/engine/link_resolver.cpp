@@ -331,6 +331,13 @@ const std::string* LinkResolver::UseFile(const std::string& path) {
     MarkDirectoriesOf(inventory, path);
     return nullptr;
   }
+  if (const int32_t preferred = PreferredFileOf(inventory, entry); preferred != entry) {
+    // Another name of a file: this name is used, and the file is read under
+    // its preferred one.
+    MarkFileUsed(inventory, entry, path);
+    preferredName_.assign(inventory.files.paths[preferred]);
+    return UseFile(preferredName_);
+  }
   if (usedThisRun_.size() <= static_cast<size_t>(entry)) usedThisRun_.resize(entry + 1);
   if (!usedThisRun_[entry]) {
     usedThisRun_[entry] = true;
@@ -396,10 +403,12 @@ const std::string* LinkResolver::Lookup(const std::string& target) {
 }
 
 const std::string* LinkResolver::LookupFile(const std::string& path) {
-  const int32_t entry = FindInventoryFile(tables_.inventory, path);
+  const int32_t named = FindInventoryFile(tables_.inventory, path);
+  const int32_t entry = PreferredFileOf(tables_.inventory, named);
   if (entry < 0) return nullptr;
   const bool used = static_cast<size_t>(entry) < usedThisRun_.size() && usedThisRun_[entry];
-  return used ? FirstNameOf(entry) : &path;
+  if (used) return FirstNameOf(entry);
+  return entry == named ? &path : FirstNameOf(entry);
 }
 
 bool LinkResolver::OutsideSite(const std::string& target) const {

@@ -231,7 +231,8 @@ class LinkResolver {
   bool outsideTold_ = false;  ///< the last Check told of a target outside the site
   bool caseTold_ = false;     ///< the last Check told of a target in another letter case
   LetterCaseIndex letterCase_;
-  std::string otherCase_;  ///< the file that a link in another letter case names
+  std::string otherCase_;      ///< the file that a link in another letter case names
+  std::string preferredName_;  ///< the name a file with several is read under
   int32_t sitemapMissing_ = 0;
 };
 

@@ -64,12 +64,27 @@ std::optional<int32_t> ScanQueuedPages(CheckTables& tables, PagePipeline& pipeli
 }
 
 /// True when inventory file `i` is listed as unused: no link used it under
-/// any of its names, and it is neither the root page nor one of the run's own.
+/// any of its names, nor its real file under another, and it is neither the
+/// root page nor one of the run's own.
 bool IsUnusedFile(const CheckTables& tables, int32_t i) {
   const Inventory& inventory = tables.inventory;
   const std::vector<int32_t>& own = inventory.ownEntries;
-  return !inventory.files.used[i] && inventory.files.paths[i] != tables.rootPage &&
+  return !inventory.files.used[i] && !inventory.files.used[PreferredFileOf(inventory, i)] &&
+         inventory.files.paths[i] != tables.rootPage &&
          std::find(own.begin(), own.end(), i) == own.end();
+}
+
+/// The other names of the files that symbolic links name several times,
+/// those `keep(alias, preferred)` takes, by file entry.
+template <typename Keep>
+std::vector<FileAlias> AliasesOf(const Inventory& inventory, Keep keep) {
+  std::vector<FileAlias> aliases;
+  for (int32_t i = 0; i < static_cast<int32_t>(inventory.preferredFiles.size()); ++i) {
+    const int32_t preferred = inventory.preferredFiles[i];
+    if (preferred != i && keep(i, preferred))
+      aliases.push_back({inventory.files.paths[i], inventory.files.paths[preferred]});
+  }
+  return aliases;
 }
 
 /// The broken links of the site's pages that no link reached; their links
@@ -84,8 +99,9 @@ std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
   for (;;) {
     for (; next < files.size() && pipeline.HasRoom(); ++next) {
       const std::string_view path = files.paths[next];
-      if (IsUnusedFile(tables, next) && IsPagePath(path, options.scan) &&
-          !options.exclusions.LeavesOut(tables, path))
+      // A page with other names is scanned under its preferred one alone.
+      if (IsUnusedFile(tables, next) && PreferredFileOf(tables.inventory, next) == next &&
+          IsPagePath(path, options.scan) && !options.exclusions.LeavesOut(tables, path))
         pipeline.Submit(path);
     }
     if (!pipeline.HasPending()) return broken;
@@ -96,8 +112,18 @@ std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
   }
 }
 
-void ListUnused(const CheckTables& tables, const Exclusions& exclusions, Findings& findings) {
-  const Inventory& inventory = tables.inventory;
+/// Lists the unused entries. The other names no link used of a file in use
+/// are told apart, and the directories that hold them are in use with them:
+/// a server reaches the file through them.
+void ListUnused(CheckTables& tables, const Exclusions& exclusions, Findings& findings) {
+  Inventory& inventory = tables.inventory;
+  const std::vector<FileAlias> aliases =
+      AliasesOf(inventory, [&](int32_t alias, int32_t preferred) {
+        return !inventory.files.used[alias] && inventory.files.used[preferred] &&
+               !exclusions.LeavesOut(tables, inventory.files.paths[alias]);
+      });
+  for (const FileAlias& alias : aliases) MarkDirectoriesOf(inventory, alias.name);
+  if (!aliases.empty()) findings.UnusedAliases(aliases);
   std::vector<std::string_view> files;
   for (int32_t i = 0; i < inventory.files.size(); ++i) {
     const std::string_view file = inventory.files.paths[i];
@@ -141,7 +167,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   tables.external.links.clear();
   tables.external.fullReported = false;
   findings.CheckStarted();
-  RestartPageQueue(tables.queue, tables.rootPage);
+  RestartPageQueue(tables.queue, std::string(PreferredNameOf(tables.inventory, tables.rootPage)));
   MarkRootPageUsed(tables.inventory, tables.rootPage);
   for (const UnreadableEntry& dir : tables.inventory.unreadableDirs) findings.Unreadable(dir);
 
@@ -179,6 +205,9 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   summary.sitemapMissing = resolver.sitemapMissing();
   if (fragments != nullptr) summary.routerFragments = fragments->routerFragments();
   summary.externalLinks = tables.external.size();
+  const std::vector<FileAlias> aliases =
+      AliasesOf(tables.inventory, [](int32_t, int32_t) { return true; });
+  if (!aliases.empty()) findings.FileAliases(aliases);
   findings.ScanEnded(summary);
 
   if (options.listUnused) ListUnused(tables, options.exclusions, findings);

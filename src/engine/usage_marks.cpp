@@ -61,7 +61,9 @@ void MarkFileUsed(Inventory& inventory, int32_t entry, std::string_view usedAs) 
 
 void MarkRootPageUsed(Inventory& inventory, std::string_view rootPage) {
   const int32_t entry = FindInventoryFile(inventory, rootPage);
-  if (entry >= 0) inventory.files.used[entry] = true;
+  if (entry < 0) return;
+  inventory.files.used[entry] = true;
+  inventory.files.used[PreferredFileOf(inventory, entry)] = true;
 }
 
 void QueuePage(PageQueue& queue, std::string_view path, int32_t limit, Findings& findings) {

@@ -275,6 +275,7 @@ class JsonReport {
         Path(item.target);
       }
       Encoding(item.encoding);
+      PageAliases(item.page);
       if (item.suggestion) Suggested(*item.suggestion, resolved);
       if (model_.baseline) State(model_.Known(kind, i));
       json_.EndObject();
@@ -372,6 +373,30 @@ class JsonReport {
       }
       Encoding(item.encoding);
       if (withVerdict) VerdictState(item, i);
+      json_.EndObject();
+    }
+    json_.EndArray();
+  }
+  /// The other names of a finding's page, when symbolic links give it any.
+  void PageAliases(std::string_view page) {
+    const auto aliases = model_.pageAliases.find(page);
+    if (aliases == model_.pageAliases.end()) return;
+    json_.Key("aliases");
+    json_.BeginArray();
+    for (const std::string& alias : aliases->second) Path(alias);
+    json_.EndArray();
+  }
+  /// The other names no link used of files in use, each with its file's
+  /// preferred name; written only when there are any.
+  void UnusedAliases() {
+    if (model_.unusedAliases.empty()) return;
+    json_.Key("unusedAliases");
+    json_.BeginArray();
+    for (const auto& [alias, aliasOf] : model_.unusedAliases) {
+      json_.BeginObject();
+      PathMembers(alias);
+      json_.Key("aliasOf");
+      Path(aliasOf);
       json_.EndObject();
     }
     json_.EndArray();
@@ -534,6 +559,7 @@ void Write(const ReportModel& model, JsonWriter& json) {
     const UnusedListing unused = ListUnused(model);
     r.UnusedFiles("unusedFiles", unused);
     r.UnusedDirectories("unusedDirectories", unused.dirs);
+    r.UnusedAliases();
   }
   if (fragments)
     r.Links("missingFragments", FindingKind::kMissingFragment, model.missingFragments, false);

@@ -246,6 +246,18 @@ UnusedListing ListUnused(const ReportModel& model) {
   return listing;
 }
 
+void ReportCollector::FileAliases(std::span<const FileAlias> aliases) {
+  model_.pageAliases.clear();
+  for (const FileAlias& alias : aliases)
+    model_.pageAliases[std::string(alias.aliasOf)].emplace_back(alias.name);
+}
+
+void ReportCollector::UnusedAliases(std::span<const FileAlias> aliases) {
+  model_.unusedAliases.clear();
+  for (const FileAlias& alias : aliases)
+    model_.unusedAliases.emplace_back(alias.name, alias.aliasOf);
+}
+
 void ReportCollector::UnusedEntries(std::span<const std::string_view> files,
                                     std::span<const std::string_view> dirs) {
   model_.unusedFiles.assign(files.begin(), files.end());

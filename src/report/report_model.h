@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/findings.h"
@@ -110,6 +111,12 @@ struct ReportModel {
   std::vector<UnreadableEntry> unreadable{};
   std::vector<std::string> unusedFiles{};
   std::vector<std::string> unusedDirs{};  ///< each ends with "/"
+  /// The other names of each page that symbolic links name several times,
+  /// by its preferred name, under which its findings stand.
+  std::map<std::string, std::vector<std::string>, std::less<>> pageAliases{};
+  /// The other names no link used of files in use, each with the preferred
+  /// name of its file; only when unused entries are listed, which leave them out.
+  std::vector<std::pair<std::string, std::string>> unusedAliases{};
   std::vector<LinkItem> missingFragments{};
   std::vector<LinkItem> orphanBrokenLinks{};
   /// With site URLs: the URLs a sitemap (or robots.txt) lists whose target
@@ -221,6 +228,8 @@ class ReportCollector : public Findings, public VerificationFindings {
   void Unreadable(const UnreadableEntry& entry) override;
   void TableFull(FullTable table, int32_t limit) override;
   void ScanEnded(const CheckSummary& summary) override;
+  void FileAliases(std::span<const FileAlias> aliases) override;
+  void UnusedAliases(std::span<const FileAlias> aliases) override;
   void UnusedEntries(std::span<const std::string_view> files,
                      std::span<const std::string_view> dirs) override;
   void MissingFragments(std::span<const LinkFinding> links) override;

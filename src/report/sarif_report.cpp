@@ -140,6 +140,21 @@ void AddFix(ordered_json& result, const ReportModel& model, const LinkItem& link
                       {"insertedContent", {{"text", EscapeBytes(fix.value)}}}}})}}})}}});
 }
 
+/// The other names of a finding's page, when symbolic links give it any, as
+/// related locations: viewers show them beside the result, and link them.
+void AddPageAliases(ordered_json& result, const ReportModel& model, std::string_view page) {
+  const auto aliases = model.pageAliases.find(page);
+  if (aliases == model.pageAliases.end()) return;
+  ordered_json related = ordered_json::array();
+  for (const std::string& alias : aliases->second) {
+    related.push_back(
+        {{"id", related.size()},
+         {"physicalLocation", {{"artifactLocation", ArtifactOf(model, alias)}}},
+         {"message", {{"text", "Another name of this page (a symbolic link to it)."}}}});
+  }
+  result["relatedLocations"] = std::move(related);
+}
+
 std::string Relative(const ReportModel& model, std::string_view path) {
   return EscapeBytes(RelativeTo(path, model.siteRoot));
 }
@@ -166,6 +181,7 @@ std::string WriteSarif(const ReportModel& model) {
                  LocationOf(model, link.page, RegionOf(link)),
                  fingerprints.Of(kind, link.page, link.asWritten), link.encoding));
       if (link.suggestion) AddFix(results.back(), model, link);
+      AddPageAliases(results.back(), model, link.page);
       state(kind, i);
     }
   };
@@ -268,6 +284,14 @@ std::string WriteSarif(const ReportModel& model) {
   if (model.verificationRan) {
     run["properties"]["verifiedLinks"] = model.verdicts.size();
     run["properties"]["unconfirmedLinks"] = model.UnconfirmedCount();
+  }
+  if (!model.unusedAliases.empty()) {
+    // Not results: nothing is to be done about a name through which a file in
+    // use is reached.
+    ordered_json aliases = ordered_json::array();
+    for (const auto& [alias, aliasOf] : model.unusedAliases)
+      aliases.push_back({{"path", Relative(model, alias)}, {"aliasOf", Relative(model, aliasOf)}});
+    run["properties"]["unusedAliases"] = std::move(aliases);
   }
   if (model.check.listExternal) {
     ordered_json links = ordered_json::array();

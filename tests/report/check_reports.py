@@ -127,6 +127,8 @@ def hostile_site(root):
         f.write(page)
     with open(os.path.join(root.encode(), b"orphan\x8e.html"), "wb") as f:
         f.write(b'<a href="gone\x00.html">x</a>\n')
+    # A second name of the root page: its findings carry it, as an alias.
+    os.symlink(b"index.html", os.path.join(root.encode(), b"al\xffias.html"))
 
 
 ORDER_SJIS = "注文.html".encode("cp932")

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -281,6 +282,42 @@ TEST(SarifReportTest, PagesOutsideTheSiteRootGetAFileUri) {
   EXPECT_EQ(artifact["uri"], "file:///srv/other/a%20b.html");
   EXPECT_FALSE(artifact.contains("uriBaseId"));
   EXPECT_FALSE(sarif["runs"][0].contains("originalUriBaseIds"));
+}
+
+/// A page that symbolic links give other names: each of its findings names
+/// them, and a name no link used of it is listed apart from the unused files.
+TEST(ReportWritersTest, AFindingInAPageWithOtherNamesListsThem) {
+  ReportCollector collector(kRoot + "index.html", {.listUnused = true});
+  collector.CheckStarted();
+  collector.BrokenLink(kRoot + "en/a.html", 0, 1, kRoot + "en/x.html", "x.html");
+  collector.BrokenLink(kRoot + "index.html", 0, 1, kRoot + "y.html", "y.html");
+  const std::string en = kRoot + "en/a.html", de = kRoot + "de/a.html", fr = kRoot + "fr/a.html";
+  const std::vector<FileAlias> aliases = {{de, en}, {fr, en}};
+  collector.FileAliases(aliases);
+  collector.UnusedAliases(std::span(aliases).subspan(1));
+  collector.UnusedEntries({}, {});
+  collector.CheckEnded();
+
+  const json report = json::parse(WriteJson(collector.model()));
+  ASSERT_EQ(report["brokenLinks"].size(), 2U);
+  EXPECT_EQ(report["brokenLinks"][0]["aliases"],
+            json::parse(R"([{"path":")" + de + R"(","relative":"de/a.html"},{"path":")" + fr +
+                        R"(","relative":"fr/a.html"}])"));
+  EXPECT_FALSE(report["brokenLinks"][1].contains("aliases"));
+  ASSERT_EQ(report["unusedAliases"].size(), 1U);
+  EXPECT_EQ(report["unusedAliases"][0]["relative"], "fr/a.html");
+  EXPECT_EQ(report["unusedAliases"][0]["aliasOf"]["relative"], "en/a.html");
+  EXPECT_TRUE(report["unusedFiles"].empty());
+
+  const json sarif = json::parse(WriteSarif(collector.model()));
+  const json& run = sarif["runs"][0];
+  const json& related = run["results"][0]["relatedLocations"];
+  ASSERT_EQ(related.size(), 2U);
+  EXPECT_EQ(related[1]["id"], 1);
+  EXPECT_EQ(related[1]["physicalLocation"]["artifactLocation"]["uri"], "file://" + fr);
+  EXPECT_FALSE(run["results"][1].contains("relatedLocations"));
+  EXPECT_EQ(run["properties"]["unusedAliases"],
+            json::parse(R"([{"path":"fr/a.html","aliasOf":"en/a.html"}])"));
 }
 
 /// The fingerprints of the results of `links`, broken links of the model.

@@ -47,6 +47,15 @@ class RecordedFindings : public Findings {
     unusedFiles.insert(unusedFiles.end(), files.begin(), files.end());
     unusedDirs.insert(unusedDirs.end(), dirs.begin(), dirs.end());
   }
+  /// Each alias kept as "name>preferred name".
+  void FileAliases(std::span<const FileAlias> aliases) override {
+    for (const FileAlias& alias : aliases)
+      fileAliases.push_back(std::string(alias.name) + ">" + std::string(alias.aliasOf));
+  }
+  void UnusedAliases(std::span<const FileAlias> aliases) override {
+    for (const FileAlias& alias : aliases)
+      unusedAliases.push_back(std::string(alias.name) + ">" + std::string(alias.aliasOf));
+  }
   void MissingFragments(std::span<const LinkFinding> links) override {
     missingFragments.insert(missingFragments.end(), links.begin(), links.end());
   }
@@ -79,6 +88,7 @@ class RecordedFindings : public Findings {
   std::vector<std::string> pagesRead, sitemapOrphans;
   std::vector<ExternalLink> externals;
   std::vector<std::string> unusedFiles, unusedDirs, unreadable;
+  std::vector<std::string> fileAliases, unusedAliases;
   int tablesFull = 0;
 };
 
