@@ -123,7 +123,15 @@ template <typename Item>
 struct Group {
   std::string_view name{};
   std::vector<const Item*> items{};
+  std::string note{};  ///< HTML after the name: a target's likely fix
 };
+
+/// A finding's likely fix, as HTML: "did you mean x? (why)"; empty for none.
+std::string FixNote(const std::optional<Suggestion>& suggestion) {
+  if (!suggestion) return {};
+  return " <span class=\"fix\">did you mean <code>" + H(suggestion->value) + "</code>? (" +
+         H(texts::SuggestionReasonText(suggestion->reason, texts::Language::kEnglish)) + ")</span>";
+}
 
 /// Items grouped by page as they come: a run of one page is one group.
 template <typename Item>
@@ -143,7 +151,7 @@ std::vector<Group<LinkItem>> ByTarget(const std::vector<LinkItem>& links) {
   std::map<std::string_view, size_t> index;
   for (const LinkItem& link : links) {
     const auto [at, added] = index.try_emplace(link.target, groups.size());
-    if (added) groups.push_back({link.target, {}});
+    if (added) groups.push_back({link.target, {}, FixNote(link.suggestion)});
     groups[at->second].items.push_back(&link);
   }
   std::stable_sort(groups.begin(), groups.end(),
@@ -176,8 +184,11 @@ class HtmlDocument {
                         : "<th class=\"num\">Line</th><th>Link</th>",
              [&](const LinkItem& link) {
                html_ += "<td class=\"num\">" + LineColumnText(link.line, link.column) +
-                        "</td><td><code>" + H(link.asWritten) + "</code></td>";
-               if (withTarget) html_ += "<td>" + PathLink(link.target) + "</td>";
+                        "</td><td><code>" + H(link.asWritten) + "</code>";
+               if (!withTarget) html_ += FixNote(link.suggestion);
+               html_ += "</td>";
+               if (withTarget)
+                 html_ += "<td>" + PathLink(link.target) + FixNote(link.suggestion) + "</td>";
              });
     };
     if (!withTarget || links.empty()) {
@@ -302,8 +313,8 @@ class HtmlDocument {
       if (i % kChunk == 0)
         html_ += i == 0 ? "<div class=\"chunk\">\n" : "</div><div class=\"chunk\">\n";
       html_ += "<details open class=\"group\"><summary>" + PathLink(group.name) +
-               " (<span class=\"count\">" + std::to_string(group.items.size()) +
-               "</span>)</summary>\n<table><tr>" + std::string(columns) + "</tr>\n";
+               " (<span class=\"count\">" + std::to_string(group.items.size()) + "</span>)" +
+               group.note + "</summary>\n<table><tr>" + std::string(columns) + "</tr>\n";
       for (const Item* item : group.items) {
         html_ += "<tr class=\"finding\">";
         row(*item);

@@ -55,15 +55,18 @@ class Suite {
     cases_ += "    </testcase>\n";
   }
 
-  /// A finding on `line` of `page`, its values in `values`.
+  /// A finding on `line` of `page`, its values in `values`, its likely fix
+  /// at the end of its message.
   void AddLine(const ReportModel& model, std::string_view page, int32_t line, int32_t column,
-               FindingKind kind, const FindingValues& values, bool known = false) {
+               FindingKind kind, const FindingValues& values, bool known = false,
+               const std::optional<Suggestion>& suggestion = std::nullopt) {
     const FindingKindText& text = TextOf(kind);
     const std::string at = "line " + LineColumnText(line, column) + ": ";
     const bool titled = !text.plainTitle.empty();
+    const std::string fix = SuggestionNoteOf(suggestion, texts::Language::kEnglish);
     AddFinding(ShownPath(model, page), kind, Fill(text.caseName, values),
-               at + Fill(titled ? text.plainTitle : text.plain, values),
-               titled ? at + Fill(text.plain, values) : std::string(), known);
+               at + Fill(titled ? text.plainTitle : text.plain, values) + fix,
+               titled ? at + Fill(text.plain, values) + fix : std::string(), known);
   }
 
   /// A finding of a path, without a line.
@@ -192,7 +195,7 @@ std::string WriteJunit(const ReportModel& model) {
     if (findings.empty()) pages.AddPassing(ShownPath(model, page), kPageCaseName);
     for (const auto& [kind, link, known] : findings)
       pages.AddLine(model, page, link->line, link->column, kind,
-                    linkValues(*link, rel(link->target)), known);
+                    linkValues(*link, rel(link->target)), known, link->suggestion);
   });
   for (const TableFullNote& note : model.tableFull) {
     pages.AddOutput(Fill(TextOf(FullTableKind(note.table == FullTable::kPageQueue)).plain,
@@ -205,7 +208,7 @@ std::string WriteJunit(const ReportModel& model) {
     const LinkItem& link = model.orphanBrokenLinks[i];
     orphans.AddLine(model, link.page, link.line, link.column, FindingKind::kOrphanBrokenLink,
                     linkValues(link, rel(link.target)),
-                    model.Known(FindingKind::kOrphanBrokenLink, i));
+                    model.Known(FindingKind::kOrphanBrokenLink, i), link.suggestion);
   }
   Suite sitemaps("sitemaps");
   for (const LinkItem& link : model.sitemapMissing) {

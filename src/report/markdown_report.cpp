@@ -113,10 +113,20 @@ std::string KnownMark(bool known) {
   return known ? " (known)" : "";
 }
 
+/// A finding's likely fix in the report's words: "did you mean `x`? (why)".
+std::string FixNote(const std::optional<Suggestion>& suggestion,
+                    CodeSpanIn place = CodeSpanIn::kText) {
+  if (!suggestion) return {};
+  return "did you mean " + Code(suggestion->value, place) + "? (" +
+         std::string(texts::SuggestionReasonText(suggestion->reason, texts::Language::kEnglish)) +
+         ")";
+}
+
 std::string LinkRow(const ReportModel& model, const LinkItem& link, bool known) {
+  const std::string fix = FixNote(link.suggestion, CodeSpanIn::kTableCell);
   return "| " + Cell(RelativeTo(link.page, model.siteRoot)) + " | " +
          LineColumnText(link.line, link.column) + " | " + Cell(link.asWritten) + KnownMark(known) +
-         " |\n";
+         (fix.empty() ? "" : " — " + fix) + " |\n";
 }
 
 /// The links of one target, in report order.
@@ -176,6 +186,8 @@ SectionCount GroupedSection(Output& out, FindingKind kind, const ReportModel& mo
     std::string head = "\n#### " + Code(group.target) + " — " +
                        Counted(group.links.size(), "link", "links") + " from " +
                        Counted(pages.size(), "page", "pages") + "\n\n";
+    if (const std::string fix = FixNote(group.links.front()->suggestion); !fix.empty())
+      head += "Likely fix: " + fix + "\n\n";
     if (folded)
       head +=
           "<details><summary>" + Counted(group.links.size(), "link", "links") + "</summary>\n\n";

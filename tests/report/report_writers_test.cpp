@@ -320,6 +320,25 @@ TEST(ReportWritersTest, AFindingInAPageWithOtherNamesListsThem) {
             json::parse(R"([{"path":"fr/a.html","aliasOf":"en/a.html"}])"));
 }
 
+TEST(ReportWritersTest, EveryFormatForPeopleNamesABrokenLinksLikelyFix) {
+  ReportCollector collector(kRoot + "index.html", {.listUnused = true});
+  collector.CheckStarted();
+  collector.BrokenLink(kRoot + "index.html", 4, 10, kRoot + "Page.html", "Page.html");
+  collector.Suggested({.reason = SuggestionReason::kLetterCase,
+                       .target = kRoot + "page.html",
+                       .value = "page.html"});
+  collector.UnusedEntries({}, {});
+  collector.CheckEnded();
+  const ReportModel& model = collector.model();
+
+  const std::string markdown = WriteMarkdown(model);
+  EXPECT_NE(markdown.find("Likely fix: did you mean `page.html`?"), std::string::npos) << markdown;
+  const std::string html = WriteHtml(model);
+  EXPECT_NE(html.find("did you mean <code>page.html</code>?"), std::string::npos);
+  const std::string junit = WriteJunit(model);
+  EXPECT_NE(junit.find("did you mean &#39;page.html&#39;?"), std::string::npos) << junit;
+}
+
 /// The fingerprints of the results of `links`, broken links of the model.
 std::vector<std::string> FingerprintsOf(const std::vector<LinkFinding>& links) {
   ReportCollector collector(kRoot + "index.html", {.orphans = true});
