@@ -46,6 +46,8 @@ constexpr std::array kCatalog{
     Entry{Message::kBrokenCount, "　　リンク不明のフアイルは　：　{0}", "  Broken links : {0}"},
     Entry{Message::kUnusedFilesCount, "　　未使用の可能性のあるフアイルは　：　{0}",
           "  Files that may be unused : {0}"},
+    Entry{Message::kUnusedFilesBeneath, "　　（うち　{0}　は下のデイレクトリ－の中）",
+          "  ({0} of them beneath the directories below)"},
     Entry{Message::kUnusedDirsCount, "　　未使用の可能性のあるはデイレクトリ－　：　{0}",
           "  Directories that may be unused : {0}"},
     Entry{Message::kExternalCount, "外部リンクは　：　{0}", "External links : {0}"},

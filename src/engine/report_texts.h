@@ -41,6 +41,7 @@ enum class Message : uint8_t {
   kOrphanPagesHeading,
   kBrokenCount,
   kUnusedFilesCount,
+  kUnusedFilesBeneath,
   kUnusedDirsCount,
   kExternalCount,
   kMissingFragmentsCount,

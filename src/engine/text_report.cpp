@@ -165,6 +165,9 @@ void TextReport::UnusedEntries(std::span<const std::string_view> files,
   }
   Add("");
   AddCount(texts::Message::kUnusedFilesCount, files.size());
+  // The count is of every unused file: say where those not listed above are.
+  if (const size_t beneath = files.size() - groups.looseFiles.size(); grouped && beneath > 0)
+    AddCount(texts::Message::kUnusedFilesBeneath, beneath);
   Add("");
   AddText(texts::Message::kUnusedDirsHeading);
   if (grouped) {
