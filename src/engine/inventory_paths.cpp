@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/paths.h"
+
 namespace vestrel {
 
 void FollowInventoryPath(const Inventory& inventory, std::string_view path, std::string& name,
@@ -45,6 +47,14 @@ int32_t FindInventoryFile(const Inventory& inventory, std::string_view path) {
   const int32_t entry = inventory.files.Find(path);
   if (entry >= 0 || inventory.aliases.empty()) return entry;
   return inventory.files.Find(InventoryNameOf(inventory, path));
+}
+
+// Inventory names spell a directory one way: the same directory is the same prefix.
+bool InOtherDirectoryThanPreferred(const Inventory& inventory, int32_t entry) {
+  const int32_t preferred = PreferredFileOf(inventory, entry);
+  if (preferred == entry) return false;
+  const PathTable& files = inventory.files.paths;
+  return DirectoryPartOf(files[entry]) != DirectoryPartOf(files[preferred]);
 }
 
 std::string_view PreferredNameOf(const Inventory& inventory, std::string_view path) {

@@ -41,6 +41,11 @@ inline int32_t PreferredFileOf(const Inventory& inventory, int32_t entry) {
   return entry < 0 || inventory.preferredFiles.empty() ? entry : inventory.preferredFiles[entry];
 }
 
+/// True when file entry `entry` is another name of a file, in another
+/// directory than its preferred name: a page's relative links lead elsewhere
+/// from there, so it is read under that name too.
+bool InOtherDirectoryThanPreferred(const Inventory& inventory, int32_t entry);
+
 /// The preferred name of the file `path` names, or `path` itself when it is
 /// no other name of a file.
 std::string_view PreferredNameOf(const Inventory& inventory, std::string_view path);

@@ -57,6 +57,7 @@ void LinkResolver::StartPage(std::string_view page) {
   page_ = page;
   pageDir_ = DirectoryPartOf(page);
   loaderDir_ = pageDir_;
+  NoteOtherName();
 }
 
 void LinkResolver::ResolveAll(const PageLinks& links) {
@@ -65,6 +66,7 @@ void LinkResolver::ResolveAll(const PageLinks& links) {
   for (const Link& link : links) {
     asWritten_ = links.ValueOf(link);
     if (rules_.exclusions.SkipsLink(asWritten_)) continue;
+    repeatsPreferred_ = !preferredDir_.empty() && LeadsAlikeFromPreferredName(links, link);
     if (link.kind == LinkKind::kExternal) {
       ResolveExternal(links.ValueOf(link), link.position());
     } else if (link.kind == LinkKind::kBadUrl) {
@@ -78,6 +80,7 @@ void LinkResolver::ResolveAll(const PageLinks& links) {
       ResolvePath(links.PathOf(link), link.position(), link.kind);
     }
   }
+  repeatsPreferred_ = false;
   if (rules_.fragments != nullptr) NoteRedirect(links);
 }
 
@@ -113,6 +116,7 @@ void LinkResolver::ResolveLocalOfPage(std::string_view path, TextPosition where)
 }
 
 void LinkResolver::ReportBroken(TextPosition where, std::string_view shown) {
+  if (repeatsPreferred_) return;
   if (inSitemap_) {
     findings_.SitemapMissing(page_, where.line, where.column, shown, asWritten_);
     ++sitemapMissing_;
@@ -131,12 +135,14 @@ void LinkResolver::SuggestFix(std::string_view shown) {
 }
 
 void LinkResolver::ReportOutside(TextPosition where, std::string_view target) {
+  outsideTold_ = true;
+  if (repeatsPreferred_) return;
   findings_.OutsideLink(page_, where.line, where.column, target, asWritten_);
   ++outsideLinks_;
-  outsideTold_ = true;
 }
 
 void LinkResolver::ReportBadUrl(std::string_view value, TextPosition where) {
+  if (repeatsPreferred_) return;
   findings_.BadUrl(page_, where.line, where.column, value);
   // Verified as a browser would open it.
   const std::string url = BrowserUrlOf(value);
@@ -148,7 +154,7 @@ void LinkResolver::ResolveWithFragment(const PageLinks& links, const Link& link)
   const std::string* reached = &page_;
   if (link.kind == LinkKind::kLocal)
     reached = Check(LocateLocal(links.PathOf(link)), link.position());
-  if (reached != nullptr && IsPagePath(*reached, rules_.scan)) {
+  if (reached != nullptr && IsPagePath(*reached, rules_.scan) && !repeatsPreferred_) {
     rules_.fragments->Expect(page_, link.position(), links.ValueOf(link), *reached,
                              links.FragmentOf(link));
   }
@@ -177,6 +183,7 @@ void LinkResolver::FindBrokenOfUnreachedPage(const PageLinks& links,
     if (link.kind == LinkKind::kExternal) inSite = rules_.siteUrls.InSite(links.ValueOf(link));
     if (link.kind != LinkKind::kLocal && link.kind != LinkKind::kFileUrl && !inSite) continue;
     if (rules_.exclusions.SkipsLink(links.ValueOf(link))) continue;
+    if (!preferredDir_.empty() && LeadsAlikeFromPreferredName(links, link)) continue;
     const std::string& target =
         inSite ? LocateInSite(inSite->substr(0, inSite->find_first_of("?#")))
         : link.kind == LinkKind::kLocal
@@ -190,6 +197,7 @@ void LinkResolver::FindBrokenOfUnreachedPage(const PageLinks& links,
 }
 
 void LinkResolver::RecordExternal(std::string_view value, TextPosition where) {
+  if (repeatsPreferred_) return;
   ExternalLinks& external = tables_.external;
   const int32_t limit = tables_.limits.externalLinks;
   if (LimitReached(external.size(), limit)) {
@@ -215,7 +223,7 @@ const std::string* LinkResolver::ResolveInSite(std::string_view rest, TextPositi
   const std::string* reached = Check(LocateInSite(rest.substr(0, rest.find_first_of("?#"))), where);
   const size_t hash = rest.find('#');
   if (rules_.fragments != nullptr && hash != std::string_view::npos && reached != nullptr &&
-      IsPagePath(*reached, rules_.scan)) {
+      IsPagePath(*reached, rules_.scan) && !repeatsPreferred_) {
     rules_.fragments->Expect(page_, where, asWritten_, *reached, rest.substr(hash + 1));
   }
   return reached;
@@ -257,7 +265,7 @@ void LinkResolver::ResolveFileUrl(std::string_view path, TextPosition where) {
   const std::string& target = LocateFileUrl(path);
   // An excluded target is skipped before the warning, which is its first finding.
   if (rules_.exclusions.SkipsLink(target)) return;
-  findings_.FileUrlWarning(page_, where.line, where.column, path);
+  if (!repeatsPreferred_) findings_.FileUrlWarning(page_, where.line, where.column, path);
   Check(target, where);
 }
 
@@ -336,7 +344,9 @@ const std::string* LinkResolver::UseFile(const std::string& path) {
     // its preferred one.
     MarkFileUsed(inventory, entry, path);
     preferredName_.assign(inventory.files.paths[preferred]);
-    return UseFile(preferredName_);
+    const std::string* used = UseFile(preferredName_);
+    QueueOtherName(entry, path);
+    return used;
   }
   if (usedThisRun_.size() <= static_cast<size_t>(entry)) usedThisRun_.resize(entry + 1);
   if (!usedThisRun_[entry]) {
@@ -456,6 +466,50 @@ std::optional<std::string_view> LinkResolver::AsDirectory(const std::string& pat
   return dir;
 }
 
+void LinkResolver::QueueOtherName(int32_t entry, const std::string& path) {
+  if (usedThisRun_.size() <= static_cast<size_t>(entry)) usedThisRun_.resize(entry + 1);
+  if (usedThisRun_[entry]) return;
+  usedThisRun_[entry] = true;
+  // A script's names are looked for from the page that loads it as well.
+  if (InOtherDirectoryThanPreferred(tables_.inventory, entry) && !ReadsForNames(path))
+    QueueIfRead(path);
+}
+
+void LinkResolver::NoteOtherName() {
+  preferredDir_.clear();
+  const Inventory& inventory = tables_.inventory;
+  if (inventory.preferredFiles.empty()) return;
+  const int32_t entry = FindInventoryFile(inventory, page_);
+  if (!InOtherDirectoryThanPreferred(inventory, entry)) return;
+  const std::string_view preferred = inventory.files.paths[PreferredFileOf(inventory, entry)];
+  // A preferred name left out is read under no name: this reading tells all.
+  if (!rules_.exclusions.LeavesOut(tables_, preferred)) preferredDir_ = DirectoryPartOf(preferred);
+}
+
+bool LinkResolver::LeadsAlikeFromPreferredName(const PageLinks& links, const Link& link) {
+  // Other links lead where they do from any page's directory.
+  if (link.kind != LinkKind::kLocal && link.kind != LinkKind::kFileUrl) return true;
+  const std::optional<std::string> here = PlaceOf(links, link);
+  const std::string ownDir = pageDir_;
+  pageDir_ = preferredDir_;
+  const std::optional<std::string> there = PlaceOf(links, link);
+  pageDir_ = ownDir;
+  return here == there;
+}
+
+std::optional<std::string> LinkResolver::PlaceOf(const PageLinks& links, const Link& link) {
+  const std::string& target = link.kind == LinkKind::kLocal
+                                  ? LocateLocal(links.PathOf(link))
+                                  : LocateFileUrl(WithoutDotSlash(LinkPathOf(links.PathOf(link))));
+  if (rules_.exclusions.SkipsLink(target)) return std::string();
+  const std::string* reached = Lookup(target);
+  if (reached == nullptr) return std::nullopt;
+  const Inventory& inventory = tables_.inventory;
+  const int32_t entry = FindInventoryFile(inventory, *reached);
+  if (entry < 0) return *reached;
+  return std::string(inventory.files.paths[PreferredFileOf(inventory, entry)]);
+}
+
 void LinkResolver::QueueIfRead(const std::string& path) {
   if (ReadsForNames(path)) return QueueScript(path);
   if (IsReadPath(path, rules_.scan) && !rules_.exclusions.LeavesOut(tables_, path))
@@ -549,7 +603,7 @@ const std::string* LinkResolver::UseOtherCase(const std::string& target, TextPos
   const int32_t entry = OtherCaseEntry(target);
   if (entry < 0) return nullptr;
   const std::string file(tables_.inventory.files.paths[entry]);
-  if (!inSitemap_) {
+  if (!inSitemap_ && !repeatsPreferred_) {
     findings_.LetterCaseLink(page_, where.line, where.column, file, asWritten_);
     caseTold_ = true;
   }

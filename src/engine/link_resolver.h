@@ -184,6 +184,20 @@ class LinkResolver {
   /// null. Such files are neither marked nor queued.
   const std::string* FindOutside(const std::string& target);
   void QueueIfRead(const std::string& path);
+  /// Queues the page at `path`, another name of a file (entry `entry`) that
+  /// it is read under too when its directory is another than the preferred
+  /// name's; once per name.
+  void QueueOtherName(int32_t entry, const std::string& path);
+  /// Sets preferredDir_ for the page StartPage names.
+  void NoteOtherName();
+  /// In a reading under another name: whether the link leads where it does
+  /// from the preferred name, so that its findings are the preferred
+  /// reading's and are not told again.
+  bool LeadsAlikeFromPreferredName(const PageLinks& links, const Link& link);
+  /// Where a local or file URL link of the page leads, one value for every
+  /// name of its target: the preferred name of the file (the path, outside
+  /// the site), empty when the target is excluded, nothing when broken.
+  std::optional<std::string> PlaceOf(const PageLinks& links, const Link& link);
   /// Queues the script at `path`, one of the site's files, to be read for
   /// names, remembering the page that loads it and its generator's index.
   void QueueScript(const std::string& path);
@@ -233,6 +247,12 @@ class LinkResolver {
   LetterCaseIndex letterCase_;
   std::string otherCase_;      ///< the file that a link in another letter case names
   std::string preferredName_;  ///< the name a file with several is read under
+  /// When the page is read under another name than its preferred one, in
+  /// another directory: the preferred name's directory; else empty.
+  std::string preferredDir_;
+  /// The findings of the link being resolved are the preferred reading's:
+  /// it marks and queues, and tells nothing.
+  bool repeatsPreferred_ = false;
   int32_t sitemapMissing_ = 0;
 };
 

@@ -87,6 +87,17 @@ std::vector<FileAlias> AliasesOf(const Inventory& inventory, Keep keep) {
   return aliases;
 }
 
+/// Queues the root page under its own name too when that is another name of
+/// a file, in another directory than its preferred name: its relative links
+/// lead elsewhere from there.
+void QueueRootPageName(CheckTables& tables, Findings& findings) {
+  const Inventory& inventory = tables.inventory;
+  if (inventory.preferredFiles.empty() ||
+      !InOtherDirectoryThanPreferred(inventory, FindInventoryFile(inventory, tables.rootPage)))
+    return;
+  QueuePage(tables.queue, tables.rootPage, tables.limits.pages, findings);
+}
+
 /// The broken links of the site's pages that no link reached; their links
 /// mark nothing.
 std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
@@ -99,8 +110,11 @@ std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
   for (;;) {
     for (; next < files.size() && pipeline.HasRoom(); ++next) {
       const std::string_view path = files.paths[next];
-      // A page with other names is scanned under its preferred one alone.
-      if (IsUnusedFile(tables, next) && PreferredFileOf(tables.inventory, next) == next &&
+      // A page with other names is scanned under its preferred one, and
+      // under those in other directories, where its links lead elsewhere.
+      if (IsUnusedFile(tables, next) &&
+          (PreferredFileOf(tables.inventory, next) == next ||
+           InOtherDirectoryThanPreferred(tables.inventory, next)) &&
           IsPagePath(path, options.scan) && !options.exclusions.LeavesOut(tables, path))
         pipeline.Submit(path);
     }
@@ -168,6 +182,7 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   tables.external.fullReported = false;
   findings.CheckStarted();
   RestartPageQueue(tables.queue, std::string(PreferredNameOf(tables.inventory, tables.rootPage)));
+  QueueRootPageName(tables, findings);
   MarkRootPageUsed(tables.inventory, tables.rootPage);
   for (const UnreadableEntry& dir : tables.inventory.unreadableDirs) findings.Unreadable(dir);
 

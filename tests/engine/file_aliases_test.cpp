@@ -1,7 +1,10 @@
-// Files that symbolic links give several names: which name is preferred, and
-// a check that reads such a page once, tells its findings once under that
-// name, and lists a name no link used of a file in use as an alias, never as
-// unused, in both readings.
+// Files that symbolic links give several names: which name is preferred; a
+// check that reads such a page under that name and again under its names in
+// other directories, where relative links lead elsewhere, and tells a finding
+// under another name only when it is not the preferred reading's; and a name
+// no link used of a file in use listed as an alias, never as unused, in both
+// readings.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +26,8 @@ namespace fs = std::filesystem;
 using testing::RecordedFindings;
 using testing::TempDir;
 using Lines = std::vector<std::string>;
+using ::testing::Contains;
+using ::testing::Not;
 
 struct PreferredCase {
   const char* name;
@@ -147,14 +152,16 @@ class FileAliasCheckTest : public ::testing::TestWithParam<ScanMode> {
   CheckProgress progress;
 };
 
-TEST_P(FileAliasCheckTest, APageWithSeveralNamesIsReadAndToldOnceUnderItsPreferredName) {
+TEST_P(FileAliasCheckTest, AFindingThatIsAlikeUnderEveryNameIsToldOnceUnderThePreferredOne) {
   const CheckSummary summary = Check();
-  EXPECT_EQ(Relative(findings.pagesRead), (Lines{"index.html", "en/a.html"}));
+  // de/a.html lies in another directory: read again; gone.html is missing
+  // from there as well, and the image is the same file.
+  EXPECT_EQ(Relative(findings.pagesRead), (Lines{"index.html", "en/a.html", "de/a.html"}));
   EXPECT_EQ(summary.brokenLinks, 1);
   EXPECT_EQ(LinesOf(findings.broken), (Lines{"en/a.html:0:en/gone.html"}));
   EXPECT_EQ(Relative(findings.fileAliases),
             (Lines{"de/a.html>en/a.html", "de/lost.html>en/lost.html", "fr/a.html>en/a.html"}));
-  // The page no link reached is scanned once, under its own name.
+  // The page no link reached is scanned under both names, its finding told once.
   EXPECT_EQ(LinesOf(findings.orphanBroken), (Lines{"en/lost.html:0:en/nothere.html"}));
 }
 
@@ -170,20 +177,76 @@ TEST_P(FileAliasCheckTest, ANameNoLinkUsedOfAFileInUseIsAnAliasNotUnused) {
 TEST_P(FileAliasCheckTest, ALinkThroughAnAliasAloneUsesThePageBehindIt) {
   site.Write("index.html", "<a href=\"fr/a.html\">fr</a>\n");
   Check();
-  EXPECT_EQ(Relative(findings.pagesRead), (Lines{"index.html", "en/a.html"}));
+  EXPECT_EQ(Relative(findings.pagesRead), (Lines{"index.html", "en/a.html", "fr/a.html"}));
   EXPECT_EQ(LinesOf(findings.broken), (Lines{"en/a.html:0:en/gone.html"}));
   EXPECT_EQ(Relative(findings.unusedAliases), (Lines{"de/a.html>en/a.html"}));
   EXPECT_EQ(Relative(findings.unusedFiles), (Lines{"de/lost.html", "en/lost.html"}));
 }
 
-TEST_P(FileAliasCheckTest, ARootPageThatIsAnAliasIsReadOnceUnderItsPreferredName) {
+TEST_P(FileAliasCheckTest, ARootPageThatIsAnAliasIsReadUnderItsOwnNameToo) {
   site.Write("en/home.html", "<a href=\"home.html\">self</a>\n<a href=\"gone.html\">x</a>\n");
   fs::remove(site.dir() + "index.html");
   Link("index.html", "en/home.html");
   Check();
-  EXPECT_EQ(Relative(findings.pagesRead), (Lines{"en/home.html"}));
-  EXPECT_EQ(LinesOf(findings.broken), (Lines{"en/home.html:1:en/gone.html"}));
+  EXPECT_EQ(Relative(findings.pagesRead), (Lines{"en/home.html", "index.html"}));
+  // From the site's top, home.html is missing; gone.html is from either.
+  EXPECT_EQ(LinesOf(findings.broken),
+            (Lines{"en/home.html:1:en/gone.html", "index.html:0:home.html"}));
   EXPECT_EQ(Relative(findings.unusedAliases), Lines{});
+}
+
+/// en/page.html, also named de/page.html and en/same.html; each language has
+/// its own other.html, and some files only one language has.
+void WriteTranslatedPage(TempDir& site) {
+  site.Write("index.html",
+             "<a href=\"en/page.html\">en</a>\n<a href=\"de/page.html\">de</a>\n"
+             "<a href=\"en/same.html\">same</a>\n");
+  site.Write("en/page.html",
+             "<a href=\"./other.html#x\">other</a>\n"  // 0: each has its own other.html
+             "<a href=\"./only-en.html\">en</a>\n"     // 1: missing from de/
+             "<a href=\"./gone.html\">gone</a>\n"      // 2: missing from both
+             "<a href=\"../shared.html#z\">s</a>\n"    // 3: one file, that lacks #z
+             "<a href=\"./de-only.html\">de</a>\n"     // 4: missing from en/
+             "<a href=\"#w\">self</a>\n"               // 5: the page itself lacks #w
+             "<a href=\"./both.html#y\">both</a>\n");  // 6: two files, each lacks #y
+  site.Write("en/other.html", "<p id=\"x\">x</p>\n");
+  site.Write("de/other.html", "<p>no anchor</p>\n");
+  site.Write("en/only-en.html", "");
+  site.Write("de/de-only.html", "");
+  site.Write("shared.html", "");
+  site.Write("en/both.html", "");
+  site.Write("de/both.html", "");
+  fs::create_symlink("../en/page.html", site.dir() + "de/page.html");
+  fs::create_symlink("page.html", site.dir() + "en/same.html");
+}
+
+TEST_P(FileAliasCheckTest, APageIsReadUnderANameInAnotherDirectoryAndToldWhatDiffers) {
+  WriteTranslatedPage(site);
+  const CheckSummary summary = Check();
+  const Lines read = Relative(findings.pagesRead);
+  EXPECT_THAT(read, Contains("de/page.html"));
+  // en/same.html is in the preferred name's directory: never read again.
+  EXPECT_THAT(read, Not(Contains("en/same.html")));
+  EXPECT_EQ(LinesOf(findings.broken),
+            (Lines{"en/page.html:2:en/gone.html", "en/page.html:4:en/de-only.html",
+                   "de/page.html:1:de/only-en.html"}));
+  EXPECT_EQ(summary.brokenLinks, 3);
+  // What only the German name reaches is used, and read.
+  EXPECT_THAT(read, Contains("de/de-only.html"));
+  EXPECT_THAT(Relative(findings.unusedFiles), Not(Contains("de/de-only.html")));
+}
+
+TEST_P(FileAliasCheckTest, AMissingFragmentIsToldUnderAnotherNameWhenItsTargetIsAnotherFile) {
+  if (GetParam() != ScanMode::kFull) GTEST_SKIP() << "fragments are checked in the full reading";
+  options.fragments = true;
+  WriteTranslatedPage(site);
+  Check();
+  Lines missing;
+  for (const LinkFinding& link : findings.missingFragments)
+    missing.push_back(Relative(link.page) + ":" + std::to_string(link.line) + ":" + link.asWritten);
+  EXPECT_EQ(missing, (Lines{"en/page.html:3:../shared.html#z", "en/page.html:5:#w",
+                            "en/page.html:6:./both.html#y", "de/page.html:0:./other.html#x",
+                            "de/page.html:6:./both.html#y"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothReadings, FileAliasCheckTest,
