@@ -17,6 +17,7 @@
 #include "engine/root_page.h"
 #include "engine/site_check.h"
 #include "support/recorded_findings.h"
+#include "support/site_under_test.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
@@ -96,8 +97,10 @@ TEST(FileAliasesTest, ATreeWithoutFileLinksRecordsNoPreferredNames) {
 
 /// A site in the manner of translated manuals: en/ holds the pages, and the
 /// other languages fill their gaps with links into it.
-class FileAliasCheckTest : public ::testing::TestWithParam<ScanMode> {
+class FileAliasCheckTest : public ::testing::TestWithParam<ScanMode>,
+                           protected testing::SiteUnderTest {
  protected:
+  using SiteUnderTest::Relative;
   void SetUp() override {
     options.scan = GetParam();
     options.listUnused = true;
@@ -118,14 +121,6 @@ class FileAliasCheckTest : public ::testing::TestWithParam<ScanMode> {
     fs::create_symlink(to, at);
   }
 
-  CheckSummary Check() {
-    EXPECT_EQ(SelectRootPage(tables, site.dir() + "index.html", notices, [] {}), RootPage::kReady);
-    return CheckSite(tables, options, findings, notices, progress);
-  }
-
-  std::string Relative(std::string_view path) const {
-    return std::string(path.starts_with(site.dir()) ? path.substr(site.dir().size()) : path);
-  }
   Lines Relative(const std::vector<std::string>& paths) const {
     Lines lines;
     for (const std::string& path : paths) {
@@ -143,13 +138,6 @@ class FileAliasCheckTest : public ::testing::TestWithParam<ScanMode> {
                       Relative(link.target));
     return lines;
   }
-
-  TempDir site;
-  CheckTables tables;
-  CheckOptions options;
-  RecordedFindings findings;
-  SilentNotices notices;
-  CheckProgress progress;
 };
 
 TEST_P(FileAliasCheckTest, AFindingThatIsAlikeUnderEveryNameIsToldOnceUnderThePreferredOne) {

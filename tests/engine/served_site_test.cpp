@@ -12,6 +12,7 @@
 #include "engine/site_check.h"
 #include "engine/site_urls.h"
 #include "support/recorded_findings.h"
+#include "support/site_under_test.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
@@ -162,8 +163,9 @@ TEST(SitemapScannerTest, ReadsTheSitemapLinesOfRobotsTxt) {
 // A site as a generator writes it for https://docs.example.org/v2/: absolute
 // self-links, canonical links, a sitemap and robots.txt, clean URLs, a moved
 // page, text fragments and router fragments.
-class ServedSiteTest : public ::testing::Test {
+class ServedSiteTest : public ::testing::Test, protected testing::SiteUnderTest {
  protected:
+  using SiteUnderTest::Relative;
   ServedSiteTest() {
     options.scan = ScanMode::kFull;
     options.listExternal = true;
@@ -204,14 +206,6 @@ class ServedSiteTest : public ::testing::Test {
                "</urlset>\n");
   }
 
-  CheckSummary Check() {
-    EXPECT_EQ(SelectRootPage(tables, site.dir() + "index.html", notices, [] {}), RootPage::kReady);
-    return CheckSite(tables, options, findings, notices, progress);
-  }
-
-  std::string Relative(std::string_view path) const {
-    return std::string(path.starts_with(site.dir()) ? path.substr(site.dir().size()) : path);
-  }
   Lines LinesOf(const std::vector<LinkFinding>& links) const {
     Lines lines;
     for (const LinkFinding& link : links)
@@ -224,13 +218,6 @@ class ServedSiteTest : public ::testing::Test {
     for (const std::string& path : paths) lines.push_back(Relative(path));
     return lines;
   }
-
-  TempDir site;
-  CheckTables tables;
-  CheckOptions options;
-  RecordedFindings findings;
-  SilentNotices notices;
-  CheckProgress progress;
 };
 
 TEST_F(ServedSiteTest, EveryFindingIsTrueAndNoSelfLinkIsExternal) {

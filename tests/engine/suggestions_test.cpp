@@ -12,6 +12,7 @@
 #include "engine/root_page.h"
 #include "engine/site_check.h"
 #include "support/recorded_findings.h"
+#include "support/site_under_test.h"
 #include "support/temp_dir.h"
 
 namespace vestrel {
@@ -26,28 +27,20 @@ struct Expected {
   const char* value;   ///< the link rewritten
 };
 
-class SuggestionsTest : public ::testing::Test {
+class SuggestionsTest : public ::testing::Test, protected testing::SiteUnderTest {
  protected:
   /// The broken links of a check of the site from index.html, by link as
   /// written.
-  std::map<std::string, LinkFinding> Check() {
-    EXPECT_EQ(SelectRootPage(tables, site.dir() + "index.html", notices, [] {}), RootPage::kReady);
+  std::map<std::string, LinkFinding> BrokenByLink() {
     options.scan = ScanMode::kFull;
     options.fragments = true;
     options.suggest = true;
     options.listUnused = false;
-    CheckSite(tables, options, findings, notices, progress);
+    Check();
     std::map<std::string, LinkFinding> byLink;
     for (const LinkFinding& link : findings.broken) byLink.emplace(link.asWritten, link);
     return byLink;
   }
-
-  TempDir site;
-  CheckTables tables;
-  CheckOptions options;
-  RecordedFindings findings;
-  SilentNotices notices;
-  CheckProgress progress;
 };
 
 TEST_F(SuggestionsTest, EachWayALinkBreaksGetsItsOneSuggestionAndAmbiguousOnesNone) {
@@ -88,7 +81,7 @@ TEST_F(SuggestionsTest, EachWayALinkBreaksGetsItsOneSuggestionAndAmbiguousOnesNo
     if (at == std::string::npos) return std::vector<std::string>{};
     return std::vector<std::string>{utf8.replace(at, 1, "\xC3\xA9")};
   };
-  const std::map<std::string, LinkFinding> broken = Check();
+  const std::map<std::string, LinkFinding> broken = BrokenByLink();
   for (const Expected& c : cases) {
     SCOPED_TRACE(c.link);
     const auto found = broken.find(c.link);
@@ -110,7 +103,7 @@ TEST_F(SuggestionsTest, BrokenLinksOfOrphanPagesAndMissingFragmentsAreSuggestedT
   site.Write("page.html", "<h1 id=\"intro\">x</h1><h2 id=\"part_two\">x</h2>");
   site.Write("orphan.html", "<a href=\"Page.html\">x</a>");
   options.orphans = true;
-  Check();
+  BrokenByLink();
   ASSERT_EQ(findings.orphanBroken.size(), 1u);
   ASSERT_TRUE(findings.orphanBroken[0].suggestion);
   EXPECT_EQ(findings.orphanBroken[0].suggestion->value, "page.html");
@@ -124,9 +117,8 @@ TEST_F(SuggestionsTest, BrokenLinksOfOrphanPagesAndMissingFragmentsAreSuggestedT
 TEST_F(SuggestionsTest, NoneAreLookedForUnlessAsked) {
   site.Write("index.html", "<a href=\"Page.html\">x</a>");
   site.Write("page.html", "x");
-  EXPECT_EQ(SelectRootPage(tables, site.dir() + "index.html", notices, [] {}), RootPage::kReady);
   options.scan = ScanMode::kFull;
-  CheckSite(tables, options, findings, notices, progress);
+  Check();
   ASSERT_EQ(findings.broken.size(), 1u);
   EXPECT_FALSE(findings.broken[0].suggestion);
 }
