@@ -753,8 +753,9 @@ Options:
   --fragments        (full) check that page.html#name finds id="name" or
                      <a name="name"> in its page; missing ones get a section.
                      Of a text fragment (#name:~:text=...) only the name is
-                     checked; a script router's #/route or #!/route is not
-                     judged (the JSON report counts them)
+                     checked; a script router's #/route or #!/route into a
+                     page that has a script is not judged (the JSON report
+                     counts them); into a page without one, it is an anchor
   --orphans          also scan the pages no link reached and report their broken
                      links in a section of their own; they mark nothing used
   --script-refs      (full; on unless =false) read the scripts that pages load

@@ -49,13 +49,15 @@ size_t FragmentCheck::Keep(Text& buffer, std::string_view text) {
 
 void FragmentCheck::Expect(std::string_view page, TextPosition where, std::string_view asWritten,
                            std::string_view target, std::string_view fragment) {
-  if (IsRouterFragment(fragment)) {
+  const int32_t to = PageNumber(target);
+  // Whether a route is one is known once its target is scanned.
+  const bool route = IsRouterFragment(fragment);
+  if (route && pages_[to].scanned && pages_[to].scripted) {
     ++routerFragments_;
     return;
   }
   fragment = AnchorPartOf(fragment);
   if (NamesTopOfPage(fragment)) return;
-  const int32_t to = PageNumber(target);
   // A page's anchors do not change once it is scanned, so a fragment found
   // now stays found.
   if (Judge(to, fragment) == Verdict::kFound) return;
@@ -65,12 +67,13 @@ void FragmentCheck::Expect(std::string_view page, TextPosition where, std::strin
   if (!asWritten.ends_with(fragment))
     fragmentFrom = static_cast<uint32_t>(Keep(texts_, fragment) - at);
   expected_.push_back({from, to, where, at, static_cast<uint32_t>(asWritten.size()), fragmentFrom,
-                       static_cast<uint32_t>(fragment.size())});
+                       static_cast<uint32_t>(fragment.size()), route && !pages_[to].scanned});
 }
 
 void FragmentCheck::PageScanned(std::string_view page, const PageLinks& links) {
   TargetPage& scanned = pages_[PageNumber(page)];
   scanned.scanned = true;
+  scanned.scripted = links.scripted();
   scanned.textAt = anchorTexts_.size();
   scanned.firstEnd = anchorEnds_.size();
   order_.resize(links.anchorCount());
@@ -139,9 +142,16 @@ std::optional<Suggestion> FragmentCheck::AnchorMeant(const TargetPage& page,
   return SuggestAnchor(asWritten, fragment, anchors);
 }
 
+int32_t FragmentCheck::routerFragments() const {
+  int32_t routes = routerFragments_;
+  for (const Expected& e : expected_) routes += e.route && pages_[e.target].scripted ? 1 : 0;
+  return routes;
+}
+
 std::vector<LinkFinding> FragmentCheck::Missing(bool suggest) const {
   std::vector<LinkFinding> missing;
   for (const Expected& e : expected_) {
+    if (e.route && pages_[e.target].scripted) continue;
     const std::string_view text = std::string_view(texts_).substr(e.textAt);
     const std::string_view fragment = text.substr(e.fragmentFrom, e.fragmentSize);
     const TargetPage* last = nullptr;

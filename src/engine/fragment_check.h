@@ -47,10 +47,12 @@ class FragmentCheck {
   /// `suggest`, each names the anchor it likely meant, when there is one.
   std::vector<LinkFinding> Missing(bool suggest = false) const;
 
-  /// The links whose fragment is a script router's route ("#/a", "#!/a"),
-  /// which are not judged. A text fragment's directive (":~:text=...") is not
-  /// judged either: only the anchor before it is.
-  int32_t routerFragments() const { return routerFragments_; }
+  /// The links whose fragment is a script router's route ("#/a", "#!/a")
+  /// into a page that has a script, which are not judged; into a page
+  /// without one, such a fragment can only be an anchor, and is judged as
+  /// one. A text fragment's directive (":~:text=...") is not judged either:
+  /// only the anchor before it is.
+  int32_t routerFragments() const;
 
  private:
   /// A link kept until the crawl ends. Its fragment is the end of the text
@@ -63,11 +65,13 @@ class FragmentCheck {
     uint32_t writtenSize;
     uint32_t fragmentFrom;  ///< from textAt
     uint32_t fragmentSize;
+    bool route = false;  ///< shaped as a route: a route if its target has a script
   };
   /// A page links may point into: the anchors it defines, once scanned.
   struct TargetPage {
     const std::string* path;  ///< the key in numbers_
     bool scanned = false;
+    bool scripted = false;  ///< it has a script element
     int32_t redirect = -1;  ///< the page it redirects to at once, or -1
     size_t textAt = 0;      ///< where its anchors' texts start in anchorTexts_
     size_t firstEnd = 0;    ///< its first anchor's end in anchorEnds_

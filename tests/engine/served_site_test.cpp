@@ -183,13 +183,14 @@ class ServedSiteTest : public ::testing::Test, protected testing::SiteUnderTest 
                "<a href=\"#/route/a\">app</a> <a href=\"api.html#!/x\">app</a>\n"
                "<a href=\"api.html#:~:text=install\">text</a>\n"
                "<a href=\"https://docs.example.org/v1/\">old docs</a>\n"
-               "<a href=\"https://example.com/\">elsewhere</a>\n");
+               "<a href=\"https://example.com/\">elsewhere</a>\n"
+               "<script>route()</script>\n");
     site.Write("guide/index.html", "<a href=\"install\">install</a>\n");
     site.Write("guide/install.html",
                "<link rel=canonical href=\"https://docs.example.org/v2/guide/install\">\n"
                "<base href=\"https://docs.example.org/v2/guide/\">\n"
                "<a href=\"../api.html#usage\">api</a> <a href=\"index.html\">up</a>\n");
-    site.Write("api.html", "<h2 id=usage>Usage</h2>\n");
+    site.Write("api.html", "<h2 id=usage>Usage</h2>\n<script>route()</script>\n");
     site.Write("old.html", "<meta http-equiv=refresh content=\"0; url=api.html\">\n");
     site.Write("listed.html", "<a href=\"nothere.html\">x</a>\n");
     site.Write("unlisted.html", "");
@@ -219,6 +220,27 @@ class ServedSiteTest : public ::testing::Test, protected testing::SiteUnderTest 
     return lines;
   }
 };
+
+// A route is a fragment only a page's script reads: into a page without
+// one, "#/x" or "#!x" can only name an anchor, and is judged as one.
+TEST(RouteFragmentTest, OnlyAPageWithAScriptHasRoutes) {
+  for (const bool scripted : {true, false}) {
+    SCOPED_TRACE(scripted);
+    testing::SiteUnderTest run;
+    run.options.scan = ScanMode::kFull;
+    run.options.fragments = true;
+    const std::string script = scripted ? "<script src=\"app.js\"></script>\n" : "";
+    run.site.Write("app.js", "");
+    // The later page is linked before its turn, the earlier after it.
+    run.site.Write("index.html",
+                   script + "<a href=\"#/route\">a</a> <a href=\"later.html#!/x\">b</a>\n" +
+                       "<a href=\"later.html\">c</a>\n");
+    run.site.Write("later.html", script + "<a href=\"index.html#!/y\">d</a>\n");
+    const CheckSummary summary = run.Check();
+    EXPECT_EQ(summary.routerFragments, scripted ? 3 : 0);
+    EXPECT_EQ(run.findings.missingFragments.size(), scripted ? 0u : 3u);
+  }
+}
 
 TEST_F(ServedSiteTest, EveryFindingIsTrueAndNoSelfLinkIsExternal) {
   const CheckSummary summary = Check();

@@ -343,6 +343,7 @@ bool RelNamesDocument(std::string_view rel) {
 }
 
 void HtmlLinkReader::ReadTag(const HtmlToken& tag) {
+  if (tag.name == "script") links_.MarkScripted();
   const ElementRule& element = ElementOf(tag.name);
   uint32_t urls = element.urls;
   // LINK's rel and META's http-equiv decide what an attribute before them is.

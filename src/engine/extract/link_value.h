@@ -55,6 +55,7 @@ class PageLinks {
     anchorEnds_.clear();
     redirect_ = -1;
     hasBase_ = false;
+    scripted_ = false;
   }
   /// Clears, and makes room at once for the links of a large page of
   /// `pageBytes` bytes: grown by doubling, the links of a page of tens of
@@ -91,6 +92,10 @@ class PageLinks {
     hasBase_ = true;
   }
   bool hasBase() const { return hasBase_; }
+  /// The page has a script element: a script router may read its URLs'
+  /// fragments ("#/guide"), which then name no anchor.
+  void MarkScripted() { scripted_ = true; }
+  bool scripted() const { return scripted_; }
   std::string_view base() const { return base_; }
   TextPosition baseAt() const { return baseAt_; }
 
@@ -132,6 +137,7 @@ class PageLinks {
   std::string base_;
   TextPosition baseAt_{};
   bool hasBase_ = false;
+  bool scripted_ = false;
 };
 
 /// A link value of the full reading as a browser's URL parser takes it: the
