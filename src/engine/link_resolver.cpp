@@ -34,7 +34,7 @@ std::string_view RootRelativeBaseOf(const CheckTables& tables, std::string_view 
 
 /// The directory the site URLs are served from: the site root, else the
 /// inventory's root directory, else the page's directory.
-std::string_view SiteRootOf(const CheckTables& tables, const std::string& pageDir) {
+std::string_view SiteRootOf(const CheckTables& tables, std::string_view pageDir) {
   if (!tables.siteRoot.empty()) return tables.siteRoot;
   if (!tables.inventory.dirs.empty()) return tables.inventory.dirs.paths[0];
   return pageDir;
@@ -46,7 +46,57 @@ std::string_view WithoutDotSlash(std::string_view path) {
   return path;
 }
 
+/// What link targets are resolved against: the site's roots and the page's
+/// directory (ending with "/").
+struct TargetBase {
+  const CheckTables& tables;
+  const SiteUrls& siteUrls;
+  std::string_view pageDir;
+};
+
+/// Resolves a local link path against the page's directory, or against the
+/// site root when it begins with "/", into `target`.
+void LocateInto(const TargetBase& from, std::string_view path, std::string& target) {
+  if (path.starts_with('/') && from.tables.rootRelativeBase.empty() && !from.siteUrls.empty()) {
+    // The server's root lies above the site root, by the site URL's path.
+    const std::string served = from.siteUrls.FromServerRoot(path);
+    target.assign(SiteRootOf(from.tables, from.pageDir));
+    AddTrailingSlash(target);
+    AppendResolved(target, served);
+    return;
+  }
+  if (path.starts_with('/')) {
+    target.assign(DirectoryPartOf(RootRelativeBaseOf(from.tables, from.pageDir)));
+    path.remove_prefix(1);
+  } else {
+    target.assign(from.pageDir);
+  }
+  AddTrailingSlash(target);
+  AppendResolved(target, path);
+}
+
+/// The local target of a link, percent escapes decoded, for a kLocal path.
+void LocateLocalInto(const TargetBase& from, std::string_view value, std::string& target) {
+  // Plain values need neither a path form nor decoding: no copy is made.
+  const bool backslash = value.find('\\') != std::string_view::npos;
+  const std::string converted = backslash ? LinkPathOf(value) : std::string();
+  const std::string_view path = WithoutDotSlash(backslash ? converted : value);
+  if (path.find('%') == std::string_view::npos) return LocateInto(from, path, target);
+  LocateInto(from, PercentDecode(path), target);
+}
+
+/// The inventory's answer for a target located ahead, if it was.
+std::optional<InventoryMatch> MatchOf(const std::optional<LocatedTarget>& ahead) {
+  if (!ahead) return std::nullopt;
+  return ahead->match;
+}
+
 }  // namespace
+
+InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path) {
+  const int32_t entry = FindInventoryFile(inventory, path);
+  return {entry, entry >= 0 && inventory.files.paths[entry] == path};
+}
 
 const std::vector<std::string>& DefaultIndexFiles() {
   static const std::vector<std::string> names = {"index.html", "index.htm", "index.shtml"};
@@ -59,10 +109,13 @@ void LinkResolver::StartPage(std::string_view page) {
   loaderDir_ = pageDir_;
 }
 
-void LinkResolver::ResolveAll(const PageLinks& links) {
+void LinkResolver::ResolveAll(const PageLinks& links, const LocatedLinks* located) {
   pageVerdicts_.Clear();
   if (links.hasBase()) CheckBase(links);
-  for (const Link& link : links) {
+  for (size_t i = 0; i < links.size(); ++i) {
+    const Link& link = links[i];
+    const std::optional<LocatedTarget> ahead =
+        located != nullptr ? located->Of(i) : std::optional<LocatedTarget>();
     asWritten_ = links.ValueOf(link);
     if (rules_.exclusions.SkipsLink(asWritten_)) continue;
     if (link.kind == LinkKind::kExternal) {
@@ -71,9 +124,9 @@ void LinkResolver::ResolveAll(const PageLinks& links) {
       ReportBadUrl(links.ValueOf(link), link.position());
     } else if (rules_.fragments != nullptr && link.pathSize < link.valueSize &&
                (link.kind == LinkKind::kLocal || link.kind == LinkKind::kSamePage)) {
-      ResolveWithFragment(links, link);
+      ResolveWithFragment(links, link, ahead);
     } else if (link.kind == LinkKind::kLocal) {
-      ResolveLocalOfPage(links.PathOf(link), link.position());
+      ResolveLocalOfPage(links.PathOf(link), link.position(), ahead);
     } else {
       ResolvePath(links.PathOf(link), link.position(), link.kind);
     }
@@ -93,7 +146,8 @@ void LinkResolver::NoteRedirect(const PageLinks& links) {
   if (const std::string* reached = Lookup(target)) rules_.fragments->Redirects(page_, *reached);
 }
 
-void LinkResolver::ResolveLocalOfPage(std::string_view path, TextPosition where) {
+void LinkResolver::ResolveLocalOfPage(std::string_view path, TextPosition where,
+                                      const std::optional<LocatedTarget>& ahead) {
   PageVerdicts::Verdict verdict;
   if (pageVerdicts_.Find(path, verdict)) {
     if (verdict.broken) ReportBroken(where, verdict.shown);
@@ -101,9 +155,10 @@ void LinkResolver::ResolveLocalOfPage(std::string_view path, TextPosition where)
   }
   // An excluded target is skipped again each time, as a good one is; one
   // outside the site is told again each time, as a broken one is.
-  const std::string& target = LocateLocal(path);
+  const std::string& target = LocateLocal(path, ahead);
   outsideTold_ = false;
-  const bool good = rules_.exclusions.SkipsLink(target) || Check(target, where) != nullptr;
+  const bool good =
+      rules_.exclusions.SkipsLink(target) || Check(target, where, MatchOf(ahead)) != nullptr;
   if (!good) {
     pageVerdicts_.AddBroken(path, lastBroken_);
   } else if (!outsideTold_) {
@@ -142,11 +197,12 @@ void LinkResolver::ReportBadUrl(std::string_view value, TextPosition where) {
   if (!url.empty()) RecordExternal(url, where);
 }
 
-void LinkResolver::ResolveWithFragment(const PageLinks& links, const Link& link) {
+void LinkResolver::ResolveWithFragment(const PageLinks& links, const Link& link,
+                                       const std::optional<LocatedTarget>& ahead) {
   // The fragment is looked for in the page the link leads to.
   const std::string* reached = &page_;
   if (link.kind == LinkKind::kLocal)
-    reached = Check(LocateLocal(links.PathOf(link)), link.position());
+    reached = Check(LocateLocal(links.PathOf(link), ahead), link.position(), MatchOf(ahead));
   if (reached != nullptr && IsPagePath(*reached, rules_.scan)) {
     rules_.fragments->Expect(page_, link.position(), links.ValueOf(link), *reached,
                              links.FragmentOf(link));
@@ -272,40 +328,42 @@ const std::string& LinkResolver::LocateInSite(std::string_view path) {
 }
 
 const std::string& LinkResolver::LocateLocal(std::string_view value) {
-  // Plain values need neither a path form nor decoding: no copy is made.
-  const bool backslash = value.find('\\') != std::string_view::npos;
-  const std::string converted = backslash ? LinkPathOf(value) : std::string();
-  const std::string_view path = WithoutDotSlash(backslash ? converted : value);
-  if (path.find('%') == std::string_view::npos) return Locate(path);
-  return Locate(PercentDecode(path));
+  LocateLocalInto({tables_, rules_.siteUrls, pageDir_}, value, target_);
+  return target_;
 }
 
-/// Resolves a local link path against the page's directory, or against the
-/// site root when it begins with "/".
 const std::string& LinkResolver::Locate(std::string_view path) {
-  std::string& base = target_;
-  if (path.starts_with('/') && tables_.rootRelativeBase.empty() && !rules_.siteUrls.empty()) {
-    // The server's root lies above the site root, by the site URL's path.
-    const std::string served = rules_.siteUrls.FromServerRoot(path);
-    base.assign(SiteRootOf(tables_, pageDir_));
-    AddTrailingSlash(base);
-    AppendResolved(base, served);
-    return base;
-  }
-  if (path.starts_with('/')) {
-    base.assign(DirectoryPartOf(RootRelativeBaseOf(tables_, pageDir_)));
-    path.remove_prefix(1);
-  } else {
-    base.assign(pageDir_);
-  }
-  AddTrailingSlash(base);
-  AppendResolved(base, path);
-  return base;
+  LocateInto({tables_, rules_.siteUrls, pageDir_}, path, target_);
+  return target_;
 }
 
-const std::string* LinkResolver::Check(const std::string& target, TextPosition where) {
+const std::string& LinkResolver::LocateLocal(std::string_view value,
+                                             const std::optional<LocatedTarget>& ahead) {
+  if (!ahead) return LocateLocal(value);
+  target_.assign(ahead->path);
+  return target_;
+}
+
+void LinkResolver::LocateAhead(std::string_view page, const PageLinks& links,
+                               LocatedLinks& located) const {
+  located.Clear();
+  const std::string_view pageDir = DirectoryPartOf(page);
+  const TargetBase base{tables_, rules_.siteUrls, pageDir};
+  std::string target;
+  for (const Link& link : links) {
+    if (link.kind != LinkKind::kLocal || !located.FirstOnPage(links.PathOf(link))) {
+      located.Skip();
+      continue;
+    }
+    LocateLocalInto(base, links.PathOf(link), target);
+    located.Add(target, MatchInventoryFile(tables_.inventory, target));
+  }
+}
+
+const std::string* LinkResolver::Check(const std::string& target, TextPosition where,
+                                       std::optional<InventoryMatch> match) {
   if (rules_.exclusions.SkipsLink(target)) return nullptr;
-  if (const std::string* used = UseFile(target)) return used;
+  if (const std::string* used = UseFile(target, match)) return used;
   if (const std::string* clean = UseCleanUrl(target)) return clean;
   if (const std::optional<std::string_view> dir = AsDirectory(target)) {
     // A web server answers a directory with its index page.
@@ -322,9 +380,11 @@ const std::string* LinkResolver::Check(const std::string& target, TextPosition w
   return nullptr;
 }
 
-const std::string* LinkResolver::UseFile(const std::string& path) {
+const std::string* LinkResolver::UseFile(const std::string& path,
+                                         std::optional<InventoryMatch> match) {
   Inventory& inventory = tables_.inventory;
-  const int32_t entry = FindInventoryFile(inventory, path);
+  if (!match) match = MatchInventoryFile(inventory, path);
+  const int32_t entry = match->entry;
   if (entry < 0) {
     MarkDirectoriesOf(inventory, path);
     return nullptr;
@@ -333,20 +393,26 @@ const std::string* LinkResolver::UseFile(const std::string& path) {
   if (!usedThisRun_[entry]) {
     usedThisRun_[entry] = true;
     MarkFileUsed(inventory, entry, path);
-    if (path != inventory.files.paths[entry]) firstNames_.emplace(entry, path);
+    if (!match->exact) firstNames_.emplace(entry, path);
     QueueIfRead(path);
-    return FirstNameOf(entry);
+    return FirstNameOf(entry, match->exact ? &path : nullptr);
   }
-  const std::string* first = FirstNameOf(entry);
+  const std::string* first = FirstNameOf(entry, match->exact ? &path : nullptr);
   // The directories of another name are used too.
   if (path != *first) MarkDirectoriesOf(inventory, path);
   return first;
 }
 
-const std::string* LinkResolver::FirstNameOf(int32_t entry) {
+const std::string* LinkResolver::FirstNameOf(int32_t entry, const std::string* ownName) {
   const auto alias = firstNames_.find(entry);
   if (alias != firstNames_.end()) return &alias->second;
-  firstName_.assign(tables_.inventory.files.paths[entry]);
+  // The entry's own name, copied from `ownName` when that is it: its bytes
+  // are at hand, the inventory's may not be.
+  if (ownName != nullptr) {
+    firstName_.assign(*ownName);
+  } else {
+    firstName_.assign(tables_.inventory.files.paths[entry]);
+  }
   return &firstName_;
 }
 

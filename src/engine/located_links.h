@@ -1,0 +1,78 @@
+// The local links of a page located ahead of their resolution, on the thread
+// that read the page: the full path of each one's target and the inventory
+// file that path names. The inventory and the site's roots do not change
+// during a check, so this is what resolution would find itself; resolution,
+// which alone marks, queues and reports, then builds no path and probes no
+// index for those links. A value met before on the page is not located again:
+// resolution takes its verdict from the page's earlier link.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/page_verdicts.h"
+
+namespace vestrel {
+
+/// What the inventory holds at a path.
+struct InventoryMatch {
+  int32_t entry = -1;  ///< the file entry, or -1 when no file is there
+  bool exact = false;  ///< the path is the entry's own name, not one through an alias
+};
+
+/// A link's target, located ahead.
+struct LocatedTarget {
+  std::string_view path;
+  InventoryMatch match;
+};
+
+class LocatedLinks {
+ public:
+  /// Forgets the last page's targets; the room made stays.
+  void Clear() {
+    texts_.clear();
+    byLink_.clear();
+    seen_.Clear();
+  }
+  /// The next link of the page is not located.
+  void Skip() { byLink_.push_back(Target{}); }
+  /// The next link of the page leads to `path`, where the inventory holds
+  /// `match`; it is not located when the page's targets outgrow their index.
+  void Add(std::string_view path, InventoryMatch match) {
+    if (texts_.size() + path.size() > UINT32_MAX) return Skip();
+    byLink_.push_back(Target{static_cast<uint32_t>(texts_.size()),
+                             static_cast<uint32_t>(path.size()), match, true});
+    texts_.append(path);
+  }
+  /// True the first time the page's local link value `value` is met, which
+  /// it records.
+  bool FirstOnPage(std::string_view value) {
+    PageVerdicts::Verdict verdict;
+    if (seen_.Find(value, verdict)) return false;
+    seen_.AddGood(value);
+    return true;
+  }
+  /// The target of link `link` of the page, when it was located.
+  std::optional<LocatedTarget> Of(size_t link) const {
+    if (link >= byLink_.size() || !byLink_[link].located) return std::nullopt;
+    const Target& target = byLink_[link];
+    return LocatedTarget{std::string_view(texts_).substr(target.at, target.size), target.match};
+  }
+
+ private:
+  struct Target {
+    uint32_t at = 0;  ///< where its path begins in texts_
+    uint32_t size = 0;
+    InventoryMatch match;
+    bool located = false;
+  };
+
+  std::string texts_;  ///< the targets' paths, one after another
+  std::vector<Target> byLink_;
+  PageVerdicts seen_;  ///< the values located on this page, as keys only
+};
+
+}  // namespace vestrel
