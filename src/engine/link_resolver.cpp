@@ -93,9 +93,12 @@ std::optional<InventoryMatch> MatchOf(const std::optional<LocatedTarget>& ahead)
 
 }  // namespace
 
+// A path the index holds as it is is its entry's own name; another reaches
+// its entry through an alias, if at all.
 InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path) {
-  const int32_t entry = FindInventoryFile(inventory, path);
-  return {entry, entry >= 0 && inventory.files.paths[entry] == path};
+  const int32_t own = inventory.files.Find(path);
+  if (own >= 0) return {own, true};
+  return {FindInventoryFile(inventory, path), false};
 }
 
 const std::vector<std::string>& DefaultIndexFiles() {
