@@ -115,10 +115,11 @@ void LinkResolver::StartPage(std::string_view page) {
 void LinkResolver::ResolveAll(const PageLinks& links, const LocatedLinks* located) {
   pageVerdicts_.Clear();
   if (links.hasBase()) CheckBase(links);
+  size_t nextLocated = 0;
   for (size_t i = 0; i < links.size(); ++i) {
     const Link& link = links[i];
     const std::optional<LocatedTarget> ahead =
-        located != nullptr ? located->Of(i) : std::optional<LocatedTarget>();
+        located != nullptr ? located->Of(i, nextLocated) : std::optional<LocatedTarget>();
     asWritten_ = links.ValueOf(link);
     if (rules_.exclusions.SkipsLink(asWritten_)) continue;
     if (link.kind == LinkKind::kExternal) {
@@ -151,8 +152,9 @@ void LinkResolver::NoteRedirect(const PageLinks& links) {
 
 void LinkResolver::ResolveLocalOfPage(std::string_view path, TextPosition where,
                                       const std::optional<LocatedTarget>& ahead) {
+  // A link located ahead is the first of its value on the page.
   PageVerdicts::Verdict verdict;
-  if (pageVerdicts_.Find(path, verdict)) {
+  if (!ahead && pageVerdicts_.Find(path, verdict)) {
     if (verdict.broken) ReportBroken(where, verdict.shown);
     return;
   }
@@ -353,13 +355,11 @@ void LinkResolver::LocateAhead(std::string_view page, const PageLinks& links,
   const std::string_view pageDir = DirectoryPartOf(page);
   const TargetBase base{tables_, rules_.siteUrls, pageDir};
   std::string target;
-  for (const Link& link : links) {
-    if (link.kind != LinkKind::kLocal || !located.FirstOnPage(links.PathOf(link))) {
-      located.Skip();
-      continue;
-    }
+  for (size_t i = 0; i < links.size(); ++i) {
+    const Link& link = links[i];
+    if (link.kind != LinkKind::kLocal || !located.FirstOnPage(links.PathOf(link))) continue;
     LocateLocalInto(base, links.PathOf(link), target);
-    located.Add(target, MatchInventoryFile(tables_.inventory, target));
+    located.Add(i, target, MatchInventoryFile(tables_.inventory, target));
   }
 }
 

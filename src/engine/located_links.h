@@ -3,8 +3,9 @@
 // file that path names. The inventory and the site's roots do not change
 // during a check, so this is what resolution would find itself; resolution,
 // which alone marks, queues and reports, then builds no path and probes no
-// index for those links. A value met before on the page is not located again:
-// resolution takes its verdict from the page's earlier link.
+// index for those links. Only a value's first link on the page is located: a
+// later one takes its verdict from the page's earlier link, and a link located
+// is known to have none before it.
 #pragma once
 
 #include <cstdint>
@@ -34,18 +35,8 @@ class LocatedLinks {
   /// Forgets the last page's targets; the room made stays.
   void Clear() {
     texts_.clear();
-    byLink_.clear();
+    targets_.clear();
     seen_.Clear();
-  }
-  /// The next link of the page is not located.
-  void Skip() { byLink_.push_back(Target{}); }
-  /// The next link of the page leads to `path`, where the inventory holds
-  /// `match`; it is not located when the page's targets outgrow their index.
-  void Add(std::string_view path, InventoryMatch match) {
-    if (texts_.size() + path.size() > UINT32_MAX) return Skip();
-    byLink_.push_back(Target{static_cast<uint32_t>(texts_.size()),
-                             static_cast<uint32_t>(path.size()), match, true});
-    texts_.append(path);
   }
   /// True the first time the page's local link value `value` is met, which
   /// it records.
@@ -55,24 +46,35 @@ class LocatedLinks {
     seen_.AddGood(value);
     return true;
   }
-  /// The target of link `link` of the page, when it was located.
-  std::optional<LocatedTarget> Of(size_t link) const {
-    if (link >= byLink_.size() || !byLink_[link].located) return std::nullopt;
-    const Target& target = byLink_[link];
+  /// Link `link` of the page, after those added before, leads to `path`,
+  /// where the inventory holds `match`; it is not located when the page's
+  /// targets outgrow their index.
+  void Add(size_t link, std::string_view path, InventoryMatch match) {
+    if (texts_.size() + path.size() > UINT32_MAX || link > UINT32_MAX) return;
+    targets_.push_back(Target{static_cast<uint32_t>(link), static_cast<uint32_t>(texts_.size()),
+                              static_cast<uint32_t>(path.size()), match});
+    texts_.append(path);
+  }
+  /// The target of link `link` of the page, when it was located. Links are
+  /// asked for in order: `next`, 0 for the page's first, is where the search
+  /// starts, and moves past what it finds.
+  std::optional<LocatedTarget> Of(size_t link, size_t& next) const {
+    if (next >= targets_.size() || targets_[next].link != link) return std::nullopt;
+    const Target& target = targets_[next++];
     return LocatedTarget{std::string_view(texts_).substr(target.at, target.size), target.match};
   }
 
  private:
   struct Target {
-    uint32_t at = 0;  ///< where its path begins in texts_
-    uint32_t size = 0;
+    uint32_t link;  ///< the link's index in its page
+    uint32_t at;    ///< where its path begins in texts_
+    uint32_t size;
     InventoryMatch match;
-    bool located = false;
   };
 
-  std::string texts_;  ///< the targets' paths, one after another
-  std::vector<Target> byLink_;
-  PageVerdicts seen_;  ///< the values located on this page, as keys only
+  std::string texts_;            ///< the targets' paths, one after another
+  std::vector<Target> targets_;  ///< in link order, one per value first met
+  PageVerdicts seen_;            ///< the values met on this page, as keys only
 };
 
 }  // namespace vestrel
