@@ -158,6 +158,13 @@ void LinkResolver::ResolveLocalOfPage(std::string_view path, TextPosition where,
     if (verdict.broken) ReportBroken(where, verdict.shown);
     return;
   }
+  // A file used already under this very name needs nothing more, and the
+  // bytes of its path, which the reading thread wrote, are read by no more
+  // than the exclusions.
+  if (ahead && !rules_.exclusions.SkipsLink(ahead->path) && UsedUnderOwnName(ahead->match)) {
+    pageVerdicts_.AddGood(path);
+    return;
+  }
   // An excluded target is skipped again each time, as a good one is; one
   // outside the site is told again each time, as a broken one is.
   const std::string& target = LocateLocal(path, ahead);
@@ -359,7 +366,18 @@ void LinkResolver::LocateAhead(std::string_view page, const PageLinks& links,
     const Link& link = links[i];
     if (link.kind != LinkKind::kLocal || !located.FirstOnPage(links.PathOf(link))) continue;
     LocateLocalInto(base, links.PathOf(link), target);
-    located.Add(i, target, MatchInventoryFile(tables_.inventory, target));
+    located.Add(i, target);
+  }
+  // Then their lookups, with the index slot of a target a few lookups ahead
+  // fetched, and then its record, while the ones before are looked up: the
+  // misses of several lookups overlap.
+  constexpr size_t kSlotAhead = 8;
+  constexpr size_t kRecordAhead = 4;
+  const PathTable& files = tables_.inventory.files.paths;
+  for (size_t t = 0; t < located.size(); ++t) {
+    if (t + kSlotAhead < located.size()) files.PrefetchSlot(located.PathAt(t + kSlotAhead));
+    if (t + kRecordAhead < located.size()) files.PrefetchRecord(located.PathAt(t + kRecordAhead));
+    located.SetMatch(t, MatchInventoryFile(tables_.inventory, located.PathAt(t)));
   }
 }
 
@@ -404,6 +422,12 @@ const std::string* LinkResolver::UseFile(const std::string& path,
   // The directories of another name are used too.
   if (path != *first) MarkDirectoriesOf(inventory, path);
   return first;
+}
+
+bool LinkResolver::UsedUnderOwnName(const InventoryMatch& match) const {
+  const auto entry = static_cast<size_t>(match.entry);
+  return match.exact && match.entry >= 0 && entry < usedThisRun_.size() && usedThisRun_[entry] &&
+         !firstNames_.contains(match.entry);
 }
 
 const std::string* LinkResolver::FirstNameOf(int32_t entry, const std::string* ownName) {

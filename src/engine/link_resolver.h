@@ -164,6 +164,9 @@ class LinkResolver {
   /// inventory holds at `path`, when known already.
   const std::string* UseFile(const std::string& path,
                              std::optional<InventoryMatch> match = std::nullopt);
+  /// True when the file `match` names, under its own name, was used this run
+  /// under that name first: a link to it has nothing more to mark.
+  bool UsedUnderOwnName(const InventoryMatch& match) const;
   /// The name file entry `entry`, used this run, was first used under, in a
   /// buffer that the next call reuses; `ownName`, when given, is the entry's
   /// own name.

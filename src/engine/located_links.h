@@ -49,12 +49,19 @@ class LocatedLinks {
   /// Link `link` of the page, after those added before, leads to `path`,
   /// where the inventory holds `match`; it is not located when the page's
   /// targets outgrow their index.
-  void Add(size_t link, std::string_view path, InventoryMatch match) {
+  void Add(size_t link, std::string_view path, InventoryMatch match = {}) {
     if (texts_.size() + path.size() > UINT32_MAX || link > UINT32_MAX) return;
     targets_.push_back(Target{static_cast<uint32_t>(link), static_cast<uint32_t>(texts_.size()),
                               static_cast<uint32_t>(path.size()), match});
     texts_.append(path);
   }
+  /// The targets added, in link order.
+  size_t size() const { return targets_.size(); }
+  std::string_view PathAt(size_t target) const {
+    return std::string_view(texts_).substr(targets_[target].at, targets_[target].size);
+  }
+  /// The inventory holds `match` at target `target`'s path.
+  void SetMatch(size_t target, InventoryMatch match) { targets_[target].match = match; }
   /// The target of link `link` of the page, when it was located. Links are
   /// asked for in order: `next`, 0 for the page's first, is where the search
   /// starts, and moves past what it finds.

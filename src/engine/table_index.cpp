@@ -116,6 +116,19 @@ int32_t PathTable::Find(std::string_view text) const {
   return slot.record == 0 ? -1 : HeaderOf(slot.record).entry;
 }
 
+void PathTable::PrefetchSlot(std::string_view text) const {
+  if (indexed_ == 0) return;
+  __builtin_prefetch(&slots_[HomeOf(static_cast<uint32_t>(HashText(text)))]);
+}
+
+void PathTable::PrefetchRecord(std::string_view text) const {
+  if (indexed_ == 0) return;
+  const auto tag = static_cast<uint32_t>(HashText(text));
+  const Slot& slot = slots_[HomeOf(tag)];
+  if (slot.record != 0 && slot.tag == tag)
+    __builtin_prefetch(arena_.get() + (slot.record - 1) * kRecordAlign);
+}
+
 int32_t PathTable::Add(std::string_view text) {
   if (text.size() > std::numeric_limits<uint32_t>::max() ||
       records_.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
