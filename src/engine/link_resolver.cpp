@@ -34,7 +34,7 @@ std::string_view RootRelativeBaseOf(const CheckTables& tables, std::string_view 
 
 /// The directory the site URLs are served from: the site root, else the
 /// inventory's root directory, else the page's directory.
-std::string_view SiteRootOf(const CheckTables& tables, const std::string& pageDir) {
+std::string_view SiteRootOf(const CheckTables& tables, std::string_view pageDir) {
   if (!tables.siteRoot.empty()) return tables.siteRoot;
   if (!tables.inventory.dirs.empty()) return tables.inventory.dirs.paths[0];
   return pageDir;
@@ -46,7 +46,64 @@ std::string_view WithoutDotSlash(std::string_view path) {
   return path;
 }
 
+/// What link targets are resolved against: the site's roots and the page's
+/// directory (ending with "/").
+struct TargetBase {
+  const CheckTables& tables;
+  const SiteUrls& siteUrls;
+  std::string_view pageDir;
+};
+
+/// Resolves a local link path against the page's directory, or against the
+/// site root when it begins with "/", into `target`.
+void LocateInto(const TargetBase& from, std::string_view path, std::string& target) {
+  if (path.starts_with('/') && from.tables.rootRelativeBase.empty() && !from.siteUrls.empty()) {
+    // The server's root lies above the site root, by the site URL's path.
+    const std::string served = from.siteUrls.FromServerRoot(path);
+    target.assign(SiteRootOf(from.tables, from.pageDir));
+    AddTrailingSlash(target);
+    AppendResolved(target, served);
+    return;
+  }
+  if (path.starts_with('/')) {
+    target.assign(DirectoryPartOf(RootRelativeBaseOf(from.tables, from.pageDir)));
+    path.remove_prefix(1);
+  } else {
+    target.assign(from.pageDir);
+  }
+  AddTrailingSlash(target);
+  AppendResolved(target, path);
+}
+
+/// The local target of a link, percent escapes decoded, for a kLocal path.
+void LocateLocalInto(const TargetBase& from, std::string_view value, std::string& target) {
+  // Plain values need neither a path form nor decoding: no copy is made.
+  const bool backslash = value.find('\\') != std::string_view::npos;
+  const std::string converted = backslash ? LinkPathOf(value) : std::string();
+  const std::string_view path = WithoutDotSlash(backslash ? converted : value);
+  if (path.find('%') == std::string_view::npos) return LocateInto(from, path, target);
+  LocateInto(from, PercentDecode(path), target);
+}
+
+/// The inventory's answer for a target located ahead, if it was.
+std::optional<InventoryMatch> MatchOf(const std::optional<LocatedTarget>& ahead) {
+  if (!ahead) return std::nullopt;
+  return ahead->match;
+}
+
 }  // namespace
+
+// A path the index holds as it is is its entry's own name; another reaches
+// its entry through an alias, if at all.
+InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path, uint32_t tag) {
+  const int32_t own = inventory.files.paths.Find(path, tag);
+  if (own >= 0) return {own, true};
+  return {FindInventoryFile(inventory, path), false};
+}
+
+InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path) {
+  return MatchInventoryFile(inventory, path, PathTable::TagOf(path));
+}
 
 const std::vector<std::string>& DefaultIndexFiles() {
   static const std::vector<std::string> names = {"index.html", "index.htm", "index.shtml"};
@@ -60,10 +117,14 @@ void LinkResolver::StartPage(std::string_view page) {
   NoteOtherName();
 }
 
-void LinkResolver::ResolveAll(const PageLinks& links) {
+void LinkResolver::ResolveAll(const PageLinks& links, const LocatedLinks* located) {
   pageVerdicts_.Clear();
   if (links.hasBase()) CheckBase(links);
-  for (const Link& link : links) {
+  size_t nextLocated = 0;
+  for (size_t i = 0; i < links.size(); ++i) {
+    const Link& link = links[i];
+    const std::optional<LocatedTarget> ahead =
+        located != nullptr ? located->Of(i, nextLocated) : std::optional<LocatedTarget>();
     asWritten_ = links.ValueOf(link);
     if (rules_.exclusions.SkipsLink(asWritten_)) continue;
     repeatsPreferred_ = !preferredDir_.empty() && LeadsAlikeFromPreferredName(links, link);
@@ -73,9 +134,9 @@ void LinkResolver::ResolveAll(const PageLinks& links) {
       ReportBadUrl(links.ValueOf(link), link.position());
     } else if (rules_.fragments != nullptr && link.pathSize < link.valueSize &&
                (link.kind == LinkKind::kLocal || link.kind == LinkKind::kSamePage)) {
-      ResolveWithFragment(links, link);
+      ResolveWithFragment(links, link, ahead);
     } else if (link.kind == LinkKind::kLocal) {
-      ResolveLocalOfPage(links.PathOf(link), link.position());
+      ResolveLocalOfPage(links.PathOf(link), link.position(), ahead);
     } else {
       ResolvePath(links.PathOf(link), link.position(), link.kind);
     }
@@ -96,18 +157,28 @@ void LinkResolver::NoteRedirect(const PageLinks& links) {
   if (const std::string* reached = Lookup(target)) rules_.fragments->Redirects(page_, *reached);
 }
 
-void LinkResolver::ResolveLocalOfPage(std::string_view path, TextPosition where) {
+void LinkResolver::ResolveLocalOfPage(std::string_view path, TextPosition where,
+                                      const std::optional<LocatedTarget>& ahead) {
+  // A link located ahead is the first of its value on the page.
   PageVerdicts::Verdict verdict;
-  if (pageVerdicts_.Find(path, verdict)) {
+  if (!ahead && pageVerdicts_.Find(path, verdict)) {
     if (verdict.broken) ReportBroken(where, verdict.shown);
+    return;
+  }
+  // A file used already under this very name needs nothing more, and the
+  // bytes of its path, which the reading thread wrote, are read by no more
+  // than the exclusions.
+  if (ahead && !rules_.exclusions.SkipsLink(ahead->path) && UsedUnderOwnName(ahead->match)) {
+    pageVerdicts_.AddGood(path);
     return;
   }
   // An excluded target is skipped again each time, as a good one is; one
   // outside the site is told again each time, as a broken one is.
-  const std::string& target = LocateLocal(path);
+  const std::string& target = LocateLocal(path, ahead);
   outsideTold_ = false;
   caseTold_ = false;
-  const bool good = rules_.exclusions.SkipsLink(target) || Check(target, where) != nullptr;
+  const bool good =
+      rules_.exclusions.SkipsLink(target) || Check(target, where, MatchOf(ahead)) != nullptr;
   if (!good) {
     pageVerdicts_.AddBroken(path, lastBroken_);
   } else if (!outsideTold_ && !caseTold_) {
@@ -149,11 +220,12 @@ void LinkResolver::ReportBadUrl(std::string_view value, TextPosition where) {
   if (!url.empty()) RecordExternal(url, where);
 }
 
-void LinkResolver::ResolveWithFragment(const PageLinks& links, const Link& link) {
+void LinkResolver::ResolveWithFragment(const PageLinks& links, const Link& link,
+                                       const std::optional<LocatedTarget>& ahead) {
   // The fragment is looked for in the page the link leads to.
   const std::string* reached = &page_;
   if (link.kind == LinkKind::kLocal)
-    reached = Check(LocateLocal(links.PathOf(link)), link.position());
+    reached = Check(LocateLocal(links.PathOf(link), ahead), link.position(), MatchOf(ahead));
   if (reached != nullptr && IsPagePath(*reached, rules_.scan) && !repeatsPreferred_) {
     rules_.fragments->Expect(page_, link.position(), links.ValueOf(link), *reached,
                              links.FragmentOf(link));
@@ -281,40 +353,51 @@ const std::string& LinkResolver::LocateInSite(std::string_view path) {
 }
 
 const std::string& LinkResolver::LocateLocal(std::string_view value) {
-  // Plain values need neither a path form nor decoding: no copy is made.
-  const bool backslash = value.find('\\') != std::string_view::npos;
-  const std::string converted = backslash ? LinkPathOf(value) : std::string();
-  const std::string_view path = WithoutDotSlash(backslash ? converted : value);
-  if (path.find('%') == std::string_view::npos) return Locate(path);
-  return Locate(PercentDecode(path));
+  LocateLocalInto({tables_, rules_.siteUrls, pageDir_}, value, target_);
+  return target_;
 }
 
-/// Resolves a local link path against the page's directory, or against the
-/// site root when it begins with "/".
 const std::string& LinkResolver::Locate(std::string_view path) {
-  std::string& base = target_;
-  if (path.starts_with('/') && tables_.rootRelativeBase.empty() && !rules_.siteUrls.empty()) {
-    // The server's root lies above the site root, by the site URL's path.
-    const std::string served = rules_.siteUrls.FromServerRoot(path);
-    base.assign(SiteRootOf(tables_, pageDir_));
-    AddTrailingSlash(base);
-    AppendResolved(base, served);
-    return base;
-  }
-  if (path.starts_with('/')) {
-    base.assign(DirectoryPartOf(RootRelativeBaseOf(tables_, pageDir_)));
-    path.remove_prefix(1);
-  } else {
-    base.assign(pageDir_);
-  }
-  AddTrailingSlash(base);
-  AppendResolved(base, path);
-  return base;
+  LocateInto({tables_, rules_.siteUrls, pageDir_}, path, target_);
+  return target_;
 }
 
-const std::string* LinkResolver::Check(const std::string& target, TextPosition where) {
+const std::string& LinkResolver::LocateLocal(std::string_view value,
+                                             const std::optional<LocatedTarget>& ahead) {
+  if (!ahead) return LocateLocal(value);
+  target_.assign(ahead->path);
+  return target_;
+}
+
+void LinkResolver::LocateAhead(std::string_view page, const PageLinks& links,
+                               LocatedLinks& located) const {
+  located.Clear();
+  const std::string_view pageDir = DirectoryPartOf(page);
+  const TargetBase base{tables_, rules_.siteUrls, pageDir};
+  std::string target;
+  for (size_t i = 0; i < links.size(); ++i) {
+    const Link& link = links[i];
+    if (link.kind != LinkKind::kLocal || !located.FirstOnPage(links.PathOf(link))) continue;
+    LocateLocalInto(base, links.PathOf(link), target);
+    located.Add(i, target);
+  }
+  // Then their lookups, with the index slot of a target a few lookups ahead
+  // fetched, and then its record, while the ones before are looked up: the
+  // misses of several lookups overlap.
+  constexpr size_t kSlotAhead = 8;
+  constexpr size_t kRecordAhead = 4;
+  const PathTable& files = tables_.inventory.files.paths;
+  for (size_t t = 0; t < located.size(); ++t) {
+    if (t + kSlotAhead < located.size()) files.PrefetchSlot(located.TagAt(t + kSlotAhead));
+    if (t + kRecordAhead < located.size()) files.PrefetchRecord(located.TagAt(t + kRecordAhead));
+    located.SetMatch(t, MatchInventoryFile(tables_.inventory, located.PathAt(t), located.TagAt(t)));
+  }
+}
+
+const std::string* LinkResolver::Check(const std::string& target, TextPosition where,
+                                       std::optional<InventoryMatch> match) {
   if (rules_.exclusions.SkipsLink(target)) return nullptr;
-  if (const std::string* used = UseFile(target)) return used;
+  if (const std::string* used = UseFile(target, match)) return used;
   if (const std::string* clean = UseCleanUrl(target)) return clean;
   if (const std::optional<std::string_view> dir = AsDirectory(target)) {
     // A web server answers a directory with its index page.
@@ -332,9 +415,11 @@ const std::string* LinkResolver::Check(const std::string& target, TextPosition w
   return nullptr;
 }
 
-const std::string* LinkResolver::UseFile(const std::string& path) {
+const std::string* LinkResolver::UseFile(const std::string& path,
+                                         std::optional<InventoryMatch> match) {
   Inventory& inventory = tables_.inventory;
-  const int32_t entry = FindInventoryFile(inventory, path);
+  if (!match) match = MatchInventoryFile(inventory, path);
+  const int32_t entry = match->entry;
   if (entry < 0) {
     MarkDirectoriesOf(inventory, path);
     return nullptr;
@@ -352,20 +437,32 @@ const std::string* LinkResolver::UseFile(const std::string& path) {
   if (!usedThisRun_[entry]) {
     usedThisRun_[entry] = true;
     MarkFileUsed(inventory, entry, path);
-    if (path != inventory.files.paths[entry]) firstNames_.emplace(entry, path);
+    if (!match->exact) firstNames_.emplace(entry, path);
     QueueIfRead(path);
-    return FirstNameOf(entry);
+    return FirstNameOf(entry, match->exact ? &path : nullptr);
   }
-  const std::string* first = FirstNameOf(entry);
+  const std::string* first = FirstNameOf(entry, match->exact ? &path : nullptr);
   // The directories of another name are used too.
   if (path != *first) MarkDirectoriesOf(inventory, path);
   return first;
 }
 
-const std::string* LinkResolver::FirstNameOf(int32_t entry) {
+bool LinkResolver::UsedUnderOwnName(const InventoryMatch& match) const {
+  const auto entry = static_cast<size_t>(match.entry);
+  return match.exact && match.entry >= 0 && entry < usedThisRun_.size() && usedThisRun_[entry] &&
+         !firstNames_.contains(match.entry);
+}
+
+const std::string* LinkResolver::FirstNameOf(int32_t entry, const std::string* ownName) {
   const auto alias = firstNames_.find(entry);
   if (alias != firstNames_.end()) return &alias->second;
-  firstName_.assign(tables_.inventory.files.paths[entry]);
+  // The entry's own name, copied from `ownName` when that is it: its bytes
+  // are at hand, the inventory's may not be.
+  if (ownName != nullptr) {
+    firstName_.assign(*ownName);
+  } else {
+    firstName_.assign(tables_.inventory.files.paths[entry]);
+  }
   return &firstName_;
 }
 

@@ -24,6 +24,7 @@
 #include "engine/findings.h"
 #include "engine/fragment_check.h"
 #include "engine/letter_case.h"
+#include "engine/located_links.h"
 #include "engine/page_verdicts.h"
 #include "engine/script_loads.h"
 #include "engine/site_urls.h"
@@ -33,6 +34,11 @@ namespace vestrel {
 
 /// index.html, index.htm, index.shtml: the index pages a web server looks for.
 const std::vector<std::string>& DefaultIndexFiles();
+
+/// The file entry at `path`, under any name, and whether `path` is its own;
+/// `tag` is the path's PathTable::TagOf, when it is at hand.
+InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path);
+InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path, uint32_t tag);
 
 struct ResolveRules {
   ScanMode scan = ScanMode::kClassic;  ///< which linked files are queued to be read
@@ -67,8 +73,15 @@ class LinkResolver {
   /// The links that follow stand in the page at `page` (a full path).
   void StartPage(std::string_view page);
 
-  /// Resolves every link of the current page, in order.
-  void ResolveAll(const PageLinks& links);
+  /// Resolves every link of the current page, in order; `located`, when
+  /// given, holds their targets as LocateAhead found them.
+  void ResolveAll(const PageLinks& links, const LocatedLinks* located = nullptr);
+
+  /// Locates the local links of the page at `page` (a full path) ahead of
+  /// their resolution. It reads only the inventory's paths, the site's roots
+  /// and the rules, which do not change during a check, and writes only
+  /// `located`: reading threads run it while the resolver works.
+  void LocateAhead(std::string_view page, const PageLinks& links, LocatedLinks& located) const;
 
   /// The broken links of the current page, which no link reached, appended to
   /// `broken`; nothing is marked, queued or recorded.
@@ -105,7 +118,8 @@ class LinkResolver {
   void ResolvePath(std::string_view value, TextPosition where, LinkKind kind);
   /// A local link of the page ResolveAll works through: a path met before on
   /// the page takes its verdict again.
-  void ResolveLocalOfPage(std::string_view path, TextPosition where);
+  void ResolveLocalOfPage(std::string_view path, TextPosition where,
+                          const std::optional<LocatedTarget>& ahead);
   /// A broken link of the current page, shown as `shown`.
   void ReportBroken(TextPosition where, std::string_view shown);
   /// A link of the current page to `target`, outside the site, there on disk.
@@ -115,7 +129,8 @@ class LinkResolver {
   void ReportBadUrl(std::string_view value, TextPosition where);
   /// Tells the likely fix of the broken link just reported, if there is one.
   void SuggestFix(std::string_view shown);
-  void ResolveWithFragment(const PageLinks& links, const Link& link);
+  void ResolveWithFragment(const PageLinks& links, const Link& link,
+                           const std::optional<LocatedTarget>& ahead);
   /// Tells the fragment check where the page's immediate redirect leads.
   void NoteRedirect(const PageLinks& links);
   void RecordExternal(std::string_view value, TextPosition where);
@@ -134,6 +149,8 @@ class LinkResolver {
   const std::string& Locate(std::string_view path);
   /// The local target of a link, percent escapes decoded, for a kLocal path.
   const std::string& LocateLocal(std::string_view path);
+  /// LocateLocal, or the target located `ahead` when it was.
+  const std::string& LocateLocal(std::string_view path, const std::optional<LocatedTarget>& ahead);
   /// The local target of a file URL (its path form, without a leading "./").
   const std::string& LocateFileUrl(std::string_view path);
   /// The local target of the file part of a link under a site URL, relative
@@ -141,7 +158,9 @@ class LinkResolver {
   const std::string& LocateInSite(std::string_view path);
   /// Marks a good target and queues what it leads to; returns that file (the
   /// index page for a directory), or null when the target is broken or excluded.
-  const std::string* Check(const std::string& target, TextPosition where);
+  /// `match` is what the inventory holds at the target, when known already.
+  const std::string* Check(const std::string& target, TextPosition where,
+                           std::optional<InventoryMatch> match = std::nullopt);
   const std::string* CheckDirectory(std::string_view dir, TextPosition where);
   /// With clean URLs, the page a host serves for the missing `target`, if the
   /// inventory holds it: used as UseFile uses it, or only looked up.
@@ -157,11 +176,17 @@ class LinkResolver {
   /// When `path` names one of the site's files, under any name: marks it used
   /// and queues it if it is read, the first time in this run, and returns the
   /// name it was first used under (a file is read once, under that name).
-  /// Otherwise marks its directories and returns null.
-  const std::string* UseFile(const std::string& path);
+  /// Otherwise marks its directories and returns null. `match` is what the
+  /// inventory holds at `path`, when known already.
+  const std::string* UseFile(const std::string& path,
+                             std::optional<InventoryMatch> match = std::nullopt);
+  /// True when the file `match` names, under its own name, was used this run
+  /// under that name first: a link to it has nothing more to mark.
+  bool UsedUnderOwnName(const InventoryMatch& match) const;
   /// The name file entry `entry`, used this run, was first used under, in a
-  /// buffer that the next call reuses.
-  const std::string* FirstNameOf(int32_t entry);
+  /// buffer that the next call reuses; `ownName`, when given, is the entry's
+  /// own name.
+  const std::string* FirstNameOf(int32_t entry, const std::string* ownName = nullptr);
   /// For `path` when it names one of the site's files: the name it was first
   /// used under this run, or `path` while it is unused; else null.
   const std::string* LookupFile(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace vestrel {
 namespace {
@@ -28,9 +29,10 @@ constexpr size_t kKeptBufferBytes = size_t{1} << 20;
 
 }  // namespace
 
-PagePipeline::PagePipeline(ScanMode scan, int32_t threads, uint64_t maxPageSize)
+PagePipeline::PagePipeline(ScanMode scan, int32_t threads, uint64_t maxPageSize, PageStep step)
     : scan_(scan),
       maxPageSize_(maxPageSize),
+      step_(std::move(step)),
       slots_(static_cast<size_t>(std::max(1, threads * kPagesPerReader))),
       heldDirs_(
           std::min(kHeldDirsPerReader, kHeldDirs / static_cast<size_t>(std::max(1, threads)))),
@@ -95,6 +97,7 @@ void PagePipeline::Release() {
     bytes = std::move(slot.page.buffer.bytes);
     slot.page.buffer = PageBuffer{};
     slot.page.links = PageLinks{};
+    slot.page.located = LocatedLinks{};
   }
   {
     const std::lock_guard lock(mutex_);
@@ -207,9 +210,12 @@ void PagePipeline::Read(Slot& slot) const {
   page.read = opened && !page.unreadable;
   try {
     ExtractLinksOf(page.path, page.buffer.text(), scan_, page.links);
+    page.located.Clear();
+    if (step_ && page.read) step_(page);
   } catch (const std::bad_alloc&) {
     // The page is checked as empty, as one that could not be read.
     page.links = PageLinks{};
+    page.located = LocatedLinks{};
     page.buffer = PageBuffer{};
     page.unreadable = UnreadableEntry{page.path, OutOfMemoryReason(slot.budgeted)};
     page.read = false;

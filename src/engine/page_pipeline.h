@@ -2,11 +2,11 @@
 // load each page handed in and extract its links, and the pages come back in
 // the order they were handed in, so that resolution, which alone writes the
 // tables, sees exactly what a single thread would. Extraction is pure, so the
-// workers share nothing but the hand-over slots. The caller's thread is one of
-// the readers: rather than wait for the page it takes, it reads the oldest
-// page no one has started, so that N threads keep N cores busy, and a thread
-// seldom sleeps or wakes another. Without workers it reads each page when it
-// is taken.
+// workers share nothing but the hand-over slots; so must be the step that
+// may follow it on the reading thread (locating the page's links ahead). The caller's thread is one
+// of the readers: rather than wait for the page it takes, it reads the oldest page no one has
+// started, so that N threads keep N cores busy, and a thread seldom sleeps or wakes another.
+// Without workers it reads each page when it is taken.
 //
 // The bytes of the pages read and not yet given back share one budget, so
 // that memory does not grow with the number of threads: a page that does not
@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@
 #include "engine/check_tables.h"
 #include "engine/extract/link_value.h"
 #include "engine/extract/reading.h"
+#include "engine/located_links.h"
 #include "engine/page.h"
 
 namespace vestrel {
@@ -41,6 +43,8 @@ struct ExtractedPage {
   std::string path;
   PageBuffer buffer;
   PageLinks links;
+  /// Its local links' targets, when the pipeline's step located them.
+  LocatedLinks located;
   std::optional<UnreadableEntry> unreadable;
   /// The page's bytes were read: false for a queued page that does not
   /// exist, and for one that could not be read.
@@ -49,10 +53,15 @@ struct ExtractedPage {
 
 class PagePipeline {
  public:
+  /// What a reading thread does with a page once its links are extracted:
+  /// it may write the page and read what does not change while it runs.
+  using PageStep = std::function<void(ExtractedPage&)>;
+
   /// `threads` readers, the caller's thread among them, and room for a few
   /// pages per reader between hand-in and take-back. No page of more than
-  /// `maxPageSize` bytes is read.
-  PagePipeline(ScanMode scan, int32_t threads, uint64_t maxPageSize);
+  /// `maxPageSize` bytes is read. `step`, when given, follows the extraction
+  /// of each page that was read.
+  PagePipeline(ScanMode scan, int32_t threads, uint64_t maxPageSize, PageStep step = {});
   /// Stops the workers; a page a worker is reading is finished first.
   ~PagePipeline();
   PagePipeline(const PagePipeline&) = delete;
@@ -105,6 +114,7 @@ class PagePipeline {
 
   const ScanMode scan_;
   const uint64_t maxPageSize_;
+  const PageStep step_;
   std::vector<Slot> slots_;
   // Jobs are numbered in the order handed in: those before taken_ are done
   // with, those before started_ have gone to a worker, those before

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/fragment_check.h"
@@ -54,7 +55,7 @@ std::optional<int32_t> ScanQueuedPages(CheckTables& tables, PagePipeline& pipeli
     }
     resolver.StartPage(page.path);
     if (fragments != nullptr) fragments->PageScanned(page.path, page.links);
-    resolver.ResolveAll(page.links);
+    resolver.ResolveAll(page.links, &page.located);
     pipeline.Release();
     // The pages still queued may yet be read; those that were not never count.
     progress.PageScanned(read, read + (queue.size() - taken), resolver.brokenLinks());
@@ -198,8 +199,17 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
   CheckSummary summary;
   summary.ran = true;
   // One pipeline for every reading: its threads and page buffers serve the
-  // pages only a sitemap lists, and those no link reached, too.
-  PagePipeline pipeline(options.scan, options.threads, options.maxPageSize);
+  // pages only a sitemap lists, and those no link reached, too. With threads
+  // to spare, the readers locate each page's links too, and the resolver is
+  // left the marks, the queue and the findings.
+  PagePipeline::PageStep locate;
+  if (options.threads > 1) {
+    locate = [&resolver](ExtractedPage& page) {
+      if (!resolver.ReadsForNames(page.path))
+        resolver.LocateAhead(page.path, page.links, page.located);
+    };
+  }
+  PagePipeline pipeline(options.scan, options.threads, options.maxPageSize, std::move(locate));
   std::optional<int32_t> read =
       ScanQueuedPages(tables, pipeline, resolver, fragments, findings, progress);
   // The pages only a sitemap lists are scanned after those links reach.

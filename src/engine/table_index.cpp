@@ -110,10 +110,22 @@ size_t PathTable::Probe(std::string_view text, uint32_t tag) const {
   }
 }
 
-int32_t PathTable::Find(std::string_view text) const {
+int32_t PathTable::Find(std::string_view text, uint32_t tag) const {
   if (indexed_ == 0) return -1;
-  const Slot& slot = slots_[Probe(text, static_cast<uint32_t>(HashText(text)))];
+  const Slot& slot = slots_[Probe(text, tag)];
   return slot.record == 0 ? -1 : HeaderOf(slot.record).entry;
+}
+
+void PathTable::PrefetchSlot(uint32_t tag) const {
+  if (indexed_ == 0) return;
+  __builtin_prefetch(&slots_[HomeOf(tag)]);
+}
+
+void PathTable::PrefetchRecord(uint32_t tag) const {
+  if (indexed_ == 0) return;
+  const Slot& slot = slots_[HomeOf(tag)];
+  if (slot.record != 0 && slot.tag == tag)
+    __builtin_prefetch(arena_.get() + (slot.record - 1) * kRecordAlign);
 }
 
 int32_t PathTable::Add(std::string_view text) {
@@ -122,7 +134,7 @@ int32_t PathTable::Add(std::string_view text) {
     throw std::bad_alloc();
   if (4 * (indexed_ + 1) > 3 * slots_.size()) Rehash(SlotsFor(indexed_ + 1));
   const auto entry = static_cast<int32_t>(records_.size());
-  const auto tag = static_cast<uint32_t>(HashText(text));
+  const uint32_t tag = TagOf(text);
   Slot& slot = slots_[Probe(text, tag)];
   const uint32_t record = AppendRecord(text, entry);
   records_.push_back(record);

@@ -402,6 +402,7 @@ TEST_F(SiteCheckTest, RootRelativeLinksResolveAgainstTheSiteRoot) {
 /// A directory with a second name (a symbolic link such as assets -> static):
 /// links through either name reach its files, which share one mark, and what
 /// no link uses is listed once, under the name that passes through no link.
+/// With threads, the links are located while their page is read.
 TEST_F(SiteCheckTest, ADirectoryWithTwoNamesSharesItsMarks) {
   site.Write("static/app.css", "");
   site.Write("static/logo.gif", "");
@@ -411,9 +412,13 @@ TEST_F(SiteCheckTest, ADirectoryWithTwoNamesSharesItsMarks) {
              "<img src=\"assets/logo.gif\">\n"
              "<body background=\"static/app.css\">\n");
   Select("index.html");
-  EXPECT_EQ(Run(), (Lines{kHeading, std::string(kBrokenCount) + "0", "", kUnusedHeading, "",
-                          Path("static/old.gif"), "", std::string(kUnusedFileCount) + "1", "",
-                          kUnusedDirHeading, "", std::string(kUnusedDirCount) + "0", "", kEnd}));
+  for (const int32_t threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    options.threads = threads;
+    EXPECT_EQ(Run(), (Lines{kHeading, std::string(kBrokenCount) + "0", "", kUnusedHeading, "",
+                            Path("static/old.gif"), "", std::string(kUnusedFileCount) + "1", "",
+                            kUnusedDirHeading, "", std::string(kUnusedDirCount) + "0", "", kEnd}));
+  }
 }
 
 TEST_F(SiteCheckTest, AnUnusedDirectoryWithTwoNamesIsListedOnceUnderItsOwnName) {
@@ -441,11 +446,53 @@ TEST_F(SiteCheckTest, APageWithTwoNamesIsReadOnceUnderTheFirstNameUsed) {
   options.listUnused = false;
   options.scan = ScanMode::kFull;
   options.fragments = true;
-  const Lines lines = Run();
-  EXPECT_EQ(summary.pagesScanned, 2);
-  EXPECT_EQ(summary.brokenLinks, 1);
-  EXPECT_EQ(summary.missingFragments, 1);
-  EXPECT_EQ(lines[1], Broken("latest/page.html", 0, "latest/gone.gif"));
+  for (const int32_t threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    options.threads = threads;
+    const Lines lines = Run();
+    EXPECT_EQ(summary.pagesScanned, 2);
+    EXPECT_EQ(summary.brokenLinks, 1);
+    EXPECT_EQ(summary.missingFragments, 1);
+    ASSERT_GT(lines.size(), 1u);
+    EXPECT_EQ(lines[1], Broken("latest/page.html", 0, "latest/gone.gif"));
+  }
+}
+
+// The links of pages read ahead are located on the reading threads; the run
+// must be that of one thread, whatever form a link takes: repeated on its
+// page, through a second name of its directory and then its own, escaped,
+// with backslashes or "./", root-relative, climbing above the site to a file
+// there, with a fragment, or broken.
+TEST_F(SiteCheckTest, LinksLocatedWhileTheirPageIsReadGiveTheRunOfOneThread) {
+  TempDir above;
+  above.Write("outside.gif", "");
+  site.Write("v2/page.html",
+             "<a href=\"../index.html\">\n<img src=\"gone.gif\"><img src=\"gone.gif\">\n"
+             "<img src=\"..\\img\\a%20b.gif\"><a href=\"./page.html#top\">\n");
+  std::filesystem::create_directory_symlink("v2", Path("latest"));
+  site.Write("img/a b.gif", "");
+  site.Write("img/spare.gif", "");
+  std::filesystem::create_directory_symlink(above.dir(), Path("up"));
+  site.Write("index.html",
+             "<a href=\"latest/page.html\"><a href=\"v2/page.html\"><a href=\"latest/page.html\">\n"
+             "<img src=\"/img/a%20b.gif\"><img src=\"img/a b.gif\"><img src=\"img/none.gif\">\n"
+             "<img src=\"img/none.gif\"><a href=\"v2/\"><a href=\"latest/missing.html\">\n"
+             "<img src=\"up/outside.gif\"><img src=\"up/outside.gif\"><a href=\"#x\">\n");
+  Select("index.html");
+  options.scan = ScanMode::kFull;
+  options.fragments = true;
+  options.threads = 1;
+  const Lines one = Run();
+  const CheckSummary oneSummary = summary;
+  EXPECT_EQ(oneSummary.pagesScanned, 2);
+  EXPECT_EQ(oneSummary.brokenLinks, 6);
+  for (const int32_t threads : {2, 4}) {
+    options.threads = threads;
+    EXPECT_EQ(Run(), one) << threads;
+    EXPECT_EQ(summary.pagesScanned, oneSummary.pagesScanned) << threads;
+    EXPECT_EQ(summary.brokenLinks, oneSummary.brokenLinks) << threads;
+    EXPECT_EQ(summary.missingFragments, oneSummary.missingFragments) << threads;
+  }
 }
 
 }  // namespace
