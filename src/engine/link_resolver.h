@@ -5,7 +5,9 @@
 // file URL is warned about and then checked as a path; a fragment waits for
 // the fragment check. Resolution runs in queue order, writes the tables and
 // hands its findings to a Findings sink; it formats nothing. The links of a
-// page no link reached are only looked up: they mark and record nothing.
+// page no link reached are only looked up: they mark and record nothing. The
+// part that only reads, a page's targets and their inventory entries, may run
+// ahead on the thread that read the page (LocateAhead).
 #pragma once
 
 #include <cstdint>
