@@ -5,7 +5,9 @@
 // file URL is warned about and then checked as a path; a fragment waits for
 // the fragment check. Resolution runs in queue order, writes the tables and
 // hands its findings to a Findings sink; it formats nothing. The links of a
-// page no link reached are only looked up: they mark and record nothing.
+// page no link reached are only looked up: they mark and record nothing. The
+// part that only reads, a page's targets and their inventory entries, may run
+// ahead on the thread that read the page (LocateAhead).
 #pragma once
 
 #include <cstdint>
@@ -35,10 +37,8 @@ namespace vestrel {
 /// index.html, index.htm, index.shtml: the index pages a web server looks for.
 const std::vector<std::string>& DefaultIndexFiles();
 
-/// The file entry at `path`, under any name, and whether `path` is its own;
-/// `tag` is the path's PathTable::TagOf, when it is at hand.
+/// The file entry at `path`, under any name, and whether `path` is its own.
 InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path);
-InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path, uint32_t tag);
 
 struct ResolveRules {
   ScanMode scan = ScanMode::kClassic;  ///< which linked files are queued to be read

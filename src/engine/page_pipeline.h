@@ -2,11 +2,12 @@
 // load each page handed in and extract its links, and the pages come back in
 // the order they were handed in, so that resolution, which alone writes the
 // tables, sees exactly what a single thread would. Extraction is pure, so the
-// workers share nothing but the hand-over slots; so must be the step that
-// may follow it on the reading thread (locating the page's links ahead). The caller's thread is one
-// of the readers: rather than wait for the page it takes, it reads the oldest page no one has
-// started, so that N threads keep N cores busy, and a thread seldom sleeps or wakes another.
-// Without workers it reads each page when it is taken.
+// workers share nothing but the hand-over slots; so must the step that may
+// follow it on the reading thread (locating the page's links ahead). The
+// caller's thread is one of the readers: rather than wait for the page it
+// takes, it reads the oldest page no one has started, so that N threads keep
+// N cores busy, and a thread seldom sleeps or wakes another. Without workers
+// it reads each page when it is taken.
 //
 // The bytes of the pages read and not yet given back share one budget, so
 // that memory does not grow with the number of threads: a page that does not
