@@ -95,14 +95,10 @@ std::optional<InventoryMatch> MatchOf(const std::optional<LocatedTarget>& ahead)
 
 // A path the index holds as it is is its entry's own name; another reaches
 // its entry through an alias, if at all.
-InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path, uint32_t tag) {
-  const int32_t own = inventory.files.paths.Find(path, tag);
+InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path) {
+  const int32_t own = inventory.files.Find(path);
   if (own >= 0) return {own, true};
   return {FindInventoryFile(inventory, path), false};
-}
-
-InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path) {
-  return MatchInventoryFile(inventory, path, PathTable::TagOf(path));
 }
 
 const std::vector<std::string>& DefaultIndexFiles() {
@@ -379,9 +375,9 @@ void LinkResolver::LocateAhead(std::string_view page, const PageLinks& links,
   constexpr size_t kRecordAhead = 4;
   const PathTable& files = tables_.inventory.files.paths;
   for (size_t t = 0; t < located.size(); ++t) {
-    if (t + kSlotAhead < located.size()) files.PrefetchSlot(located.TagAt(t + kSlotAhead));
-    if (t + kRecordAhead < located.size()) files.PrefetchRecord(located.TagAt(t + kRecordAhead));
-    located.SetMatch(t, MatchInventoryFile(tables_.inventory, located.PathAt(t), located.TagAt(t)));
+    if (t + kSlotAhead < located.size()) files.PrefetchSlot(located.PathAt(t + kSlotAhead));
+    if (t + kRecordAhead < located.size()) files.PrefetchRecord(located.PathAt(t + kRecordAhead));
+    located.SetMatch(t, MatchInventoryFile(tables_.inventory, located.PathAt(t)));
   }
 }
 

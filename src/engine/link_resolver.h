@@ -36,10 +36,8 @@ namespace vestrel {
 /// index.html, index.htm, index.shtml: the index pages a web server looks for.
 const std::vector<std::string>& DefaultIndexFiles();
 
-/// The file entry at `path`, under any name, and whether `path` is its own;
-/// `tag` is the path's PathTable::TagOf, when it is at hand.
+/// The file entry at `path`, under any name, and whether `path` is its own.
 InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path);
-InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path, uint32_t tag);
 
 struct ResolveRules {
   ScanMode scan = ScanMode::kClassic;  ///< which linked files are queued to be read

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/page_verdicts.h"
-#include "engine/table_index.h"
 
 namespace vestrel {
 
@@ -53,7 +52,7 @@ class LocatedLinks {
   void Add(size_t link, std::string_view path, InventoryMatch match = {}) {
     if (texts_.size() + path.size() > UINT32_MAX || link > UINT32_MAX) return;
     targets_.push_back(Target{static_cast<uint32_t>(link), static_cast<uint32_t>(texts_.size()),
-                              static_cast<uint32_t>(path.size()), PathTable::TagOf(path), match});
+                              static_cast<uint32_t>(path.size()), match});
     texts_.append(path);
   }
   /// The targets added, in link order.
@@ -61,8 +60,6 @@ class LocatedLinks {
   std::string_view PathAt(size_t target) const {
     return std::string_view(texts_).substr(targets_[target].at, targets_[target].size);
   }
-  /// The index tag of target `target`'s path (PathTable::TagOf).
-  uint32_t TagAt(size_t target) const { return targets_[target].tag; }
   /// The inventory holds `match` at target `target`'s path.
   void SetMatch(size_t target, InventoryMatch match) { targets_[target].match = match; }
   /// The target of link `link` of the page, when it was located. Links are
@@ -79,7 +76,6 @@ class LocatedLinks {
     uint32_t link;  ///< the link's index in its page
     uint32_t at;    ///< where its path begins in texts_
     uint32_t size;
-    uint32_t tag;  ///< its path's index tag
     InventoryMatch match;
   };
 

@@ -110,19 +110,20 @@ size_t PathTable::Probe(std::string_view text, uint32_t tag) const {
   }
 }
 
-int32_t PathTable::Find(std::string_view text, uint32_t tag) const {
+int32_t PathTable::Find(std::string_view text) const {
   if (indexed_ == 0) return -1;
-  const Slot& slot = slots_[Probe(text, tag)];
+  const Slot& slot = slots_[Probe(text, static_cast<uint32_t>(HashText(text)))];
   return slot.record == 0 ? -1 : HeaderOf(slot.record).entry;
 }
 
-void PathTable::PrefetchSlot(uint32_t tag) const {
+void PathTable::PrefetchSlot(std::string_view text) const {
   if (indexed_ == 0) return;
-  __builtin_prefetch(&slots_[HomeOf(tag)]);
+  __builtin_prefetch(&slots_[HomeOf(static_cast<uint32_t>(HashText(text)))]);
 }
 
-void PathTable::PrefetchRecord(uint32_t tag) const {
+void PathTable::PrefetchRecord(std::string_view text) const {
   if (indexed_ == 0) return;
+  const auto tag = static_cast<uint32_t>(HashText(text));
   const Slot& slot = slots_[HomeOf(tag)];
   if (slot.record != 0 && slot.tag == tag)
     __builtin_prefetch(arena_.get() + (slot.record - 1) * kRecordAlign);
@@ -134,7 +135,7 @@ int32_t PathTable::Add(std::string_view text) {
     throw std::bad_alloc();
   if (4 * (indexed_ + 1) > 3 * slots_.size()) Rehash(SlotsFor(indexed_ + 1));
   const auto entry = static_cast<int32_t>(records_.size());
-  const uint32_t tag = TagOf(text);
+  const auto tag = static_cast<uint32_t>(HashText(text));
   Slot& slot = slots_[Probe(text, tag)];
   const uint32_t record = AppendRecord(text, entry);
   records_.push_back(record);

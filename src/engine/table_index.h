@@ -36,19 +36,13 @@ class PathTable {
   }
 
   /// The first entry whose text is `text`, or -1.
-  int32_t Find(std::string_view text) const { return Find(text, TagOf(text)); }
-
-  /// The hash bits the index files `text` under: a text looked up, and
-  /// fetched ahead, by the calls below is hashed once.
-  static uint32_t TagOf(std::string_view text) { return static_cast<uint32_t>(HashText(text)); }
-  /// Find, for a text of tag `tag`.
-  int32_t Find(std::string_view text, uint32_t tag) const;
-  /// Asks the cache for the slot a Find of a text of tag `tag` reads first,
-  /// so that a run of lookups can fetch their slots a few lookups ahead.
-  void PrefetchSlot(uint32_t tag) const;
-  /// Asks the cache for the record of a text of tag `tag`, when its slot
-  /// (fetched by PrefetchSlot a while before) names one that may hold it.
-  void PrefetchRecord(uint32_t tag) const;
+  int32_t Find(std::string_view text) const;
+  /// Asks the cache for the slot a Find of `text` reads first, so that a
+  /// run of lookups can fetch their slots a few lookups ahead.
+  void PrefetchSlot(std::string_view text) const;
+  /// Asks the cache for the record of `text`, when its slot (fetched by
+  /// PrefetchSlot a while before) names one that may hold it.
+  void PrefetchRecord(std::string_view text) const;
   /// Stores `text` as the last entry and returns that entry. Find keeps giving
   /// the first entry of a text stored twice.
   int32_t Add(std::string_view text);
