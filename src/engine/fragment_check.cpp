@@ -133,13 +133,31 @@ FragmentCheck::Verdict FragmentCheck::Judge(int32_t target, std::string_view fra
   }
 }
 
+namespace {
+
+/// An anchor as the suggestions compare it: letter case and "-" against "_"
+/// aside. An anchor meant in another case or with them swapped folds alike.
+std::string Folded(std::string_view anchor) {
+  std::string folded = AsciiLower(anchor);
+  std::replace(folded.begin(), folded.end(), '-', '_');
+  return folded;
+}
+
+}  // namespace
+
 std::optional<Suggestion> FragmentCheck::AnchorMeant(const TargetPage& page,
                                                      std::string_view asWritten,
-                                                     std::string_view fragment) const {
-  std::vector<std::string_view> anchors;
-  anchors.reserve(page.anchors);
-  for (size_t i = 0; i < page.anchors; ++i) anchors.push_back(AnchorOf(page, i));
-  return SuggestAnchor(asWritten, fragment, anchors);
+                                                     std::string_view fragment,
+                                                     FoldedAnchors& folded) const {
+  // A page's anchors are folded once, however many of its fragments are missing.
+  auto [anchors, added] = folded.try_emplace(&page);
+  if (added) {
+    for (size_t i = 0; i < page.anchors; ++i)
+      anchors->second[Folded(AnchorOf(page, i))].push_back(AnchorOf(page, i));
+  }
+  const auto alike = anchors->second.find(Folded(fragment));
+  if (alike == anchors->second.end()) return std::nullopt;
+  return SuggestAnchor(asWritten, fragment, alike->second);
 }
 
 int32_t FragmentCheck::routerFragments() const {
@@ -150,6 +168,7 @@ int32_t FragmentCheck::routerFragments() const {
 
 std::vector<LinkFinding> FragmentCheck::Missing(bool suggest) const {
   std::vector<LinkFinding> missing;
+  FoldedAnchors folded;
   for (const Expected& e : expected_) {
     if (e.route && pages_[e.target].scripted) continue;
     const std::string_view text = std::string_view(texts_).substr(e.textAt);
@@ -158,7 +177,7 @@ std::vector<LinkFinding> FragmentCheck::Missing(bool suggest) const {
     if (Judge(e.target, fragment, &last) != Verdict::kMissing) continue;
     const std::string asWritten(text.substr(0, e.writtenSize));
     missing.push_back({*pages_[e.page].path, e.where.line, e.where.column, asWritten, asWritten});
-    if (suggest) missing.back().suggestion = AnchorMeant(*last, asWritten, fragment);
+    if (suggest) missing.back().suggestion = AnchorMeant(*last, asWritten, fragment, folded);
   }
   return missing;
 }

@@ -100,9 +100,14 @@ class FragmentCheck {
   /// `fragment`, as far as the pages scanned so far tell; when missing,
   /// `last` is the page the redirects end at.
   Verdict Judge(int32_t target, std::string_view fragment, const TargetPage** last = nullptr) const;
+  /// The anchors of each page, by their folded form (see Folded), as far as
+  /// the suggestions have asked.
+  using FoldedAnchors =
+      std::unordered_map<const TargetPage*,
+                         std::unordered_map<std::string, std::vector<std::string_view>>>;
   /// The anchor of `page` that `fragment` likely meant, for `asWritten`.
   std::optional<Suggestion> AnchorMeant(const TargetPage& page, std::string_view asWritten,
-                                        std::string_view fragment) const;
+                                        std::string_view fragment, FoldedAnchors& folded) const;
 
   Array<Expected> expected_;
   Text texts_;  ///< the links as written and their fragments
