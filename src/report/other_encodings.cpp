@@ -10,25 +10,9 @@
 namespace vestrel::report {
 namespace {
 
-/// iconv's names of the encodings a page may declare other than Unicode.
-const char* LegacyIconvName(PageEncoding encoding) {
-  switch (encoding) {
-    case PageEncoding::kShiftJis:
-      return "CP932";
-    case PageEncoding::kEucJp:
-      return "EUC-JP";
-    case PageEncoding::kIso2022Jp:
-      return "ISO-2022-JP";
-    case PageEncoding::kWindows1252:
-      return "CP1252";
-    default:
-      return nullptr;
-  }
-}
-
 /// `text` (UTF-8) in `encoding`, or nullopt when a character has no form in it.
 std::optional<std::string> Encode(std::string_view text, PageEncoding encoding) {
-  const char* name = LegacyIconvName(encoding);
+  const char* name = IconvNameOf(encoding);
   if (name == nullptr) return std::nullopt;
   const iconv_t cd = iconv_open(name, "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
@@ -72,7 +56,7 @@ OtherEncodings OtherEncodingsOfPages(PageHeadReader readHead) {
                   .first;
     }
     const PageEncoding encoding = known->second;
-    if (LegacyIconvName(encoding) == nullptr) return spellings;
+    if (IconvNameOf(encoding) == nullptr) return spellings;
     if (std::optional<std::string> text = state->decoder.Decode(name, encoding))
       spellings.push_back(std::move(*text));
     if (IsValidUtf8(name)) {

@@ -293,25 +293,6 @@ class Prescan {
   size_t at_ = 0;
 };
 
-const char* IconvNameOf(PageEncoding encoding) {
-  switch (encoding) {
-    case PageEncoding::kShiftJis:
-      return "CP932";
-    case PageEncoding::kEucJp:
-      return "EUC-JP";
-    case PageEncoding::kIso2022Jp:
-      return "ISO-2022-JP";
-    case PageEncoding::kWindows1252:
-      return "CP1252";
-    case PageEncoding::kUnknown:
-    case PageEncoding::kUtf8:
-    case PageEncoding::kUtf16Le:
-    case PageEncoding::kUtf16Be:
-      break;
-  }
-  return nullptr;
-}
-
 const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
 constexpr size_t kIconvError = static_cast<size_t>(-1);
 
@@ -345,6 +326,25 @@ bool Convert(iconv_t cd, std::string_view in, std::string& out) {
 }
 
 }  // namespace
+
+const char* IconvNameOf(PageEncoding encoding) {
+  switch (encoding) {
+    case PageEncoding::kShiftJis:
+      return "CP932";
+    case PageEncoding::kEucJp:
+      return "EUC-JP";
+    case PageEncoding::kIso2022Jp:
+      return "ISO-2022-JP";
+    case PageEncoding::kWindows1252:
+      return "CP1252";
+    case PageEncoding::kUnknown:
+    case PageEncoding::kUtf8:
+    case PageEncoding::kUtf16Le:
+    case PageEncoding::kUtf16Be:
+      break;
+  }
+  return nullptr;
+}
 
 PageEncoding EncodingOfLabel(std::string_view label) {
   while (!label.empty() && IsSpace(label.front())) label.remove_prefix(1);

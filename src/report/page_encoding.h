@@ -36,6 +36,9 @@ PageEncoding EncodingOfLabel(std::string_view label);
 /// The name the report gives the encoding ("Shift_JIS", "EUC-JP", ...); empty
 /// for kUnknown.
 std::string_view EncodingName(PageEncoding encoding);
+/// iconv's name of a legacy encoding a page may declare; null for Unicode
+/// and for none.
+const char* IconvNameOf(PageEncoding encoding);
 
 /// The encoding a page declares in its first kPrescanBytes bytes (`head` may
 /// hold more; they are not looked at), after HTML's prescan of a byte stream:
