@@ -94,8 +94,13 @@ std::optional<RunConfiguration> ConfigureRun(const CliOptions& options, std::str
   check.cleanUrls = options.cleanUrls;
   check.ignoreCase = options.ignoreCase;
   check.sitemapOrphans = options.sitemapOrphans;
-  // Every format but the classic text report names the likely fixes.
-  check.suggest = true;
+  // Every format but the classic text report names the likely fixes; that
+  // one only when asked, or when it groups by target. A run that shows none
+  // looks for none (a search per broken link).
+  check.suggest = options.suggest || options.groupByTarget ||
+                  std::any_of(run.reports.begin(), run.reports.end(), [](const auto& report) {
+                    return report.format != report::ReportFormat::kText;
+                  });
   check.otherEncodings = report::OtherEncodingsOfPages();
 
   run.limits = options.limits;

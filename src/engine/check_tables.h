@@ -91,6 +91,9 @@ struct Inventory {
   /// (device and inode), where symbolic links give that file several names;
   /// empty when none does. See PreferredFileOf in inventory_paths.h.
   std::vector<int32_t> preferredFiles;
+  /// Indexed like `files`: the directory listed the entry as a regular file
+  /// of its own, no link, so that it is opened without a look first.
+  std::vector<bool> listedRegular;
   /// The file entries of the run's own files, which are never listed as unused.
   std::vector<int32_t> ownEntries;
   /// The directory links left out of the walk because they lead outside the
@@ -99,6 +102,13 @@ struct Inventory {
   /// The directories the walk could not list, or whose path is too long for
   /// the file system, in walk order.
   std::vector<UnreadableEntry> unreadableDirs;
+};
+
+/// What the inventory tells of a file before it is opened.
+enum class ListedAs {
+  kUnknown,  ///< not under that name, or not as a regular file: looked at first
+  kMissing,  ///< its directory, by its own name, was listed whole without it
+  kRegular,  ///< a regular file under its own name, no link
 };
 
 /// The pages of the current check run, in the order they are scanned; entry 0

@@ -21,6 +21,9 @@ struct DirectoryEntry {
   /// True for directories and links to directories; a dangling link is a file.
   bool isDirectory = false;
   bool isLink = false;  ///< the entry is a symbolic link
+  /// The directory lists the entry as a regular file of its own (no link), so
+  /// that it can be opened without its status taken first.
+  bool isRegular = false;
   /// The identity of the real directory or file (a link's target); zero for
   /// an entry listed as a regular file, and for a dangling link.
   DirectoryIdentity identity;

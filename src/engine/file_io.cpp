@@ -1,6 +1,8 @@
 #include "engine/file_io.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,31 +93,51 @@ int DirectoryHandles::Open(std::string_view dir) {
   return held_.back().fd.get();
 }
 
+HeldRoot::HeldRoot(std::string dir)
+    : dir_(std::move(dir)), fd_(open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+FileDescriptor HeldRoot::OpenBeneath(const std::string& path) const {
+#ifdef SYS_openat2
+  if (!fd_.valid() || !path.starts_with(dir_) || path.size() == dir_.size()) return {};
+  open_how how{};
+  how.flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  return FileDescriptor(static_cast<int>(
+      syscall(SYS_openat2, fd_.get(), path.c_str() + dir_.size(), &how, sizeof how)));
+#else
+  static_cast<void>(path);
+  return {};
+#endif
+}
+
 FileDescriptor OpenRegularFile(const std::string& path, uint64_t limit, FileRead& file,
-                               DirectoryHandles* dirs) {
+                               DirectoryHandles* dirs, const HeldRoot* beneath) {
   file = {};
-  int at = AT_FDCWD;
-  const char* name = path.c_str();
-  const size_t slash = path.rfind('/');
-  if (dirs != nullptr && slash != std::string::npos && slash + 1 < path.size()) {
-    const int dir = dirs->Open(std::string_view(path).substr(0, slash + 1));
-    if (dir >= 0) {
-      at = dir;
-      name += slash + 1;
-    }
-  }
   struct stat info {};
-  if (fstatat(at, name, &info, 0) != 0) {
-    TakeError(path, file);
-    return {};
-  }
-  if (!TakeStatus(info, limit, file)) return {};
-  // O_NONBLOCK: a FIFO put in the file's place since its status was taken
-  // must not wait for a writer; the status of what was opened decides.
-  FileDescriptor fd(openat(at, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor fd = beneath != nullptr ? beneath->OpenBeneath(path) : FileDescriptor();
   if (!fd.valid()) {
-    TakeError(path, file);
-    return {};
+    int at = AT_FDCWD;
+    const char* name = path.c_str();
+    const size_t slash = path.rfind('/');
+    if (dirs != nullptr && slash != std::string::npos && slash + 1 < path.size()) {
+      const int dir = dirs->Open(std::string_view(path).substr(0, slash + 1));
+      if (dir >= 0) {
+        at = dir;
+        name += slash + 1;
+      }
+    }
+    if (fstatat(at, name, &info, 0) != 0) {
+      TakeError(path, file);
+      return {};
+    }
+    if (!TakeStatus(info, limit, file)) return {};
+    // O_NONBLOCK: a FIFO put in the file's place since its status was taken
+    // must not wait for a writer; the status of what was opened decides.
+    fd = FileDescriptor(openat(at, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
+      TakeError(path, file);
+      return {};
+    }
   }
   if (fstat(fd.get(), &info) != 0) {
     TakeError(path, file);

@@ -1,6 +1,6 @@
 // Whole-file access for the page buffer: the status taken before the file is
-// opened (only a regular file is ever opened), then one read of the size it
-// had when opened. A file is found by its name in a directory held open when
+// opened (only a regular file is ever opened), unless its directory's listing
+// said it is one, then one read of the size it had when opened. A file is found by its name in a directory held open when
 // one is given, so that the pages of one directory do not walk its full path
 // again and again.
 #pragma once
@@ -62,6 +62,25 @@ class DirectoryHandles {
   size_t nextAsked_ = 0;            ///< the entry of asked_ the next one replaces
 };
 
+/// The site's root directory held open, beneath which the files its walk
+/// listed as regular are opened with no look first: by the rest of their
+/// path, through no link that leaves the root (openat2's RESOLVE_BENEATH), so
+/// that nothing put in a file's or a directory's place since the listing can
+/// lead the open to a device elsewhere. Where the system lacks that, every
+/// file is looked at first.
+class HeldRoot {
+ public:
+  /// Holds `dir` (a full path ending with "/"), if it can be opened.
+  explicit HeldRoot(std::string dir);
+  /// `path` (beneath the root) opened for reading, not through a link at its
+  /// end; not valid when it could not be opened so.
+  FileDescriptor OpenBeneath(const std::string& path) const;
+
+ private:
+  std::string dir_;
+  FileDescriptor fd_;
+};
+
 /// What OpenRegularFile and ReadRegularFile found at a path.
 struct FileRead {
   enum class Status {
@@ -85,9 +104,11 @@ bool IsRegularFile(const std::string& path);
 /// opened. `file` says what was found, and its size when opened. The
 /// descriptor is not valid when the file is not to be read. With `dirs`, the
 /// file is looked for by its name in its directory's descriptor when one is
-/// held.
+/// held. With `beneath`, for a file its directory listed as a regular file
+/// under this very name, the file is opened beneath that root without the
+/// look first; when it cannot be, it is looked at as any other.
 FileDescriptor OpenRegularFile(const std::string& path, uint64_t limit, FileRead& file,
-                               DirectoryHandles* dirs = nullptr);
+                               DirectoryHandles* dirs = nullptr, const HeldRoot* beneath = nullptr);
 
 /// Reads the `file.size` bytes of `fd`, which OpenRegularFile opened, into
 /// `buffer` (resized to the size + 1, the byte after the text a NUL) and

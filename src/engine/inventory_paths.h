@@ -54,8 +54,10 @@ std::string_view PreferredNameOf(const Inventory& inventory, std::string_view pa
 /// names, or -1.
 int32_t FindInventoryDir(const Inventory& inventory, std::string_view dir);
 
-/// True when the inventory says nothing is at `path`: its directory, by the
-/// inventory's own name, was listed whole and held no entry of that name.
-bool InventoryLacks(const Inventory& inventory, std::string_view path);
+/// What the inventory says is at `path`: a regular file of its own (the
+/// entry's own name, listed as one), nothing (its directory, by the
+/// inventory's own name, was listed whole and held no entry of that name),
+/// or what only a look can tell.
+ListedAs ListedAsOf(const Inventory& inventory, std::string_view path);
 
 }  // namespace vestrel

@@ -27,10 +27,11 @@ std::optional<UnreadableEntry> NotReadBecause(const std::string& path, const Pag
   return std::nullopt;
 }
 
-PageFile OpenPage(const std::string& path, uint64_t limit, DirectoryHandles* dirs) {
+PageFile OpenPage(const std::string& path, uint64_t limit, DirectoryHandles* dirs,
+                  const HeldRoot* beneath) {
   PageFile file;
   file.limit = std::min(limit, kPageSizeMax);
-  file.fd = OpenRegularFile(path, file.limit, file.found, dirs);
+  file.fd = OpenRegularFile(path, file.limit, file.found, dirs, beneath);
   return file;
 }
 

@@ -33,8 +33,10 @@ struct PageFile {
 
 /// Opens the page at `path` when it is a regular file of at most `limit`
 /// bytes (kPageSizeMax at most), having looked at what it is first; by its
-/// name in a directory of `dirs` when given.
-PageFile OpenPage(const std::string& path, uint64_t limit, DirectoryHandles* dirs = nullptr);
+/// name in a directory of `dirs` when given. With `beneath`, for a page its
+/// directory listed as a regular file, see OpenRegularFile.
+PageFile OpenPage(const std::string& path, uint64_t limit, DirectoryHandles* dirs = nullptr,
+                  const HeldRoot* beneath = nullptr);
 
 /// Why the page at `path`, opened as `file`, is not to be read; nullopt when
 /// it is, or when nothing at all is at the path.

@@ -29,13 +29,15 @@ constexpr size_t kKeptBufferBytes = size_t{1} << 20;
 
 }  // namespace
 
-PagePipeline::PagePipeline(ScanMode scan, int32_t threads, uint64_t maxPageSize, PageStep step)
+PagePipeline::PagePipeline(ScanMode scan, int32_t threads, uint64_t maxPageSize, PageStep step,
+                           const std::string& root)
     : scan_(scan),
       maxPageSize_(maxPageSize),
       step_(std::move(step)),
       slots_(static_cast<size_t>(std::max(1, threads * kPagesPerReader))),
       heldDirs_(
           std::min(kHeldDirsPerReader, kHeldDirs / static_cast<size_t>(std::max(1, threads)))),
+      root_(root.empty() ? std::nullopt : std::make_optional<HeldRoot>(root)),
       callerDirs_(heldDirs_) {
   // The caller's thread is one of the readers.
   for (int32_t i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
@@ -51,13 +53,13 @@ PagePipeline::~PagePipeline() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void PagePipeline::Submit(std::string_view path, bool missing) {
+void PagePipeline::Submit(std::string_view path, ListedAs listed) {
   bool wake = false;
   {
     const std::lock_guard lock(mutex_);
     Slot& slot = SlotOf(submitted_++);
     slot.page.path = path;
-    slot.missing = missing;
+    slot.listed = listed;
     slot.ready = false;
     slot.failure = nullptr;
     // A sleeping worker is woken for a batch of pages, not for each one: the
@@ -137,7 +139,10 @@ void PagePipeline::StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait
   lock.unlock();
   // The slot is this thread's alone until it is marked ready or handed back.
   try {
-    slot.file = slot.missing ? PageFile{} : OpenPage(slot.page.path, maxPageSize_, &dirs);
+    const HeldRoot* beneath = slot.listed == ListedAs::kRegular && root_ ? &*root_ : nullptr;
+    slot.file = slot.listed == ListedAs::kMissing
+                    ? PageFile{}
+                    : OpenPage(slot.page.path, maxPageSize_, &dirs, beneath);
   } catch (...) {
     slot.failure = std::current_exception();
   }

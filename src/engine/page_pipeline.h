@@ -61,8 +61,10 @@ class PagePipeline {
   /// `threads` readers, the caller's thread among them, and room for a few
   /// pages per reader between hand-in and take-back. No page of more than
   /// `maxPageSize` bytes is read. `step`, when given, follows the extraction
-  /// of each page that was read.
-  PagePipeline(ScanMode scan, int32_t threads, uint64_t maxPageSize, PageStep step = {});
+  /// of each page that was read. Pages listed as regular files are opened
+  /// beneath `root`, the directory the inventory walked, when one is given.
+  PagePipeline(ScanMode scan, int32_t threads, uint64_t maxPageSize, PageStep step = {},
+               const std::string& root = {});
   /// Stops the workers; a page a worker is reading is finished first.
   ~PagePipeline();
   PagePipeline(const PagePipeline&) = delete;
@@ -70,10 +72,10 @@ class PagePipeline {
 
   /// True when another page can be handed in before the oldest is taken.
   bool HasRoom() const { return submitted_ - taken_ < slots_.size(); }
-  /// Hands in the page at `path`. Only when HasRoom(). A page `missing`, where
-  /// the inventory says nothing is, is neither looked at nor opened: it comes
-  /// back as a page not there.
-  void Submit(std::string_view path, bool missing = false);
+  /// Hands in the page at `path`, which the inventory lists as `listed`.
+  /// Only when HasRoom(). A page missing from the inventory's whole listing is
+  /// neither looked at nor opened: it comes back as a page not there.
+  void Submit(std::string_view path, ListedAs listed = ListedAs::kUnknown);
   /// True when a page handed in has not been taken back yet.
   bool HasPending() const { return taken_ < submitted_; }
   /// Waits for the oldest page handed in and not taken back, read and
@@ -89,7 +91,7 @@ class PagePipeline {
   struct Slot {
     ExtractedPage page;
     PageFile file;          ///< opened, until it is read
-    bool missing = false;   ///< the inventory says nothing is at the path
+    ListedAs listed = ListedAs::kUnknown;
     uint64_t budgeted = 0;  ///< the bytes it holds of the budget: its page's, or its buffer's
     bool ready = false;
     std::exception_ptr failure;
@@ -135,6 +137,7 @@ class PagePipeline {
   bool stopping_ = false;
   std::vector<std::thread> workers_;
   const size_t heldDirs_;        ///< the directories each reader holds open
+  const std::optional<HeldRoot> root_;
   DirectoryHandles callerDirs_;  ///< the caller's thread's
 };
 

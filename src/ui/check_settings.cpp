@@ -84,6 +84,7 @@ std::vector<std::string> SettingsArguments(const CheckSettings& s, const std::st
   AddValue(args, "scan", s.fullReading ? "full" : "classic");
   if (s.fragments) args.push_back("--fragments");
   if (s.orphans) args.push_back("--orphans");
+  if (s.suggestions) args.push_back("--suggest");
   for (const QString& pattern : s.excludeLinks) AddValue(args, "exclude", Local(pattern));
   for (const QString& pattern : s.excludePaths) AddValue(args, "exclude-path", Local(pattern));
   if (!s.indexFiles.isEmpty()) AddValue(args, "index-files", Local(s.indexFiles.join(',')));

@@ -1,6 +1,7 @@
 #include "engine/directory_listing.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -39,23 +40,27 @@ TEST(ListDirectory, KindsFollowLinks) {
   fs::create_directory_symlink(tmp.dir() + "real", tmp.dir() + "link");
   fs::create_symlink(tmp.dir() + "nowhere", tmp.dir() + "dangling");
   fs::create_symlink(tmp.dir() + "page.html", tmp.dir() + "filelink");
+  ASSERT_EQ(mkfifo((tmp.dir() + "fifo.html").c_str(), 0600), 0);
 
   std::map<std::string, DirectoryEntry> byName;
   for (const DirectoryEntry& e : ListAll(tmp.dir())) byName[e.name] = e;
 
+  // Only a regular file under its own name may be opened without a look first.
   struct Case {
     const char* name;
     bool isDirectory;
+    bool isRegular;
   };
   const Case cases[] = {
-      {".", true},         {"..", true},         {".dotdir", true},
-      {"real", true},      {"link", true},  // a link to a directory is a directory
-      {"dangling", false},                  // a link to nothing is a file
-      {"filelink", false}, {"page.html", false},
+      {".", true, false},         {"..", true, false},        {".dotdir", true, false},
+      {"real", true, false},      {"link", true, false},  // a link to a directory is a directory
+      {"dangling", false, false},                         // a link to nothing is a file
+      {"filelink", false, false}, {"page.html", false, true}, {"fifo.html", false, false},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(byName.count(c.name)) << c.name;
     EXPECT_EQ(byName[c.name].isDirectory, c.isDirectory) << c.name;
+    EXPECT_EQ(byName[c.name].isRegular, c.isRegular) << c.name;
   }
   // The link and its target are the same real directory.
   EXPECT_EQ(byName["link"].identity, byName["real"].identity);

@@ -1,9 +1,11 @@
 #include "engine/file_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,56 @@ TEST(OpenRegularFile, ThroughAHeldDirectoryFindsWhatTheFullPathFinds) {
     EXPECT_EQ(byName.error, byPath.error) << path;
     EXPECT_EQ(nameFd.valid(), pathFd.valid()) << path;
   }
+}
+
+/// True when the FIFO in the directory `watched` was opened while `act` ran.
+template <typename Act>
+bool OpenedWhile(const std::string& watched, Act act) {
+  const int events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(events, 0);
+  EXPECT_GE(inotify_add_watch(events, watched.c_str(), IN_OPEN), 0);
+  act();
+  alignas(inotify_event) char buffer[4096];
+  const ssize_t got = read(events, buffer, sizeof buffer);
+  close(events);
+  return got > 0;
+}
+
+// A file the listing found regular is opened beneath the root with no look
+// first; whatever has taken its place since, or its directory's place, is
+// looked at before it is opened, as any file is: a FIFO (here standing for a
+// device) outside the root is never opened, through a link in the file's
+// place or in its directory's.
+TEST(OpenRegularFile, BeneathTheRootOpensOnlyWhatALookWouldOpen) {
+  namespace fs = std::filesystem;
+  TempDir tmp;
+  const std::string root = tmp.MakeDir("site");
+  const std::string outside = tmp.MakeDir("outside");
+  ASSERT_FALSE(tmp.MakeFifo("outside/p.html").empty());
+  ASSERT_FALSE(tmp.MakeFifo("outside/q.html").empty());
+  const HeldRoot held(root);
+
+  FileRead file;
+  const std::string page = tmp.Write("site/a/page.html", "<a>");
+  EXPECT_TRUE(OpenRegularFile(page, 8, file, nullptr, &held).valid());
+  EXPECT_EQ(file.status, FileRead::Status::kRead);
+  EXPECT_EQ(file.size, 3u);
+
+  const std::string fifo = tmp.MakeFifo("site/a/fifo.html");  // in the file's place
+  EXPECT_FALSE(OpenRegularFile(fifo, 8, file, nullptr, &held).valid());
+  EXPECT_EQ(file.status, FileRead::Status::kNotRegular);
+
+  fs::create_symlink(outside + "p.html", root + "a/p.html");
+  fs::create_directory_symlink(outside, root + "b");  // a directory's place
+  for (const std::string& path : {root + "a/p.html", root + "b/q.html"}) {
+    EXPECT_FALSE(OpenedWhile(outside, [&] {
+      EXPECT_FALSE(OpenRegularFile(path, 8, file, nullptr, &held).valid());
+    })) << path;
+    EXPECT_EQ(file.status, FileRead::Status::kNotRegular) << path;
+  }
+  // What is gone since is missing, as by its full path.
+  EXPECT_FALSE(OpenRegularFile(root + "a/gone.html", 8, file, nullptr, &held).valid());
+  EXPECT_EQ(file.status, FileRead::Status::kMissing);
 }
 
 }  // namespace

@@ -283,8 +283,8 @@ TEST_F(InventoryTest, SkipsADirectoryThatCannotBeListed) {
   EXPECT_EQ(Files(), (Strings{"index.html", "b/y.gif"}));
   EXPECT_TRUE(Messages().empty());
   // Nothing is known of the names in a directory that could not be listed.
-  EXPECT_FALSE(InventoryLacks(inventory(), root() + "a/hidden.gif"));
-  EXPECT_TRUE(InventoryLacks(inventory(), root() + "b/hidden.gif"));
+  EXPECT_EQ(ListedAsOf(inventory(), root() + "a/hidden.gif"), ListedAs::kUnknown);
+  EXPECT_EQ(ListedAsOf(inventory(), root() + "b/hidden.gif"), ListedAs::kMissing);
 }
 
 TEST_F(InventoryTest, ARootThatCannotBeListedHoldsNoFile) {
@@ -301,33 +301,36 @@ TEST_F(InventoryTest, ARootThatCannotBeListedHoldsNoFile) {
 
 // The inventory says a path is not there only when its directory, by its own
 // name, was listed whole and held nothing of that name: no file, directory or
-// directory link.
-TEST_F(InventoryTest, LacksOnlyWhatAWholeListingLeftOut) {
+// directory link. It says a file is regular only when the listing named it so,
+// not through any link.
+TEST_F(InventoryTest, TellsMissingAndRegularOnlyFromWhatTheListingSaid) {
   tmp_.Write("index.html", "x");
   tmp_.Write("sub/a.html", "x");
   tmp_.MakeDir("dir.html");
   fs::create_directory_symlink(root() + "sub", root() + "link.html");
+  fs::create_symlink(root() + "index.html", root() + "filelink.html");
   tmp_.MakeDir("cycle");
   fs::create_directory_symlink(root(), root() + "cycle/up.html");  // left out of the walk
   ASSERT_TRUE(Walk());
   const struct {
     const char* path;
-    bool lacks;
+    ListedAs listed;
   } cases[] = {
-      {"absent.html", true},
-      {"sub/absent.html", true},
-      {"index.html", false},
-      {"sub/a.html", false},
-      {"dir.html", false},
-      {"link.html", false},
-      {"link.html/absent.html", false},  // through a link: not the directory's own name
-      {"nodir/absent.html", false},      // a directory the inventory does not hold
-      {"cycle/up.html", false},          // a name the walk left out
-      {"cycle/absent.html", false},      // so the listing of cycle/ is not whole
-      {"", false},                       // the root directory itself
+      {"absent.html", ListedAs::kMissing},
+      {"sub/absent.html", ListedAs::kMissing},
+      {"index.html", ListedAs::kRegular},
+      {"sub/a.html", ListedAs::kRegular},
+      {"filelink.html", ListedAs::kUnknown},          // a link to a regular file
+      {"dir.html", ListedAs::kUnknown},               // a directory
+      {"link.html", ListedAs::kUnknown},              // a link to one
+      {"link.html/a.html", ListedAs::kUnknown},       // through a link: not its own name
+      {"link.html/absent.html", ListedAs::kUnknown},  // nor this one
+      {"nodir/absent.html", ListedAs::kUnknown},      // a directory the inventory does not hold
+      {"cycle/up.html", ListedAs::kUnknown},          // a name the walk left out
+      {"cycle/absent.html", ListedAs::kUnknown},      // so the listing of cycle/ is not whole
+      {"", ListedAs::kUnknown},                       // the root directory itself
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(InventoryLacks(inventory(), root() + c.path), c.lacks) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(ListedAsOf(inventory(), root() + c.path), c.listed) << c.path;
 }
 
 TEST_F(InventoryTest, StopsAtTheThousandAndFirstDirectory) {
