@@ -91,9 +91,10 @@ struct Inventory {
   /// (device and inode), where symbolic links give that file several names;
   /// empty when none does. See PreferredFileOf in inventory_paths.h.
   std::vector<int32_t> preferredFiles;
-  /// Indexed like `files`: the directory listed the entry as a regular file
-  /// of its own, no link, so that it is opened without a look first.
-  std::vector<bool> listedRegular;
+  /// Indexed like `files`: the directory entry whose listing named the file
+  /// a regular file of its own (no link), so that it is opened there without
+  /// a look first; -1 for any other kind of entry.
+  std::vector<int32_t> listedIn;
   /// The file entries of the run's own files, which are never listed as unused.
   std::vector<int32_t> ownEntries;
   /// The directory links left out of the walk because they lead outside the
@@ -109,6 +110,10 @@ enum class ListedAs {
   kUnknown,  ///< not under that name, or not as a regular file: looked at first
   kMissing,  ///< its directory, by its own name, was listed whole without it
   kRegular,  ///< a regular file under its own name, no link
+};
+struct Listing {
+  ListedAs as = ListedAs::kUnknown;
+  int32_t dir = -1;  ///< kRegular: the directory entry whose listing named it
 };
 
 /// The pages of the current check run, in the order they are scanned; entry 0

@@ -1,12 +1,9 @@
 #include "engine/file_io.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace vestrel {
@@ -67,73 +64,20 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-int DirectoryHandles::Open(std::string_view dir) {
-  const auto held =
-      std::find_if(held_.begin(), held_.end(), [dir](const Held& h) { return h.dir == dir; });
-  if (held != held_.end()) {
-    std::rotate(held, held + 1, held_.end());
-    return held_.back().fd.get();
-  }
-  const auto asked = std::find(asked_.begin(), asked_.end(), dir);
-  if (asked == asked_.end()) {
-    if (asked_.size() < most_) {
-      asked_.emplace_back(dir);
-    } else {
-      asked_[nextAsked_].assign(dir);
-      nextAsked_ = (nextAsked_ + 1) % most_;
-    }
-    return -1;
-  }
-  asked->clear();  // an empty name matches no directory
-  // O_PATH: the descriptor only names the directory, as a path would.
-  FileDescriptor fd(open(std::string(dir).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!fd.valid()) return -1;
-  if (held_.size() == most_) held_.erase(held_.begin());
-  held_.push_back({std::string(dir), std::move(fd)});
-  return held_.back().fd.get();
-}
-
-HeldRoot::HeldRoot(std::string dir)
-    : dir_(std::move(dir)), fd_(open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-
-FileDescriptor HeldRoot::OpenBeneath(const std::string& path) const {
-#ifdef SYS_openat2
-  if (!fd_.valid() || !path.starts_with(dir_) || path.size() == dir_.size()) return {};
-  open_how how{};
-  how.flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-  return FileDescriptor(static_cast<int>(
-      syscall(SYS_openat2, fd_.get(), path.c_str() + dir_.size(), &how, sizeof how)));
-#else
-  static_cast<void>(path);
-  return {};
-#endif
-}
-
 FileDescriptor OpenRegularFile(const std::string& path, uint64_t limit, FileRead& file,
-                               DirectoryHandles* dirs, const HeldRoot* beneath) {
+                               FileDescriptor opened) {
   file = {};
   struct stat info {};
-  FileDescriptor fd = beneath != nullptr ? beneath->OpenBeneath(path) : FileDescriptor();
+  FileDescriptor fd = std::move(opened);
   if (!fd.valid()) {
-    int at = AT_FDCWD;
-    const char* name = path.c_str();
-    const size_t slash = path.rfind('/');
-    if (dirs != nullptr && slash != std::string::npos && slash + 1 < path.size()) {
-      const int dir = dirs->Open(std::string_view(path).substr(0, slash + 1));
-      if (dir >= 0) {
-        at = dir;
-        name += slash + 1;
-      }
-    }
-    if (fstatat(at, name, &info, 0) != 0) {
+    if (stat(path.c_str(), &info) != 0) {
       TakeError(path, file);
       return {};
     }
     if (!TakeStatus(info, limit, file)) return {};
     // O_NONBLOCK: a FIFO put in the file's place since its status was taken
     // must not wait for a writer; the status of what was opened decides.
-    fd = FileDescriptor(openat(at, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    fd = FileDescriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
       TakeError(path, file);
       return {};

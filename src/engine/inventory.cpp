@@ -200,7 +200,7 @@ class InventoryWalk {
     }
     path_.assign(inventory_.dirs.paths[dir]).append(entry.name);
     const int32_t at = inventory_.files.Add(path_);
-    inventory_.listedRegular.push_back(entry.isRegular);
+    inventory_.listedIn.push_back(entry.isRegular ? dir : -1);
     if (own != ownNames_.end()) inventory_.ownEntries.push_back(at);
     if (entry.isLink && entry.identity != DirectoryIdentity{})
       fileLinks_.emplace_back(at, entry.identity);
@@ -274,7 +274,7 @@ bool BuildSiteInventory(Inventory& inventory, const std::string& root, Notices& 
   inventory.aliases.Clear();
   inventory.aliasTargets.clear();
   inventory.preferredFiles.clear();
-  inventory.listedRegular.clear();
+  inventory.listedIn.clear();
   inventory.ownEntries.clear();
   inventory.outsideDirs.clear();
   inventory.unreadableDirs.clear();

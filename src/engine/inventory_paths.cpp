@@ -70,20 +70,22 @@ int32_t FindInventoryDir(const Inventory& inventory, std::string_view dir) {
   return inventory.dirs.Find(InventoryNameOf(inventory, dir));
 }
 
-ListedAs ListedAsOf(const Inventory& inventory, std::string_view path) {
+Listing ListingOf(const Inventory& inventory, std::string_view path) {
   if (const int32_t entry = inventory.files.Find(path); entry >= 0) {
-    const bool regular = static_cast<size_t>(entry) < inventory.listedRegular.size() &&
-                         inventory.listedRegular[static_cast<size_t>(entry)];
-    return regular ? ListedAs::kRegular : ListedAs::kUnknown;
+    const int32_t dir = static_cast<size_t>(entry) < inventory.listedIn.size()
+                            ? inventory.listedIn[static_cast<size_t>(entry)]
+                            : -1;
+    if (dir >= 0) return {ListedAs::kRegular, dir};
+    return {};
   }
   const size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos || slash + 1 == path.size()) return ListedAs::kUnknown;
+  if (slash == std::string_view::npos || slash + 1 == path.size()) return {};
   const int32_t dir = inventory.dirs.Find(path.substr(0, slash + 1));
-  if (dir < 0 || !inventory.listedWhole[static_cast<size_t>(dir)]) return ListedAs::kUnknown;
+  if (dir < 0 || !inventory.listedWhole[static_cast<size_t>(dir)]) return {};
   std::string asDir(path);
   asDir.push_back('/');
-  const bool lacks = inventory.dirs.Find(asDir) < 0 && inventory.aliases.Find(asDir) < 0;
-  return lacks ? ListedAs::kMissing : ListedAs::kUnknown;
+  if (inventory.dirs.Find(asDir) >= 0 || inventory.aliases.Find(asDir) >= 0) return {};
+  return {ListedAs::kMissing};
 }
 
 }  // namespace vestrel

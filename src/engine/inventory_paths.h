@@ -58,6 +58,6 @@ int32_t FindInventoryDir(const Inventory& inventory, std::string_view dir);
 /// entry's own name, listed as one), nothing (its directory, by the
 /// inventory's own name, was listed whole and held no entry of that name),
 /// or what only a look can tell.
-ListedAs ListedAsOf(const Inventory& inventory, std::string_view path);
+Listing ListingOf(const Inventory& inventory, std::string_view path);
 
 }  // namespace vestrel

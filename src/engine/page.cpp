@@ -27,11 +27,11 @@ std::optional<UnreadableEntry> NotReadBecause(const std::string& path, const Pag
   return std::nullopt;
 }
 
-PageFile OpenPage(const std::string& path, uint64_t limit, DirectoryHandles* dirs,
-                  const HeldRoot* beneath) {
+PageFile OpenPage(const std::string& path, uint64_t limit, HeldDirectories* held, int32_t dir) {
   PageFile file;
   file.limit = std::min(limit, kPageSizeMax);
-  file.fd = OpenRegularFile(path, file.limit, file.found, dirs, beneath);
+  file.fd = OpenRegularFile(path, file.limit, file.found,
+                            held != nullptr ? held->OpenListed(path, dir) : FileDescriptor());
   return file;
 }
 

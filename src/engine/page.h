@@ -9,6 +9,7 @@
 
 #include "engine/check_tables.h"
 #include "engine/file_io.h"
+#include "engine/held_directories.h"
 
 namespace vestrel {
 
@@ -32,11 +33,11 @@ struct PageFile {
 };
 
 /// Opens the page at `path` when it is a regular file of at most `limit`
-/// bytes (kPageSizeMax at most), having looked at what it is first; by its
-/// name in a directory of `dirs` when given. With `beneath`, for a page its
-/// directory listed as a regular file, see OpenRegularFile.
-PageFile OpenPage(const std::string& path, uint64_t limit, DirectoryHandles* dirs = nullptr,
-                  const HeldRoot* beneath = nullptr);
+/// bytes (kPageSizeMax at most), having looked at what it is first; or, with
+/// `held`, in directory entry `dir`, whose listing named it a regular file,
+/// opened there with no look first.
+PageFile OpenPage(const std::string& path, uint64_t limit, HeldDirectories* held = nullptr,
+                  int32_t dir = -1);
 
 /// Why the page at `path`, opened as `file`, is not to be read; nullopt when
 /// it is, or when nothing at all is at the path.

@@ -17,12 +17,6 @@ constexpr int32_t kPagesPerReader = 4;
 // read by default.
 constexpr uint64_t kReadBudget = uint64_t{256} << 20;
 
-// The directory descriptors the readers hold open between pages, at most 8
-// each and 64 in all, so that many threads stay well within a process's
-// descriptors.
-constexpr size_t kHeldDirsPerReader = 8;
-constexpr size_t kHeldDirs = 64;
-
 // A slot keeps the buffers of its last page for the next one, unless they are
 // this large: a large page's memory is given back with the page.
 constexpr size_t kKeptBufferBytes = size_t{1} << 20;
@@ -30,15 +24,12 @@ constexpr size_t kKeptBufferBytes = size_t{1} << 20;
 }  // namespace
 
 PagePipeline::PagePipeline(ScanMode scan, int32_t threads, uint64_t maxPageSize, PageStep step,
-                           const std::string& root)
+                           HeldDirectories* held)
     : scan_(scan),
       maxPageSize_(maxPageSize),
       step_(std::move(step)),
       slots_(static_cast<size_t>(std::max(1, threads * kPagesPerReader))),
-      heldDirs_(
-          std::min(kHeldDirsPerReader, kHeldDirs / static_cast<size_t>(std::max(1, threads)))),
-      root_(root.empty() ? std::nullopt : std::make_optional<HeldRoot>(root)),
-      callerDirs_(heldDirs_) {
+      held_(held) {
   // The caller's thread is one of the readers.
   for (int32_t i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
@@ -53,13 +44,13 @@ PagePipeline::~PagePipeline() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void PagePipeline::Submit(std::string_view path, ListedAs listed) {
+void PagePipeline::Submit(std::string_view path, Listing listing) {
   bool wake = false;
   {
     const std::lock_guard lock(mutex_);
     Slot& slot = SlotOf(submitted_++);
     slot.page.path = path;
-    slot.listed = listed;
+    slot.listing = listing;
     slot.ready = false;
     slot.failure = nullptr;
     // A sleeping worker is woken for a batch of pages, not for each one: the
@@ -81,7 +72,7 @@ ExtractedPage& PagePipeline::Take() {
         TakeRoom(taken_, lock, false);
         ReadJob(taken_, lock);
       } else if (handedBack_ == kNoJob && started_ < submitted_) {
-        StartNextJob(lock, false, callerDirs_);
+        StartNextJob(lock, false);
       } else {
         pageReady_.wait(lock);
       }
@@ -115,7 +106,6 @@ void PagePipeline::Release() {
 }
 
 void PagePipeline::Work() {
-  DirectoryHandles dirs(heldDirs_);
   std::unique_lock lock(mutex_);
   for (;;) {
     jobWaiting_.wait(
@@ -126,23 +116,23 @@ void PagePipeline::Work() {
       if (!TakeRoom(job, lock, true)) return;
       ReadJob(job, lock);
     } else {
-      StartNextJob(lock, true, dirs);
+      StartNextJob(lock, true);
     }
     pageReady_.notify_one();
   }
 }
 
-void PagePipeline::StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait,
-                                DirectoryHandles& dirs) {
+void PagePipeline::StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait) {
   const size_t job = started_++;
   Slot& slot = SlotOf(job);
   lock.unlock();
   // The slot is this thread's alone until it is marked ready or handed back.
   try {
-    const HeldRoot* beneath = slot.listed == ListedAs::kRegular && root_ ? &*root_ : nullptr;
-    slot.file = slot.listed == ListedAs::kMissing
+    const Listing& listing = slot.listing;
+    slot.file = listing.as == ListedAs::kMissing
                     ? PageFile{}
-                    : OpenPage(slot.page.path, maxPageSize_, &dirs, beneath);
+                    : OpenPage(slot.page.path, maxPageSize_,
+                               listing.as == ListedAs::kRegular ? held_ : nullptr, listing.dir);
   } catch (...) {
     slot.failure = std::current_exception();
   }

@@ -61,10 +61,10 @@ class PagePipeline {
   /// `threads` readers, the caller's thread among them, and room for a few
   /// pages per reader between hand-in and take-back. No page of more than
   /// `maxPageSize` bytes is read. `step`, when given, follows the extraction
-  /// of each page that was read. Pages listed as regular files are opened
-  /// beneath `root`, the directory the inventory walked, when one is given.
+  /// of each page that was read. Pages listed as regular files are opened in
+  /// `held` directories when given.
   PagePipeline(ScanMode scan, int32_t threads, uint64_t maxPageSize, PageStep step = {},
-               const std::string& root = {});
+               HeldDirectories* held = nullptr);
   /// Stops the workers; a page a worker is reading is finished first.
   ~PagePipeline();
   PagePipeline(const PagePipeline&) = delete;
@@ -72,10 +72,10 @@ class PagePipeline {
 
   /// True when another page can be handed in before the oldest is taken.
   bool HasRoom() const { return submitted_ - taken_ < slots_.size(); }
-  /// Hands in the page at `path`, which the inventory lists as `listed`.
-  /// Only when HasRoom(). A page missing from the inventory's whole listing is
-  /// neither looked at nor opened: it comes back as a page not there.
-  void Submit(std::string_view path, ListedAs listed = ListedAs::kUnknown);
+  /// Hands in the page at `path`, as the inventory lists it. Only when
+  /// HasRoom(). A page missing from the inventory's whole listing is neither
+  /// looked at nor opened: it comes back as a page not there.
+  void Submit(std::string_view path, Listing listing = {});
   /// True when a page handed in has not been taken back yet.
   bool HasPending() const { return taken_ < submitted_; }
   /// Waits for the oldest page handed in and not taken back, read and
@@ -90,8 +90,8 @@ class PagePipeline {
 
   struct Slot {
     ExtractedPage page;
-    PageFile file;          ///< opened, until it is read
-    ListedAs listed = ListedAs::kUnknown;
+    PageFile file;  ///< opened, until it is read
+    Listing listing;
     uint64_t budgeted = 0;  ///< the bytes it holds of the budget: its page's, or its buffer's
     bool ready = false;
     std::exception_ptr failure;
@@ -102,8 +102,8 @@ class PagePipeline {
   /// as soon as it fits the budget. A worker waits for room; the caller's
   /// thread, which gives pages back, hands the page to the workers instead.
   /// The lock is held on entry and on return, and released while the page is
-  /// opened and read. `dirs` are the thread's own.
-  void StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait, DirectoryHandles& dirs);
+  /// opened and read.
+  void StartNextJob(std::unique_lock<std::mutex>& lock, bool mayWait);
   /// Takes room in the budget for job `job`, waiting for it when `mayWait`.
   /// False when it did not fit and may not wait, or when the pipeline stops.
   bool TakeRoom(size_t job, std::unique_lock<std::mutex>& lock, bool mayWait);
@@ -136,9 +136,7 @@ class PagePipeline {
   std::condition_variable roomMade_;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
-  const size_t heldDirs_;        ///< the directories each reader holds open
-  const std::optional<HeldRoot> root_;
-  DirectoryHandles callerDirs_;  ///< the caller's thread's
+  HeldDirectories* const held_;
 };
 
 }  // namespace vestrel

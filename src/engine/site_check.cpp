@@ -38,7 +38,7 @@ std::optional<int32_t> ScanQueuedPages(CheckTables& tables, PagePipeline& pipeli
   while (taken < queue.size()) {
     for (; submitted < queue.size() && pipeline.HasRoom(); ++submitted) {
       const std::string_view path = queue.pages[submitted];
-      pipeline.Submit(path, ListedAsOf(tables.inventory, path));
+      pipeline.Submit(path, ListingOf(tables.inventory, path));
     }
     const ExtractedPage& page = TakePage(pipeline, findings);
     ++taken;
@@ -117,7 +117,7 @@ std::vector<LinkFinding> FindBrokenOfUnreachedPages(CheckTables& tables,
           (PreferredFileOf(tables.inventory, next) == next ||
            InOtherDirectoryThanPreferred(tables.inventory, next)) &&
           IsPagePath(path, options.scan) && !options.exclusions.LeavesOut(tables, path))
-        pipeline.Submit(path, ListedAsOf(tables.inventory, path));
+        pipeline.Submit(path, ListingOf(tables.inventory, path));
     }
     if (!pipeline.HasPending()) return broken;
     const ExtractedPage& page = TakePage(pipeline, findings);
@@ -209,10 +209,9 @@ CheckSummary CheckSite(CheckTables& tables, const CheckOptions& options, Finding
         resolver.LocateAhead(page.path, page.links, page.located);
     };
   }
-  const std::string walked(tables.inventory.dirs.empty() ? std::string_view()
-                                                         : tables.inventory.dirs.paths[0]);
+  HeldDirectories held(tables.inventory.dirs.paths, HeldDirectories::Spare());
   PagePipeline pipeline(options.scan, options.threads, options.maxPageSize, std::move(locate),
-                        walked);
+                        &held);
   std::optional<int32_t> read =
       ScanQueuedPages(tables, pipeline, resolver, fragments, findings, progress);
   // The pages only a sitemap lists are scanned after those links reach.

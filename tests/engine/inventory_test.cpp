@@ -283,8 +283,8 @@ TEST_F(InventoryTest, SkipsADirectoryThatCannotBeListed) {
   EXPECT_EQ(Files(), (Strings{"index.html", "b/y.gif"}));
   EXPECT_TRUE(Messages().empty());
   // Nothing is known of the names in a directory that could not be listed.
-  EXPECT_EQ(ListedAsOf(inventory(), root() + "a/hidden.gif"), ListedAs::kUnknown);
-  EXPECT_EQ(ListedAsOf(inventory(), root() + "b/hidden.gif"), ListedAs::kMissing);
+  EXPECT_EQ(ListingOf(inventory(), root() + "a/hidden.gif").as, ListedAs::kUnknown);
+  EXPECT_EQ(ListingOf(inventory(), root() + "b/hidden.gif").as, ListedAs::kMissing);
 }
 
 TEST_F(InventoryTest, ARootThatCannotBeListedHoldsNoFile) {
@@ -302,7 +302,7 @@ TEST_F(InventoryTest, ARootThatCannotBeListedHoldsNoFile) {
 // The inventory says a path is not there only when its directory, by its own
 // name, was listed whole and held nothing of that name: no file, directory or
 // directory link. It says a file is regular only when the listing named it so,
-// not through any link.
+// not through any link, and names that listing's directory.
 TEST_F(InventoryTest, TellsMissingAndRegularOnlyFromWhatTheListingSaid) {
   tmp_.Write("index.html", "x");
   tmp_.Write("sub/a.html", "x");
@@ -315,11 +315,12 @@ TEST_F(InventoryTest, TellsMissingAndRegularOnlyFromWhatTheListingSaid) {
   const struct {
     const char* path;
     ListedAs listed;
+    const char* dir = nullptr;  ///< kRegular: the directory whose listing named it
   } cases[] = {
       {"absent.html", ListedAs::kMissing},
       {"sub/absent.html", ListedAs::kMissing},
-      {"index.html", ListedAs::kRegular},
-      {"sub/a.html", ListedAs::kRegular},
+      {"index.html", ListedAs::kRegular, ""},
+      {"sub/a.html", ListedAs::kRegular, "sub/"},
       {"filelink.html", ListedAs::kUnknown},          // a link to a regular file
       {"dir.html", ListedAs::kUnknown},               // a directory
       {"link.html", ListedAs::kUnknown},              // a link to one
@@ -330,7 +331,12 @@ TEST_F(InventoryTest, TellsMissingAndRegularOnlyFromWhatTheListingSaid) {
       {"cycle/absent.html", ListedAs::kUnknown},      // so the listing of cycle/ is not whole
       {"", ListedAs::kUnknown},                       // the root directory itself
   };
-  for (const auto& c : cases) EXPECT_EQ(ListedAsOf(inventory(), root() + c.path), c.listed) << c.path;
+  for (const auto& c : cases) {
+    const Listing listing = ListingOf(inventory(), root() + c.path);
+    EXPECT_EQ(listing.as, c.listed) << c.path;
+    const int32_t dir = c.dir != nullptr ? inventory().dirs.Find(root() + c.dir) : -1;
+    EXPECT_EQ(listing.dir, dir) << c.path;
+  }
 }
 
 TEST_F(InventoryTest, StopsAtTheThousandAndFirstDirectory) {
