@@ -96,7 +96,11 @@ std::optional<InventoryMatch> MatchOf(const std::optional<LocatedTarget>& ahead)
 // A path the index holds as it is is its entry's own name; another reaches
 // its entry through an alias, if at all.
 InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path) {
-  const int32_t own = inventory.files.Find(path);
+  return MatchInventoryFile(inventory, path, HashText(path));
+}
+
+InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path, size_t hash) {
+  const int32_t own = inventory.files.paths.Find(path, hash);
   if (own >= 0) return {own, true};
   return {FindInventoryFile(inventory, path), false};
 }
@@ -384,9 +388,10 @@ void LinkResolver::LocateAhead(std::string_view page, const PageLinks& links,
   constexpr size_t kRecordAhead = 4;
   const PathTable& files = tables_.inventory.files.paths;
   for (size_t t = 0; t < located.size(); ++t) {
-    if (t + kSlotAhead < located.size()) files.PrefetchSlot(located.PathAt(t + kSlotAhead));
-    if (t + kRecordAhead < located.size()) files.PrefetchRecord(located.PathAt(t + kRecordAhead));
-    located.SetMatch(t, MatchInventoryFile(tables_.inventory, located.PathAt(t)));
+    if (t + kSlotAhead < located.size()) files.PrefetchSlot(located.HashAt(t + kSlotAhead));
+    if (t + kRecordAhead < located.size()) files.PrefetchRecord(located.HashAt(t + kRecordAhead));
+    located.SetMatch(t,
+                     MatchInventoryFile(tables_.inventory, located.PathAt(t), located.HashAt(t)));
   }
 }
 

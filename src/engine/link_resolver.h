@@ -39,6 +39,8 @@ const std::vector<std::string>& DefaultIndexFiles();
 
 /// The file entry at `path`, under any name, and whether `path` is its own.
 InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path);
+/// MatchInventoryFile, for a caller that has the path's HashText already.
+InventoryMatch MatchInventoryFile(const Inventory& inventory, std::string_view path, size_t hash);
 
 struct ResolveRules {
   ScanMode scan = ScanMode::kClassic;  ///< which linked files are queued to be read

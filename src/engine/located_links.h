@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/page_verdicts.h"
+#include "engine/table_index.h"
 
 namespace vestrel {
 
@@ -40,19 +41,14 @@ class LocatedLinks {
   }
   /// True the first time the page's local link value `value` is met, which
   /// it records.
-  bool FirstOnPage(std::string_view value) {
-    PageVerdicts::Verdict verdict;
-    if (seen_.Find(value, verdict)) return false;
-    seen_.AddGood(value);
-    return true;
-  }
+  bool FirstOnPage(std::string_view value) { return seen_.AddGood(value); }
   /// Link `link` of the page, after those added before, leads to `path`,
   /// where the inventory holds `match`; it is not located when the page's
   /// targets outgrow their index.
   void Add(size_t link, std::string_view path, InventoryMatch match = {}) {
     if (texts_.size() + path.size() > UINT32_MAX || link > UINT32_MAX) return;
     targets_.push_back(Target{static_cast<uint32_t>(link), static_cast<uint32_t>(texts_.size()),
-                              static_cast<uint32_t>(path.size()), match});
+                              static_cast<uint32_t>(path.size()), match, HashText(path)});
     texts_.append(path);
   }
   /// The targets added, in link order.
@@ -60,6 +56,8 @@ class LocatedLinks {
   std::string_view PathAt(size_t target) const {
     return std::string_view(texts_).substr(targets_[target].at, targets_[target].size);
   }
+  /// HashText of target `target`'s path, taken once for its lookups.
+  size_t HashAt(size_t target) const { return targets_[target].hash; }
   /// The inventory holds `match` at target `target`'s path.
   void SetMatch(size_t target, InventoryMatch match) { targets_[target].match = match; }
   /// The target of link `link` of the page, when it was located. Links are
@@ -77,6 +75,7 @@ class LocatedLinks {
     uint32_t at;    ///< where its path begins in texts_
     uint32_t size;
     InventoryMatch match;
+    size_t hash;
   };
 
   std::string texts_;            ///< the targets' paths, one after another

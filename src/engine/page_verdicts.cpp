@@ -37,8 +37,8 @@ bool PageVerdicts::Find(std::string_view path, Verdict& verdict) const {
   return true;
 }
 
-void PageVerdicts::AddGood(std::string_view path) {
-  Add(path, -1);
+bool PageVerdicts::AddGood(std::string_view path) {
+  return Add(path, -1);
 }
 
 void PageVerdicts::AddBroken(std::string_view path, std::string_view shown) {
@@ -47,13 +47,14 @@ void PageVerdicts::AddBroken(std::string_view path, std::string_view shown) {
   Add(path, static_cast<int32_t>(shownEnds_.size() - 1));
 }
 
-void PageVerdicts::Add(std::string_view path, int32_t shown) {
+bool PageVerdicts::Add(std::string_view path, int32_t shown) {
   if (2 * (usedSlots_.size() + 1) > slots_.size()) Grow();
   const auto hash = static_cast<uint32_t>(HashText(path));
   const size_t at = SlotFor(path, hash);
-  if (slots_[at].used) return;
+  if (slots_[at].used) return false;
   slots_[at] = {path, hash, shown, true};
   usedSlots_.push_back(static_cast<uint32_t>(at));
+  return true;
 }
 
 void PageVerdicts::Grow() {

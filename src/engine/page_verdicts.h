@@ -28,7 +28,8 @@ class PageVerdicts {
   bool Find(std::string_view path, Verdict& verdict) const;
 
   /// Records that `path` needs nothing more: its target is good, or excluded.
-  void AddGood(std::string_view path);
+  /// False, and nothing changed, when `path` has a verdict already.
+  bool AddGood(std::string_view path);
   /// Records that `path` is broken, shown as `shown`.
   void AddBroken(std::string_view path, std::string_view shown);
 
@@ -40,7 +41,7 @@ class PageVerdicts {
     bool used = false;
   };
 
-  void Add(std::string_view path, int32_t shown);
+  bool Add(std::string_view path, int32_t shown);
   size_t SlotFor(std::string_view path, uint32_t hash) const;
   void Grow();
 

@@ -110,20 +110,20 @@ size_t PathTable::Probe(std::string_view text, uint32_t tag) const {
   }
 }
 
-int32_t PathTable::Find(std::string_view text) const {
+int32_t PathTable::Find(std::string_view text, size_t hash) const {
   if (indexed_ == 0) return -1;
-  const Slot& slot = slots_[Probe(text, static_cast<uint32_t>(HashText(text)))];
+  const Slot& slot = slots_[Probe(text, static_cast<uint32_t>(hash))];
   return slot.record == 0 ? -1 : HeaderOf(slot.record).entry;
 }
 
-void PathTable::PrefetchSlot(std::string_view text) const {
+void PathTable::PrefetchSlot(size_t hash) const {
   if (indexed_ == 0) return;
-  __builtin_prefetch(&slots_[HomeOf(static_cast<uint32_t>(HashText(text)))]);
+  __builtin_prefetch(&slots_[HomeOf(static_cast<uint32_t>(hash))]);
 }
 
-void PathTable::PrefetchRecord(std::string_view text) const {
+void PathTable::PrefetchRecord(size_t hash) const {
   if (indexed_ == 0) return;
-  const auto tag = static_cast<uint32_t>(HashText(text));
+  const auto tag = static_cast<uint32_t>(hash);
   const Slot& slot = slots_[HomeOf(tag)];
   if (slot.record != 0 && slot.tag == tag)
     __builtin_prefetch(arena_.get() + (slot.record - 1) * kRecordAlign);

@@ -36,13 +36,16 @@ class PathTable {
   }
 
   /// The first entry whose text is `text`, or -1.
-  int32_t Find(std::string_view text) const;
-  /// Asks the cache for the slot a Find of `text` reads first, so that a
-  /// run of lookups can fetch their slots a few lookups ahead.
-  void PrefetchSlot(std::string_view text) const;
-  /// Asks the cache for the record of `text`, when its slot (fetched by
-  /// PrefetchSlot a while before) names one that may hold it.
-  void PrefetchRecord(std::string_view text) const;
+  int32_t Find(std::string_view text) const { return Find(text, HashText(text)); }
+  /// Find, for a caller that has the text's HashText already.
+  int32_t Find(std::string_view text, size_t hash) const;
+  /// Asks the cache for the slot a Find of the text of hash `hash` reads
+  /// first, so that a run of lookups can fetch their slots a few lookups
+  /// ahead.
+  void PrefetchSlot(size_t hash) const;
+  /// Asks the cache for the record of the text of hash `hash`, when its slot
+  /// (fetched by PrefetchSlot a while before) names one that may hold it.
+  void PrefetchRecord(size_t hash) const;
   /// Stores `text` as the last entry and returns that entry. Find keeps giving
   /// the first entry of a text stored twice.
   int32_t Add(std::string_view text);
