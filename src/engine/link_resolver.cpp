@@ -375,20 +375,23 @@ void LinkResolver::LocateAhead(std::string_view page, const PageLinks& links,
   const std::string_view pageDir = DirectoryPartOf(page);
   const TargetBase base{tables_, rules_.siteUrls, pageDir};
   std::string target;
+  // The index slot of each target is asked for as soon as its path is
+  // built, so that the slots of a page's first lookups are on their way
+  // while the next paths are built.
+  const PathTable& files = tables_.inventory.files.paths;
   for (size_t i = 0; i < links.size(); ++i) {
     const Link& link = links[i];
     if (link.kind != LinkKind::kLocal || !located.FirstOnPage(links.PathOf(link))) continue;
     LocateLocalInto(base, links.PathOf(link), target);
     located.Add(i, target);
+    files.PrefetchSlot(located.HashAt(located.size() - 1));
   }
-  // Then their lookups, with the index slot of a target a few lookups ahead
-  // fetched, and then its record, while the ones before are looked up: the
-  // misses of several lookups overlap.
-  constexpr size_t kSlotAhead = 8;
+  // Then their lookups, with the record of a target a few lookups ahead
+  // fetched while the ones before are looked up: the misses overlap.
   constexpr size_t kRecordAhead = 4;
-  const PathTable& files = tables_.inventory.files.paths;
+  for (size_t t = 0; t < std::min(kRecordAhead, located.size()); ++t)
+    files.PrefetchRecord(located.HashAt(t));
   for (size_t t = 0; t < located.size(); ++t) {
-    if (t + kSlotAhead < located.size()) files.PrefetchSlot(located.HashAt(t + kSlotAhead));
     if (t + kRecordAhead < located.size()) files.PrefetchRecord(located.HashAt(t + kRecordAhead));
     located.SetMatch(t,
                      MatchInventoryFile(tables_.inventory, located.PathAt(t), located.HashAt(t)));
