@@ -34,10 +34,19 @@ constexpr int kMostRedirects = 20;
 }  // namespace
 
 int32_t FragmentCheck::PageNumber(std::string_view path) {
-  if (const auto known = numbers_.find(path); known != numbers_.end()) return known->second;
-  const auto number = static_cast<int32_t>(pages_.size());
-  const auto [entry, added] = numbers_.emplace(std::string(path), number);
-  pages_.push_back({.path = &entry->first});
+  // Most fragments lead into the page scanned last, or where the link
+  // before led: a comparison of paths, where a lookup would hash them.
+  for (const int32_t recent : {scanning_, lastNumbered_}) {
+    if (recent >= 0 && *pages_[recent].path == path) return recent;
+  }
+  int32_t number = static_cast<int32_t>(pages_.size());
+  if (const auto known = numbers_.find(path); known != numbers_.end()) {
+    number = known->second;
+  } else {
+    const auto [entry, added] = numbers_.emplace(std::string(path), number);
+    pages_.push_back({.path = &entry->first});
+  }
+  lastNumbered_ = number;
   return number;
 }
 
@@ -71,7 +80,8 @@ void FragmentCheck::Expect(std::string_view page, TextPosition where, std::strin
 }
 
 void FragmentCheck::PageScanned(std::string_view page, const PageLinks& links) {
-  TargetPage& scanned = pages_[PageNumber(page)];
+  scanning_ = PageNumber(page);
+  TargetPage& scanned = pages_[scanning_];
   scanned.scanned = true;
   scanned.scripted = links.scripted();
   scanned.textAt = anchorTexts_.size();

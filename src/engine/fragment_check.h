@@ -113,6 +113,8 @@ class FragmentCheck {
   Text texts_;  ///< the links as written and their fragments
   std::vector<TargetPage> pages_;
   std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> numbers_;
+  int32_t scanning_ = -1;      ///< the page scanned last, -1 before the first
+  int32_t lastNumbered_ = -1;  ///< the page PageNumber looked up last
   Text anchorTexts_;
   /// Where each anchor's text ends, from its page's textAt.
   Array<uint32_t> anchorEnds_;
