@@ -111,11 +111,28 @@ TEST_F(MainWindowTest, StripsStackAboveTheReportAndTheStatusBarAtTheBottom) {
   EXPECT_EQ(statusBar.y(), 678);
 }
 
+/// A font family by both of its names: fontconfig gives a family's name in
+/// the locale's language when it has one, so under a Japanese locale the same
+/// fonts are "IPA Pゴシック" and "IPA明朝".
+struct FontFamily {
+  const char16_t* english;
+  const char16_t* japanese;
+};
+constexpr FontFamily kGothic{u"IPAPGothic", u"IPA Pゴシック"};
+constexpr FontFamily kMincho{u"IPAMincho", u"IPA明朝"};
+
+bool ResolvesTo(const QFont& font, const FontFamily& family) {
+  const QString resolved = QFontInfo(font).family();
+  return resolved == QString::fromUtf16(family.english) ||
+         resolved == QString::fromUtf16(family.japanese);
+}
+
 TEST_F(MainWindowTest, FontsColoursAndFocusOrder) {
   MainWindow form(tables, DesignTextHeight);
   const QLabel& fileNameCaption = Child<QLabel>(form, "Label1");
-  EXPECT_EQ(QFontInfo(form.font()).family(), QStringLiteral("IPAPGothic"));
-  EXPECT_EQ(QFontInfo(Report(form).font()).family(), QStringLiteral("IPAMincho"));
+  EXPECT_TRUE(ResolvesTo(form.font(), kGothic)) << QFontInfo(form.font()).family().toStdString();
+  EXPECT_TRUE(ResolvesTo(Report(form).font(), kMincho))
+      << QFontInfo(Report(form).font()).family().toStdString();
   EXPECT_EQ(form.font().pixelSize(), DesignTextHeight);
   EXPECT_EQ(Button(form, "Button1").palette().color(QPalette::ButtonText), QColor(Qt::black));
   EXPECT_EQ(fileNameCaption.palette().color(QPalette::Window), QColor(0, 255, 255));
@@ -136,7 +153,7 @@ TEST_F(MainWindowTest, FontsColoursAndFocusOrder) {
 
 TEST(JapaneseTest, QtsOwnButtonsSpeakJapanese) {
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
-  EXPECT_EQ(QFontInfo(QFont(QStringLiteral("ＭＳ明朝"))).family(), QStringLiteral("IPAMincho"));
+  EXPECT_TRUE(ResolvesTo(QFont(QStringLiteral("ＭＳ明朝")), kMincho));
 }
 
 TEST_F(MainWindowTest, PositionsScaleWithTheTextHeight) {
