@@ -11,8 +11,9 @@
 namespace vestrel {
 namespace {
 
-// Descriptors left to the rest of the run: reports, the verification's
-// sockets, the readers' own pages.
+// Descriptors left to the rest of the process while directories are held:
+// the reports being written, the pages being read, and whatever the front
+// end holds.
 constexpr size_t kKeptDescriptors = 256;
 
 /// `relative` opened beneath `dirFd` with `flags`, through no link that
