@@ -41,6 +41,7 @@ TEST(SettingsArgumentsTest, OnlyWhatDiffersFromTheDefaultsIsAsked) {
   CheckSettings changed;
   changed.fullReading = true;
   changed.fragments = true;
+  changed.suggestions = true;
   changed.excludeLinks = {QStringLiteral("-x*")};
   changed.indexFiles = {QStringLiteral("default.htm"), QStringLiteral("index.html")};
   changed.perHost = 4;
@@ -54,8 +55,9 @@ TEST(SettingsArgumentsTest, OnlyWhatDiffersFromTheDefaultsIsAsked) {
       {"defaults", CheckSettings{}, {"--scan=classic", "/s/index.html"}},
       {"changed",
        changed,
-       {"--scan=full", "--fragments", "--exclude=-x*", "--index-files=default.htm,index.html",
-        "--per-host=4", "--accept=200-299,403", "/s/index.html"}},
+       {"--scan=full", "--fragments", "--suggest", "--exclude=-x*",
+        "--index-files=default.htm,index.html", "--per-host=4", "--accept=200-299,403",
+        "/s/index.html"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
